@@ -1,0 +1,208 @@
+#include "app/application.h"
+
+#include <system_error>
+
+#include "help/help_screen.h"
+#include "inventory/delete_item.h"
+#include "inventory/modify_item.h"
+#include "print/print_job.h"
+#include "tui/primitives.h"
+
+namespace stackard {
+
+namespace {
+
+struct MenuRow {
+  int row;
+  const char* text;
+  int help_line;
+};
+constexpr MenuRow kMenu[3] = {
+    {8, "See current inventory", 46},
+    {10, "Add item to inventory", 91},
+    {14, "Quit program...", 204},
+};
+
+struct Credit {
+  int row, colour;
+  const char* text;
+};
+constexpr Credit kCredits[6] = {
+    {7, 5, "S T A C K A R D"},   {9, 6, "Card inventory"},
+    {11, 11, "For collectors of"}, {12, 3, "baseball cards:"},
+    {13, 3, "sort, search,"},     {14, 3, "browse and print."},
+};
+
+}  // namespace
+
+Application::Application(Terminal& terminal, Speaker& speaker, Clock& clock, PrinterPort& printer,
+                         AppConfig config)
+    : ui(terminal, speaker, clock), file(config.dir), printer_(printer), config_(std::move(config)) {}
+
+void Application::StartUp() {
+  TextScreen& s = ui.screen;
+  s.SetColor(0, 0);
+  s.ShowCursor(false);
+  s.Clear();
+  ResetKeyboardFlags(ui);
+  file.Open();
+  ui.keyboard.BindHelp([this] { HelpScreen(ui, help); });
+  ui.keyboard.BindEscape([this] { EscapeHandler(); });
+  help = LoadHelpText(config_.help_dirs);
+  ui.keyboard.SetHelp(TrapState::kArmed);
+  ui.help_topic_line = 1;
+}
+
+void Application::TitlePage() {
+  DrawTitleBar(ui, "Title Page", 5);
+  DrawBox(ui, 5, 30, 16, 50, 6, 0);
+  for (const Credit& c : kCredits) PrintAt(ui, c.row, 32, c.text, c.colour, 0);
+  DrawBox(ui, 19, 30, 21, 50, 3, 0);
+  PrintAt(ui, 20, 33, "Press any key...", 6, 0);
+  PrintHint(ui, 25, 2, " F1 ", " Manual");
+  WaitAnyKey(ui);
+}
+
+void Application::EscapeHandler() {
+  ui.keyboard.SetEscape(TrapState::kOff);
+  if (ui.add_entry_active) {
+    ui.add_entry_active = false;
+  } else if (ui.search_entry_active) {
+    ui.search_entry_active = false;
+  }
+  ui.screen.ShowCursor(false);
+  ui.screen.SetCursorShape(CursorShape::kUnderline);
+  throw AbandonToMainMenu{};
+}
+
+NextScreen Application::MainMenu() {
+  DrawTitleBar(ui, "Main Menu", 5);
+  DrawBox(ui, 6, 28, 16, 52, 2, 0);
+  ui.screen.SetForeground(2);
+  ui.screen.Repeat(12, 30, cp::kHoriz, 21);
+  if (file.RecordCount() == 0) {
+    menu_choice = 2;
+  } else if (menu_choice == 0) {
+    menu_choice = 1;
+  }
+  for (;;) {
+    // Redraw point A.
+    PrintHint(ui, 25, 2, " F1 ", " Help");
+    for (;;) {
+      // Redraw point B.
+      for (int i = 0; i < 3; ++i) {
+        bool current = menu_choice == i + 1;
+        PrintAt(ui, kMenu[i].row, 30, kMenu[i].text, current ? 0 : 6, current ? 7 : 0);
+        if (current) ui.help_topic_line = kMenu[i].help_line;
+      }
+      GetKey(ui);
+      if (ui.key_code == 80 || ui.key_code == 32) {
+        menu_choice = menu_choice % 3 + 1;
+      } else if (ui.key_code == 72) {
+        menu_choice = menu_choice == 1 ? 3 : menu_choice - 1;
+      } else if (ui.key_code == 13) {
+        break;
+      }
+    }
+    if (menu_choice == 1) {
+      if (file.RecordCount() == 0) {
+        ErrorBuzz(ui);
+        PrintAt(ui, 25, 2, "There are no items to see!     ", 12, 0);
+        PrintAt(ui, 25, 33, "Press any key...", 6, 0);
+        menu_choice = 2;
+        WaitAnyKey(ui);
+        ClearMessageLine(ui);
+        continue;
+      }
+      PrintAt(ui, 8, 30, kMenu[0].text, 6, 0);
+      return NextScreen::kListingChoice;
+    }
+    if (menu_choice == 2) {
+      if (file.RecordCount() >= kMaxRecords) {
+        ErrorBuzz(ui);
+        PrintAt(ui, 25, 2, "No more than 9999 items at a time--   ", 12, 0);
+        PrintAt(ui, 25, 40, "Press any key...", 6, 0);
+        WaitAnyKey(ui);
+        menu_choice = 1;
+        ClearMessageLine(ui);
+        continue;
+      }
+      return NextScreen::kAddItem;
+    }
+    ErrorClick(ui);
+    PrintAt(ui, 15, 30, "Are you sure?   ", 14, 0);
+    PrintAt(ui, 15, 46, "y/n", 12, 0);
+    do {
+      GetKey(ui);
+    } while (ui.key_text != 'y' && ui.key_text != 'n');
+    if (ui.key_text == 'y') return NextScreen::kProgramEnd;
+    ui.screen.SetColor(6, 0);
+    ui.screen.Repeat(15, 30, ' ', 19);
+    menu_choice = file.RecordCount() == 0 ? 2 : 1;
+    ClearMessageLine(ui);
+  }
+}
+
+NextScreen Application::RunScreen(NextScreen screen) {
+  switch (screen) {
+    case NextScreen::kMainMenu:
+      return MainMenu();
+    case NextScreen::kAddItem:
+      return AddItem(ui, file, entry_draft);
+    case NextScreen::kListingChoice:
+      return ListingChoice(ui, file, listing);
+    case NextScreen::kBrowseListing:
+    case NextScreen::kRedrawBrowser:
+    case NextScreen::kResumeBrowser:
+      return RunBrowser(ui, file, listing.listing, *this, screen);
+    case NextScreen::kProgramEnd:
+      break;
+  }
+  return NextScreen::kProgramEnd;
+}
+
+NextScreen Application::Print() {
+  return PrintChoose(ui, file, listing.listing, printer_, print_choice);
+}
+
+NextScreen Application::Modify() { return ModifyItem(ui, file, listing.listing, modify_field); }
+
+NextScreen Application::Delete() { return DeleteItem(ui, file, listing.listing); }
+
+void Application::ProgramEnd() {
+  // Only a file with no bytes at all is ours to remove: a short, damaged
+  // file counts no cards but is left alone.
+  bool empty = file.RecordCount() == 0 && file.IsOpen() && file.SizeBytes() == 0;
+  std::filesystem::path path = file.Path();
+  file.Close();
+  if (empty) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+  ResetKeyboardFlags(ui);
+  ui.screen.SetColor(7, 0);
+  ui.screen.Clear();
+  ui.screen.ShowCursor(false);
+}
+
+RunResult Application::Run() {
+  try {
+    StartUp();
+    TitlePage();
+    NextScreen next = NextScreen::kMainMenu;
+    while (next != NextScreen::kProgramEnd) {
+      try {
+        next = RunScreen(next);
+      } catch (const AbandonToMainMenu&) {
+        next = NextScreen::kMainMenu;
+      }
+    }
+  } catch (const InputClosed&) {
+    file.Close();
+    return RunResult::kInputClosed;
+  }
+  ProgramEnd();
+  return RunResult::kQuit;
+}
+
+}  // namespace stackard

@@ -1,0 +1,50 @@
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "app/application.h"
+#include "inventory/inventory_file.h"
+#include "platform/clock.h"
+#include "platform/fatal_error.h"
+#include "platform/ncurses_terminal.h"
+#include "platform/speaker.h"
+
+namespace {
+
+// Prints nothing and accepts nothing until a real printer backend exists.
+class NoPrinter : public stackard::PrinterPort {
+ public:
+  bool Write(std::string_view) override { return false; }
+  bool Ready() override { return false; }
+  void EndJob() override {}
+  void AbortJob() override {}
+};
+
+}  // namespace
+
+int main() {
+  using namespace stackard;
+  std::setlocale(LC_ALL, "");
+  InstanceLock lock(".");
+  if (!lock.Acquired()) {
+    std::fprintf(stderr, "stackard: another Stackard is already working in this directory\n");
+    return 1;
+  }
+  NcursesTerminal terminal;
+  SilentSpeaker speaker;
+  SystemClock clock;
+  NoPrinter printer;
+  AppConfig config;
+  config.help_dirs = {".", STACKARD_DATA_DIR};
+  try {
+    Application app(terminal, speaker, clock, printer, config);
+    app.Run();
+    terminal.Shutdown();
+  } catch (const FatalError& e) {
+    terminal.Shutdown();
+    std::fprintf(stderr, "stackard: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,107 @@
+#include "help/help_screen.h"
+
+#include <algorithm>
+
+#include "tui/primitives.h"
+
+namespace stackard {
+
+namespace {
+
+constexpr int kTopMax = kHelpLines - 15 + 1;  // line 220 is then the last one shown
+
+void DrawFrame(Ui& ui) {
+  DrawBox(ui, 3, 10, 23, 70, 4, 0);
+  for (int row : {5, 21}) {
+    ui.screen.Repeat(row, 10, cp::kTeeLeft, 1);
+    ui.screen.Repeat(row, 11, cp::kHoriz, 59);
+    ui.screen.Repeat(row, 70, cp::kTeeRight, 1);
+  }
+  PrintAt(ui, 4, 12, "Help Screen ", 13, 0);
+}
+
+void MissingNotice(Ui& ui) {
+  DrawBox(ui, 8, 25, 17, 55, 11, 0);
+  PrintAt(ui, 10, 34, "Cannot locate", 6, 0);
+  PrintAt(ui, 12, 34, kHelpFileName, 14, 0);
+  PrintAt(ui, 14, 38, "file", 6, 0);
+  PrintAt(ui, 22, 12, "Press any key-", 13, 0);
+  WaitAnyKey(ui);
+}
+
+void DrawText(Ui& ui, const HelpText& help, int t) {
+  ui.screen.SetColor(3, 0);
+  for (int row = 6; row <= 20; ++row) {
+    int n = t + row - 6;
+    std::string line = (n >= 1 && n <= kHelpLines) ? help.Line(n) : std::string();
+    line.resize(kHelpWidth, ' ');
+    ui.screen.Print(row, 12, line);
+  }
+}
+
+void Browse(Ui& ui, const HelpText& help) {
+  ui.screen.Print(22, 12, std::string{static_cast<char>(cp::kArrowUp), static_cast<char>(cp::kArrowDown)}, 0, 7);
+  PrintAt(ui, 22, 14, " Browse", 6, 0);
+  PrintHint(ui, 22, 57, " Esc ", " Return");
+  int& t = ui.help_topic_line;
+  for (;;) {
+    DrawText(ui, help, t);
+    if (t < 1) t = 1;
+    GetKey(ui);
+    switch (ui.key_code) {
+      case 80:
+      case 32:
+        if (t >= kTopMax) ErrorClick(ui); else ++t;
+        break;
+      case 72:
+        if (t == 1) ErrorClick(ui); else --t;
+        break;
+      case 81:
+        if (t >= kTopMax) ErrorClick(ui); else t = std::max(1, std::min(kTopMax, t + 15));
+        break;
+      case 73:
+        if (t == 1) ErrorClick(ui); else t = std::max(1, t - 15);
+        break;
+      case 71:
+        if (t == 1) ErrorClick(ui); else t = 1;
+        break;
+      case 79:
+        if (t >= kTopMax) ErrorClick(ui); else t = kTopMax;
+        break;
+      case 27:
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void HelpScreen(Ui& ui, const HelpText& help) {
+  TextScreen& s = ui.screen;
+  s.ShowCursor(false);
+  ui.keyboard.SetHelp(TrapState::kOff);
+  ui.keyboard.SetEscape(TrapState::kOff);
+  SaveScreen(ui, 3);
+  int row = s.CursorRow(), col = s.CursorCol();
+  std::uint8_t attr = s.At(row, col).attr;
+  ClearMessageLine(ui);
+  DrawFrame(ui);
+  if (help.missing) {
+    MissingNotice(ui);
+  } else {
+    Browse(ui, help);
+  }
+  FlushKeys(ui);
+  RestoreScreen(ui, 3);
+  ui.keyboard.SetHelp(TrapState::kArmed);
+  if (ui.add_entry_active || ui.search_entry_active) {
+    ui.keyboard.SetEscape(TrapState::kArmed);
+    s.ShowCursor(true);
+  }
+  s.Locate(row, col);
+  s.SetColor(attr & 15, (attr >> 4) & 7);
+}
+
+}  // namespace stackard

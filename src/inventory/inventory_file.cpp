@@ -1,0 +1,110 @@
+#include "inventory/inventory_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+#include <system_error>
+
+#include "platform/fatal_error.h"
+
+namespace stackard {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Reason() { return std::strerror(errno); }
+
+}  // namespace
+
+fs::path FindFileIgnoringCase(const fs::path& dir, const std::string& name) {
+  fs::path exact = dir / name;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(exact, ec))) return exact;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string candidate = it->path().filename().string();
+    if (strcasecmp(candidate.c_str(), name.c_str()) == 0) return it->path();
+  }
+  return exact;
+}
+
+InventoryFile::InventoryFile(fs::path dir) : dir_(std::move(dir)) {}
+
+InventoryFile::~InventoryFile() { Close(); }
+
+void InventoryFile::Open() {
+  Close();
+  path_ = FindFileIgnoringCase(dir_, kDataFileName);
+  std::string name = path_.filename().string();
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    throw FatalError("cannot open the inventory file \"" + name + "\": " + Reason());
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Close();
+    throw FatalError("the inventory file \"" + name + "\" is not a regular file");
+  }
+  record_count_ = static_cast<int>(st.st_size / kRecordSize);
+}
+
+void InventoryFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+long long InventoryFile::SizeBytes() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  return st.st_size;
+}
+
+void InventoryFile::Load(int n) {
+  auto& b = buffer_.bytes();
+  b.fill(0);
+  off_t at = static_cast<off_t>(n - 1) * kRecordSize;
+  std::size_t got = 0;
+  while (got < b.size()) {
+    ssize_t r = ::pread(fd_, b.data() + got, b.size() - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      throw FatalError("cannot read \"" + path_.filename().string() + "\": " + Reason());
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+}
+
+void InventoryFile::Write(int n) {
+  const auto& b = buffer_.bytes();
+  off_t at = static_cast<off_t>(n - 1) * kRecordSize;
+  std::size_t put = 0;
+  while (put < b.size()) {
+    ssize_t w = ::pwrite(fd_, b.data() + put, b.size() - put, at + static_cast<off_t>(put));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      throw FatalError("cannot write \"" + path_.filename().string() + "\": " + Reason());
+    }
+    put += static_cast<std::size_t>(w);
+  }
+  if (::fdatasync(fd_) != 0) {
+    throw FatalError("cannot write \"" + path_.filename().string() + "\": " + Reason());
+  }
+}
+
+InstanceLock::InstanceLock(const fs::path& dir) {
+  fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  acquired_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+}
+
+InstanceLock::~InstanceLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace stackard

@@ -1,0 +1,9 @@
+#include "listing/browser.h"
+
+namespace stackard {
+
+NextScreen RunBrowser(Ui&, InventoryFile&, Listing&, BrowserActions&, NextScreen) {
+  return NextScreen::kMainMenu;
+}
+
+}  // namespace stackard

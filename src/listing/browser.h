@@ -1,0 +1,26 @@
+#pragma once
+// The listing browser: the cards of the Listing one by one on the entry form.
+
+#include "inventory/inventory_file.h"
+#include "listing/listing.h"
+#include "tui/next_screen.h"
+#include "tui/ui.h"
+
+namespace stackard {
+
+// What F2, F4 and F8 do with the card on screen; bound by the application.
+// Each returns where the browser goes on (or the screen to run instead).
+class BrowserActions {
+ public:
+  virtual ~BrowserActions() = default;
+  virtual NextScreen Print() = 0;
+  virtual NextScreen Modify() = 0;
+  virtual NextScreen Delete() = 0;
+};
+
+// Runs the browser from `entry` (kBrowseListing, kRedrawBrowser or
+// kResumeBrowser) and returns the screen to run next.
+NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActions& actions,
+                      NextScreen entry);
+
+}  // namespace stackard

@@ -1,0 +1,34 @@
+#pragma once
+// The one set of cards being looked at: made by the sorted listing or the
+// search, browsed, changed by modify and delete, printed.
+
+#include <string>
+#include <vector>
+
+namespace stackard {
+
+struct Listing {
+  std::string title;
+  int count = 0;                     // entries in use
+  std::vector<int> record_no;        // record numbers in display order, [0] is entry 1
+  std::vector<std::string> key;      // sort keys, parallel to record_no
+  int pos = 1;                       // entry on screen, 1..count
+  bool from_search = false;
+  bool modified = false;
+
+  int RecordNo(int p) const { return record_no.at(static_cast<std::size_t>(p - 1)); }
+  int CurrentRecord() const { return RecordNo(pos); }
+
+  // A fresh listing with room for `capacity` entries.
+  void Reset(const std::string& new_title, int capacity) {
+    title = new_title;
+    count = 0;
+    record_no.assign(static_cast<std::size_t>(capacity), 0);
+    key.assign(static_cast<std::size_t>(capacity), std::string());
+    pos = 1;
+    from_search = false;
+    modified = false;
+  }
+};
+
+}  // namespace stackard

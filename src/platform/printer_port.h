@@ -1,0 +1,23 @@
+#pragma once
+// The line printer: bytes in, a status out. How the bytes reach paper is the
+// backend's business.
+
+#include <string_view>
+
+namespace stackard {
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  // Sends bytes of the current job, opening the job on the first write.
+  // False on a fault: the printer cannot take them.
+  virtual bool Write(std::string_view bytes) = 0;
+  // Asks the printer's state; false when it is not fit to print.
+  virtual bool Ready() = 0;
+  // Completes the job that is open, if any.
+  virtual void EndJob() = 0;
+  // Throws away the job that is open, if any, after a fault.
+  virtual void AbortJob() = 0;
+};
+
+}  // namespace stackard

@@ -1,0 +1,120 @@
+#include "tui/edit_field.h"
+
+#include "tui/primitives.h"
+
+namespace stackard {
+
+namespace {
+
+struct Editor {
+  Ui& ui;
+  int row, col, width;
+  std::string& text;
+  int p = 1;  // cursor position in the field, from 1
+  bool insert = false;
+  bool replace_all = false;
+
+  int L() const { return static_cast<int>(text.size()); }
+
+  void Refuse() { ErrorClick(ui); }
+
+  void Extended(std::uint8_t sc) {
+    switch (sc) {
+      case scan::kRight:
+        if (p <= L() && p < width) ++p; else Refuse();
+        break;
+      case scan::kLeft:
+        if (p > 1) --p; else Refuse();
+        break;
+      case scan::kHome:
+        if (p > 1) p = 1; else Refuse();
+        break;
+      case scan::kEnd:
+        if (L() > 0 && p < L()) p = L() < width ? L() + 1 : L(); else Refuse();
+        break;
+      case scan::kIns:
+        insert = !insert;
+        ui.screen.SetCursorShape(insert ? CursorShape::kHalfBlock : CursorShape::kUnderline);
+        break;
+      case scan::kDel:
+        if (p <= L()) text.erase(static_cast<std::size_t>(p - 1), 1);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Type(char c) {
+    if (p == 1 && replace_all) {
+      replace_all = false;
+      text.clear();
+    }
+    std::size_t i = static_cast<std::size_t>(p - 1);
+    if (p == L() + 1) {
+      text.push_back(c);
+    } else if (p == width) {
+      text[i] = c;
+      Refuse();
+    } else if (!insert) {
+      text[i] = c;
+    } else {
+      text.insert(i, 1, c);
+      if (L() > width) text.resize(static_cast<std::size_t>(width));
+    }
+    if (p < width) ++p;
+  }
+
+  void Character(std::uint8_t c) {
+    if (c == 8) {
+      if (L() > 0 && p > 1) {
+        text.erase(static_cast<std::size_t>(p - 2), 1);
+        --p;
+      } else {
+        Refuse();
+      }
+    } else if (c >= 32 && c <= 126) {
+      Type(static_cast<char>(c));
+    }
+  }
+
+  void Redisplay() {
+    TextScreen& s = ui.screen;
+    s.ShowCursor(false);
+    s.Print(row, col, text);
+    s.Repeat(row, col + L(), ' ', width - L());
+    s.Locate(row, col + p - 1);
+    s.ShowCursor(true);
+  }
+};
+
+}  // namespace
+
+void EditField(Ui& ui, int row, int col, int width, int fg, int bg, std::string& text) {
+  TextScreen& s = ui.screen;
+  s.SetColor(fg, bg);
+  s.Repeat(row, col, ' ', width);
+  Editor ed{ui, row, col, width, text};
+  if (!text.empty()) {
+    ed.replace_all = true;
+    s.Print(row, col, text);
+  }
+  FlushKeys(ui);
+  s.Locate(row, col);
+  s.ShowCursor(true);
+  for (;;) {
+    RawKey k = ui.keyboard.Wait();
+    // The help screen may have changed the colours; the field keeps its own.
+    s.SetColor(fg, bg);
+    if (k.extended) {
+      ed.Extended(k.code);
+    } else {
+      ed.Character(k.code);
+    }
+    ed.Redisplay();
+    if (!k.extended && k.code == 13) break;
+  }
+  s.ShowCursor(false);
+  s.SetCursorShape(CursorShape::kUnderline);
+}
+
+}  // namespace stackard

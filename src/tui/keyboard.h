@@ -1,0 +1,65 @@
+#pragma once
+// The keyboard: type-ahead and the two trapped key events (F1 and Esc).
+// Every read, blocking or not, passes each raw key through the traps.
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/terminal.h"
+
+namespace stackard {
+
+class TextScreen;
+
+enum class TrapState { kOff, kArmed, kHeld };
+
+// Thrown by the Esc handler: whatever runs is abandoned for the main menu.
+struct AbandonToMainMenu {};
+
+class Keyboard {
+ public:
+  using Action = std::function<void()>;
+
+  Keyboard(Terminal& terminal, const TextScreen& screen, Clock& clock);
+
+  void BindHelp(Action action) { help_action_ = std::move(action); }
+  void BindEscape(Action action) { escape_action_ = std::move(action); }
+
+  // Arming a held event with a press remembered runs its action at once.
+  void SetHelp(TrapState state);
+  void SetEscape(TrapState state);
+  TrapState Help() const { return help_; }
+  TrapState Escape() const { return escape_; }
+
+  // Waits for the next ordinary key; the screen is shown first.
+  RawKey Wait();
+  // Takes the keys already typed, serving the traps; ordinary keys stay in
+  // the type-ahead. Busy loops call it between steps. Shows the screen at
+  // most about 30 times a second.
+  void Poll();
+  // Throws away ordinary keys typed ahead (trapped keys are still served).
+  void Flush();
+
+  void Present();
+
+ private:
+  // True when a trap took the key.
+  bool Trap(const RawKey& key);
+  void Run(const Action& action);
+
+  Terminal& terminal_;
+  const TextScreen& screen_;
+  Clock& clock_;
+  Action help_action_, escape_action_;
+  TrapState help_ = TrapState::kOff, escape_ = TrapState::kOff;
+  bool help_pending_ = false, escape_pending_ = false;
+  std::deque<RawKey> ahead_;
+  std::int64_t last_present_ms_ = -1000;
+};
+
+bool IsHelpKey(const RawKey& key);
+bool IsEscapeKey(const RawKey& key);
+
+}  // namespace stackard

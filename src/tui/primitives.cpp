@@ -1,0 +1,125 @@
+#include "tui/primitives.h"
+
+#include <cstdio>
+
+namespace stackard {
+
+void DrawBox(Ui& ui, int top, int left, int bottom, int right, int fg, int bg) {
+  TextScreen& s = ui.screen;
+  s.SetColor(fg, bg);
+  int inner = right - left - 1;
+  for (int r = top + 1; r <= bottom - 1; ++r) s.Repeat(r, left + 1, ' ', inner);
+  s.Repeat(top, left, cp::kTopLeft, 1);
+  s.Repeat(bottom, left, cp::kBottomLeft, 1);
+  s.Repeat(top, right, cp::kTopRight, 1);
+  s.Repeat(bottom, right, cp::kBottomRight, 1);
+  s.Repeat(top, left + 1, cp::kHoriz, inner);
+  s.Repeat(bottom, left + 1, cp::kHoriz, inner);
+  for (int r = top + 1; r <= bottom - 1; ++r) {
+    s.Repeat(r, left, cp::kVert, 1);
+    s.Repeat(r, right, cp::kVert, 1);
+  }
+}
+
+std::string ShortDate(const DateTime& d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", d.month % 100, d.day % 100, d.year % 100);
+  return buf;
+}
+
+void DrawTitleBar(Ui& ui, std::string_view title, int colour) {
+  TextScreen& s = ui.screen;
+  s.SetBackground(0);
+  s.Clear();
+  s.Print(1, 2, std::string(kProgramName) + " ", 13, 0);
+  s.Print(1, 11, kVersionText, 5, 0);
+  s.Print(1, 40 - static_cast<int>(title.size() / 2), title, 14, 0);
+  s.Print(1, 72, ShortDate(ui.clock.Now()), 5, 0);
+  s.SetColor(colour, 0);
+  s.Repeat(2, 2, cp::kHoriz, 78);
+  s.Repeat(24, 2, cp::kHoriz, 78);
+}
+
+void ClearMessageLine(Ui& ui) {
+  ui.screen.SetBackground(0);
+  ui.screen.Repeat(25, 2, ' ', 78);
+}
+
+void PrintAt(Ui& ui, int row, int col, std::string_view text, int fg, int bg) {
+  ui.screen.Print(row, col, text, fg, bg);
+}
+
+void PrintHint(Ui& ui, int row, int col, std::string_view key, std::string_view label) {
+  ui.screen.Print(row, col, key, 0, 7);
+  ui.screen.Print(row, col + static_cast<int>(key.size()), label, 6, 0);
+}
+
+void KeyClick(Ui& ui) { ui.speaker.Play(MakeTone(4000, 0.01)); }
+
+void ErrorClick(Ui& ui) { ui.speaker.Play(MakeTone(400, 0.2)); }
+
+void ErrorBuzz(Ui& ui) {
+  if (!ui.speaker.Available()) ui.terminal.Bell();
+  ui.speaker.Play(MakeTone(150, 1));
+  ui.speaker.Play(MakeTone(32000, 2));
+  ui.speaker.Play(MakeTone(110, 4));
+}
+
+void FlushKeys(Ui& ui) { ui.keyboard.Flush(); }
+
+void WaitAnyKey(Ui& ui) {
+  FlushKeys(ui);
+  ui.keyboard.Wait();
+}
+
+std::uint8_t LowerCase(std::uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c + 32);
+  switch (c) {
+    case 142: return 132;
+    case 153: return 148;
+    case 154: return 129;
+    case 144: return 130;
+    case 165: return 164;
+    case 143: return 134;
+    case 128: return 135;
+    default: return c;
+  }
+}
+
+std::uint8_t UpperCase(std::uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 32);
+  switch (c) {
+    case 132: return 142;
+    case 148: return 153;
+    case 129: return 154;
+    case 130: return 144;
+    case 164: return 165;
+    case 134: return 143;
+    case 135: return 128;
+    default: return c;
+  }
+}
+
+void GetKey(Ui& ui) {
+  FlushKeys(ui);
+  RawKey k = ui.keyboard.Wait();
+  ui.key_text = k.extended ? k.code : LowerCase(k.code);
+  ui.key_code = ui.key_text;
+  KeyClick(ui);
+}
+
+// A terminal has no lock states of its own for the program to clear.
+void ResetKeyboardFlags(Ui&) {}
+
+void SaveScreen(Ui& ui, int slot) { ui.slots.at(static_cast<std::size_t>(slot - 1)) = ui.screen.Cells(); }
+
+void RestoreScreen(Ui& ui, int slot) { ui.screen.SetCells(ui.slots.at(static_cast<std::size_t>(slot - 1))); }
+
+std::string NumberForm(long value) {
+  std::string s = value < 0 ? "-" : " ";
+  s += std::to_string(value < 0 ? -value : value);
+  s += ' ';
+  return s;
+}
+
+}  // namespace stackard

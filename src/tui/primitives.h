@@ -1,0 +1,55 @@
+#pragma once
+// Frames, title bar, message line, tones, key reading and screen slots.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tui/ui.h"
+
+namespace stackard {
+
+inline constexpr const char* kProgramName = "Stackard";
+inline constexpr const char* kVersionText = "v2.3b";
+
+// CP437 characters the screens use.
+namespace cp {
+inline constexpr std::uint8_t kTopLeft = 201, kTopRight = 187, kBottomLeft = 200,
+                              kBottomRight = 188, kHoriz = 205, kVert = 186;
+inline constexpr std::uint8_t kArrowUp = 24, kArrowDown = 25, kDot = 250;
+inline constexpr std::uint8_t kTeeLeft = 204, kTeeRight = 185;
+}  // namespace cp
+
+void DrawBox(Ui& ui, int top, int left, int bottom, int right, int fg, int bg);
+void DrawTitleBar(Ui& ui, std::string_view title, int colour);
+void ClearMessageLine(Ui& ui);
+
+// Writes text at (row, col) in fg on bg; the colours stay set.
+void PrintAt(Ui& ui, int row, int col, std::string_view text, int fg, int bg = 0);
+// A key hint: the key's name in 0 on 7, then its label in 6 on 0.
+void PrintHint(Ui& ui, int row, int col, std::string_view key, std::string_view label);
+
+void KeyClick(Ui& ui);
+void ErrorClick(Ui& ui);
+void ErrorBuzz(Ui& ui);
+
+void FlushKeys(Ui& ui);
+void WaitAnyKey(Ui& ui);
+void GetKey(Ui& ui);
+void ResetKeyboardFlags(Ui& ui);
+
+void SaveScreen(Ui& ui, int slot);
+void RestoreScreen(Ui& ui, int slot);
+
+// A–Z and the seven CP437 capitals to their small letters.
+std::uint8_t LowerCase(std::uint8_t c);
+// The exact inverse of LowerCase.
+std::uint8_t UpperCase(std::uint8_t c);
+
+// Sign position (blank or "-"), the digits, one trailing blank.
+std::string NumberForm(long value);
+
+// mm-dd-yy for the title bar.
+std::string ShortDate(const DateTime& d);
+
+}  // namespace stackard

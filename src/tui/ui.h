@@ -1,0 +1,40 @@
+#pragma once
+// What every screen draws on and reads from, and the few program-wide
+// values of the shell that every screen touches.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+#include "platform/terminal.h"
+#include "tui/keyboard.h"
+#include "tui/text_screen.h"
+
+namespace stackard {
+
+inline constexpr int kScreenSlotCount = 3;
+
+struct Ui {
+  Ui(Terminal& t, Speaker& s, Clock& c) : terminal(t), speaker(s), clock(c), keyboard(t, screen, c) {}
+
+  Terminal& terminal;
+  Speaker& speaker;
+  Clock& clock;
+  TextScreen screen;
+  Keyboard keyboard;
+  std::array<ScreenCells, kScreenSlotCount> slots{};  // ScreenSlots 1..3
+
+  // The last key read by GetKey.
+  int key_code = 0;
+  std::uint8_t key_text = 0;
+
+  // Line of the help text at which F1 opens the help screen.
+  int help_topic_line = 1;
+  // Set while the add form or the search entry runs with Esc armed; the
+  // help screen arms Esc again and shows the cursor when it closes.
+  bool add_entry_active = false;
+  bool search_entry_active = false;
+};
+
+}  // namespace stackard

@@ -1,0 +1,41 @@
+#pragma once
+// A printer that keeps every byte it is sent and can be made to fail.
+
+#include <string>
+
+#include "platform/printer_port.h"
+
+namespace stackard::testing {
+
+class CapturePrinter : public PrinterPort {
+ public:
+  bool Write(std::string_view bytes) override;
+  bool Ready() override { return ready; }
+  void EndJob() override {
+    if (job_open) ++jobs_ended;
+    job_open = false;
+  }
+  void AbortJob() override {
+    if (job_open) ++jobs_aborted;
+    job_open = false;
+  }
+
+  std::string bytes;            // everything accepted
+  bool ready = true;            // what Ready() answers
+  long fail_at_byte = -1;       // a write that would pass this many bytes fails
+  bool job_open = false;
+  int jobs_ended = 0;
+  int jobs_aborted = 0;
+};
+
+inline bool CapturePrinter::Write(std::string_view b) {
+  job_open = true;
+  if (fail_at_byte >= 0 && static_cast<long>(bytes.size() + b.size()) > fail_at_byte) {
+    bytes.append(b.substr(0, static_cast<std::size_t>(fail_at_byte) - bytes.size()));
+    return false;
+  }
+  bytes.append(b);
+  return true;
+}
+
+}  // namespace stackard::testing

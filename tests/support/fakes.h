@@ -1,0 +1,38 @@
+#pragma once
+// Test doubles for the speaker and the clock.
+
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/speaker.h"
+
+namespace stackard::testing {
+
+// Logs every tone instead of playing it.
+class ToneLog : public Speaker {
+ public:
+  void Play(const Tone& tone) override { tones.push_back(tone); }
+  bool Available() const override { return available; }
+  void Clear() { tones.clear(); }
+
+  std::vector<Tone> tones;
+  bool available = true;
+};
+
+// A clock that shows a fixed moment; monotonic time advances only by
+// sleeping or by hand.
+class FixedClock : public Clock {
+ public:
+  DateTime Now() override { return now; }
+  std::int64_t MonotonicMs() override { return ms; }
+  void SleepMs(int d) override {
+    slept_ms += d;
+    ms += d;
+  }
+
+  DateTime now{1990, 3, 5, 14, 5, 0, 0};
+  std::int64_t ms = 0;
+  std::int64_t slept_ms = 0;
+};
+
+}  // namespace stackard::testing

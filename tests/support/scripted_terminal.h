@@ -1,0 +1,64 @@
+#pragma once
+// A terminal driven by a script of keys. Each key is pressed at the next
+// blocking wait; a key marked "ahead" is already typed and is taken by any
+// read, also a poll or a flush. When the script runs dry during a wait the
+// run ends with InputClosed.
+
+#include <deque>
+#include <string_view>
+
+#include "platform/terminal.h"
+
+namespace stackard::testing {
+
+struct ScriptKey {
+  RawKey key;
+  bool ahead = false;
+};
+
+class ScriptedTerminal : public Terminal {
+ public:
+  void Present(const TextScreen&) override { ++presents; }
+  std::optional<RawKey> ReadKey(int timeout_ms) override;
+  void Bell() override { ++bells; }
+
+  // Keys pressed one per wait.
+  ScriptedTerminal& Press(RawKey k);
+  ScriptedTerminal& Type(std::string_view chars);  // one key per character
+  // Keys already typed when the next read of any kind comes.
+  ScriptedTerminal& Ahead(RawKey k);
+
+  bool Empty() const { return script_.empty(); }
+  std::size_t Left() const { return script_.size(); }
+
+  int presents = 0;
+  int bells = 0;
+
+ private:
+  std::deque<ScriptKey> script_;
+};
+
+// Common keys.
+namespace key {
+inline constexpr RawKey kEnter = CharKey(13);
+inline constexpr RawKey kEsc = CharKey(27);
+inline constexpr RawKey kSpace = CharKey(32);
+inline constexpr RawKey kBackspace = CharKey(8);
+inline constexpr RawKey kUp = ExtKey(scan::kUp);
+inline constexpr RawKey kDown = ExtKey(scan::kDown);
+inline constexpr RawKey kLeft = ExtKey(scan::kLeft);
+inline constexpr RawKey kRight = ExtKey(scan::kRight);
+inline constexpr RawKey kHome = ExtKey(scan::kHome);
+inline constexpr RawKey kEnd = ExtKey(scan::kEnd);
+inline constexpr RawKey kPgUp = ExtKey(scan::kPgUp);
+inline constexpr RawKey kPgDn = ExtKey(scan::kPgDn);
+inline constexpr RawKey kIns = ExtKey(scan::kIns);
+inline constexpr RawKey kDel = ExtKey(scan::kDel);
+inline constexpr RawKey kF1 = ExtKey(scan::kF1);
+inline constexpr RawKey kF2 = ExtKey(scan::kF2);
+inline constexpr RawKey kF4 = ExtKey(scan::kF4);
+inline constexpr RawKey kF8 = ExtKey(scan::kF8);
+constexpr RawKey Char(char c) { return CharKey(static_cast<std::uint8_t>(c)); }
+}  // namespace key
+
+}  // namespace stackard::testing

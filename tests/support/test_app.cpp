@@ -1,0 +1,48 @@
+#include "support/test_app.h"
+
+namespace stackard::testing {
+
+CardRecord MakeCard(const CardValues& v) {
+  CardRecord r;
+  r.SetText(Field::kIssueYear, v.year);
+  r.SetText(Field::kIssueCompany, v.company);
+  r.SetText(Field::kTypeSet, v.type_set);
+  r.SetText(Field::kCardNumber, v.number);
+  r.SetQuantity(static_cast<std::int16_t>(v.quantity));
+  r.SetText(Field::kPlayerName, v.player);
+  r.SetText(Field::kTeam, v.team);
+  r.SetText(Field::kPosition, v.position);
+  r.SetText(Field::kKeyPhrases, v.phrases);
+  r.SetText(Field::kComments, v.comments);
+  return r;
+}
+
+std::string FileOf(const std::vector<CardRecord>& cards) {
+  std::string s;
+  for (const CardRecord& c : cards) s.append(c.Whole());
+  return s;
+}
+
+TestApp::TestApp() {
+  config.dir = dir.path();
+  config.help_dirs = {dir.path()};
+}
+
+void TestApp::WriteCards(const std::vector<CardRecord>& cards) const {
+  dir.Write("Stackard.Dat", FileOf(cards));
+}
+
+void TestApp::WriteNumberedHelp() const {
+  std::string s;
+  for (int i = 1; i <= 220; ++i) s += "Line " + std::to_string(i) + "\r\n";
+  dir.Write("Stackard.Hlp", s);
+}
+
+RunResult TestApp::Run() {
+  app_ = std::make_unique<Application>(term, tones, clock, printer, config);
+  return app_->Run();
+}
+
+std::string TestApp::Row(int row, int from, int to) const { return screen().RowText(row, from, to); }
+
+}  // namespace stackard::testing
