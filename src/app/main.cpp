@@ -5,10 +5,10 @@
 
 #include "app/application.h"
 #include "inventory/inventory_file.h"
+#include "platform/alsa_speaker.h"
 #include "platform/clock.h"
 #include "platform/fatal_error.h"
 #include "platform/ncurses_terminal.h"
-#include "platform/speaker.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int main() {
     return 1;
   }
   NcursesTerminal terminal;
-  SilentSpeaker speaker;
+  AlsaSpeaker speaker;
   SystemClock clock;
   NoPrinter printer;
   AppConfig config;
@@ -42,6 +42,7 @@ int main() {
     app.Run();
     terminal.Shutdown();
   } catch (const FatalError& e) {
+    speaker.Shutdown();
     terminal.Shutdown();
     std::fprintf(stderr, "stackard: %s\n", e.what());
     return 1;

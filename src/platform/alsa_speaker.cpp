@@ -1,0 +1,326 @@
+#include "platform/alsa_speaker.h"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace stackard {
+
+namespace {
+
+// Tones this high are above hearing: they stand for a pause.
+constexpr int kSilentFrom = 20000;
+constexpr std::int16_t kAmplitude = 6000;
+constexpr unsigned kBufferUs = 20000;
+constexpr unsigned kPeriodUs = 5000;
+constexpr int kWaitMs = 100;
+// A device that takes no sample for this many waits in a row is taken as hung.
+constexpr int kMaxStalls = 10;
+constexpr long kChunkFrames = 1024;
+
+// ALSA reports its troubles on stderr unless told otherwise, which would
+// scribble over the full-screen display.
+extern "C" void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] { snd_lib_error_set_handler(&DiscardAlsaError); });
+}
+
+bool IsClick(const Tone& t) {
+  return t.units < kUnitsPerTick;
+}
+
+}  // namespace
+
+// One open PCM stream. Used by the worker thread only.
+class AlsaSpeaker::Device {
+ public:
+  ~Device() { Close(); }
+
+  bool Open(const std::string& name) {
+    Close();
+    // Non-blocking, so that a busy device fails at once instead of waiting.
+    if (snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+      pcm_ = nullptr;
+      return false;
+    }
+    if (!Configure()) {
+      Close();
+      return false;
+    }
+    return true;
+  }
+
+  void Close() {
+    if (pcm_ == nullptr) return;
+    snd_pcm_drop(pcm_);
+    snd_pcm_close(pcm_);
+    pcm_ = nullptr;
+  }
+
+  // Writes the tone's samples; false when the device has failed.
+  bool Write(const Tone& tone, const std::atomic<bool>& stop) {
+    const long total = Frames(tone, rate_);
+    const bool silent = tone.hz <= 0 || tone.hz >= kSilentFrom;
+    // A short fade at both ends keeps tones from clicking where they meet.
+    const long ramp = std::min<long>(rate_ / 2000, total / 4);
+    std::vector<std::int16_t> buf;
+    for (long start = 0; start < total; start += kChunkFrames) {
+      if (stop) return true;
+      const long n = std::min(kChunkFrames, total - start);
+      buf.assign(static_cast<std::size_t>(n) * channels_, 0);
+      if (!silent) {
+        for (long i = 0; i < n; ++i) {
+          const long f = start + i;
+          const long long half = 2LL * f * tone.hz / rate_;
+          double v = (half % 2 == 0) ? kAmplitude : -kAmplitude;
+          if (f < ramp) v *= static_cast<double>(f + 1) / static_cast<double>(ramp + 1);
+          if (total - f <= ramp)
+            v *= static_cast<double>(total - f) / static_cast<double>(ramp + 1);
+          const auto s = static_cast<std::int16_t>(std::lround(v));
+          for (unsigned c = 0; c < channels_; ++c)
+            buf[static_cast<std::size_t>(i) * channels_ + c] = s;
+        }
+      }
+      if (!WriteFrames(buf.data(), n, stop)) return false;
+    }
+    return true;
+  }
+
+  // Fills what is left of the buffer with silence, so the last tone plays
+  // out to its end; returns the milliseconds until it has.
+  int PadToEnd() {
+    snd_pcm_sframes_t avail = snd_pcm_avail(pcm_);
+    if (avail < 0) {
+      snd_pcm_recover(pcm_, static_cast<int>(avail), 1);
+      return 0;
+    }
+    const auto pad = std::min<snd_pcm_sframes_t>(avail, static_cast<snd_pcm_sframes_t>(buffer_));
+    snd_pcm_sframes_t written = 0;
+    if (pad > 0) {
+      std::vector<std::int16_t> zeros(static_cast<std::size_t>(pad) * channels_, 0);
+      written = std::max<snd_pcm_sframes_t>(
+          0, snd_pcm_writei(pcm_, zeros.data(), static_cast<snd_pcm_uframes_t>(pad)));
+    }
+    if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_);
+    snd_pcm_sframes_t delay = 0;
+    if (snd_pcm_delay(pcm_, &delay) < 0) delay = 0;
+    // A delay shorter than the padding makes no sense; then wait a whole buffer.
+    const long sounding =
+        delay >= written ? static_cast<long>(delay - written) : static_cast<long>(buffer_);
+    return static_cast<int>(sounding * 1000 / rate_) + static_cast<int>(kPeriodUs / 2000) + 1;
+  }
+
+  // Stops the stream (only silence is left in it) and readies it again.
+  void Stop() {
+    snd_pcm_drop(pcm_);
+    snd_pcm_prepare(pcm_);
+  }
+
+ private:
+  bool Configure() {
+    snd_pcm_hw_params_t* hw = nullptr;
+    snd_pcm_hw_params_alloca(&hw);
+    if (snd_pcm_hw_params_any(pcm_, hw) < 0) return false;
+    if (snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0) return false;
+    if (snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_S16) < 0) return false;
+    unsigned channels = 1;
+    if (snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels) < 0) return false;
+    unsigned rate = kRate;
+    if (snd_pcm_hw_params_set_rate_near(pcm_, hw, &rate, nullptr) < 0) return false;
+    unsigned buffer_us = kBufferUs, period_us = kPeriodUs;
+    snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer_us, nullptr);
+    snd_pcm_hw_params_set_period_time_near(pcm_, hw, &period_us, nullptr);
+    if (snd_pcm_hw_params(pcm_, hw) < 0) return false;
+    snd_pcm_uframes_t period = 0;
+    if (snd_pcm_hw_params_get_buffer_size(hw, &buffer_) < 0) return false;
+    if (snd_pcm_hw_params_get_period_size(hw, &period, nullptr) < 0) return false;
+    if (snd_pcm_hw_params_get_channels(hw, &channels) < 0 || channels == 0) return false;
+    if (snd_pcm_hw_params_get_rate(hw, &rate, nullptr) < 0 || rate == 0) return false;
+    channels_ = channels;
+    rate_ = rate;
+
+    snd_pcm_sw_params_t* sw = nullptr;
+    snd_pcm_sw_params_alloca(&sw);
+    if (snd_pcm_sw_params_current(pcm_, sw) < 0) return false;
+    snd_pcm_uframes_t boundary = 0;
+    snd_pcm_sw_params_get_boundary(sw, &boundary);
+    snd_pcm_sw_params_set_start_threshold(pcm_, sw, period);
+    snd_pcm_sw_params_set_avail_min(pcm_, sw, period);
+    // Should the stream run dry, it plays silence rather than old samples.
+    snd_pcm_sw_params_set_silence_threshold(pcm_, sw, 0);
+    snd_pcm_sw_params_set_silence_size(pcm_, sw, boundary);
+    if (snd_pcm_sw_params(pcm_, sw) < 0) return false;
+    return snd_pcm_prepare(pcm_) >= 0;
+  }
+
+  bool WriteFrames(const std::int16_t* p, long n, const std::atomic<bool>& stop) {
+    int stalls = 0;
+    while (n > 0) {
+      if (stop) return true;
+      snd_pcm_sframes_t w = snd_pcm_writei(pcm_, p, static_cast<snd_pcm_uframes_t>(n));
+      if (w == -EAGAIN || w == 0) {
+        int r = snd_pcm_wait(pcm_, kWaitMs);
+        if (r == 0 && ++stalls > kMaxStalls) return false;
+        if (r < 0 && snd_pcm_recover(pcm_, r, 1) < 0) return false;
+        continue;
+      }
+      if (w < 0) {
+        if (snd_pcm_recover(pcm_, static_cast<int>(w), 1) < 0) return false;
+        continue;
+      }
+      stalls = 0;
+      p += static_cast<std::size_t>(w) * channels_;
+      n -= static_cast<long>(w);
+    }
+    return true;
+  }
+
+  snd_pcm_t* pcm_ = nullptr;
+  unsigned rate_ = kRate;
+  unsigned channels_ = 1;
+  snd_pcm_uframes_t buffer_ = 0;
+};
+
+long AlsaSpeaker::Frames(const Tone& tone, unsigned rate) {
+  const double frames = tone.units * static_cast<double>(rate) / (kUnitsPerTick * kTicksPerSecond);
+  return std::max(1L, std::lround(frames));
+}
+
+AlsaSpeaker::AlsaSpeaker(std::string device) : device_name_(std::move(device)) {
+  SilenceAlsa();
+  try {
+    worker_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    state_ = State::kMissing;
+  }
+}
+
+AlsaSpeaker::~AlsaSpeaker() {
+  Shutdown();
+}
+
+void AlsaSpeaker::Play(const Tone& tone) {
+  {
+    std::lock_guard lock(mu_);
+    if (stop_ || state_ == State::kMissing || queue_.size() >= kMaxQueued) return;
+    if (IsClick(tone) && std::count_if(queue_.begin(), queue_.end(), IsClick) >= kMaxQueuedClicks)
+      return;
+    queue_.push_back(tone);
+    idle_ = false;
+  }
+  wake_.notify_one();
+}
+
+bool AlsaSpeaker::Available() const {
+  std::lock_guard lock(mu_);
+  return state_ != State::kMissing;
+}
+
+void AlsaSpeaker::Shutdown() {
+  {
+    std::lock_guard lock(mu_);
+    stop_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+  {
+    std::lock_guard lock(mu_);
+    if (state_ == State::kOpening) state_ = State::kMissing;
+    idle_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool AlsaSpeaker::WaitOpened() {
+  std::unique_lock lock(mu_);
+  changed_.wait(lock, [this] { return state_ != State::kOpening; });
+  return state_ != State::kMissing;
+}
+
+void AlsaSpeaker::WaitIdle() {
+  std::unique_lock lock(mu_);
+  changed_.wait(lock, [this] { return idle_; });
+}
+
+void AlsaSpeaker::Hold() {
+  std::lock_guard lock(mu_);
+  held_ = true;
+}
+
+void AlsaSpeaker::Release() {
+  {
+    std::lock_guard lock(mu_);
+    held_ = false;
+  }
+  wake_.notify_one();
+}
+
+void AlsaSpeaker::Run() {
+  Device dev;
+  const bool opened = dev.Open(device_name_);
+  {
+    std::lock_guard lock(mu_);
+    state_ = opened ? State::kOpen : State::kMissing;
+    if (!opened) {
+      queue_.clear();
+      idle_ = true;
+    }
+  }
+  changed_.notify_all();
+  if (!opened) return;
+
+  auto ready = [this] { return stop_ || (!held_ && !queue_.empty()); };
+  int failures = 0;  // in a row, without a tone played in between
+  for (;;) {
+    Tone tone;
+    {
+      std::unique_lock lock(mu_);
+      wake_.wait(lock, ready);
+      if (stop_) break;
+      tone = queue_.front();
+      queue_.pop_front();
+    }
+    if (dev.Write(tone, stop_)) {
+      failures = 0;
+    } else if (++failures > 1 || !dev.Open(device_name_)) {
+      // The device went away under us and did not come back: the program
+      // plays on without sound.
+      dev.Close();
+      {
+        std::lock_guard lock(mu_);
+        state_ = State::kMissing;
+        queue_.clear();
+        idle_ = true;
+      }
+      changed_.notify_all();
+      return;
+    }
+
+    std::unique_lock lock(mu_);
+    if (ready()) continue;
+    lock.unlock();
+    const int ms = dev.PadToEnd();
+    lock.lock();
+    if (wake_.wait_for(lock, std::chrono::milliseconds(ms), ready)) continue;
+    lock.unlock();
+    dev.Stop();
+    lock.lock();
+    if (queue_.empty()) {
+      idle_ = true;
+      lock.unlock();
+      changed_.notify_all();
+    }
+  }
+  dev.Close();
+}
+
+}  // namespace stackard
