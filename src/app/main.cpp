@@ -17,7 +17,7 @@ class NoPrinter : public stackard::PrinterPort {
  public:
   bool Write(std::string_view) override { return false; }
   bool Ready() override { return false; }
-  void EndJob() override {}
+  bool EndJob() override { return false; }
   void AbortJob() override {}
 };
 
