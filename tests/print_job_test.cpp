@@ -1,3 +1,5 @@
+#include "print/print_job.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,11 +7,12 @@
 
 #include "inventory/inventory_file.h"
 #include "listing/listing.h"
-#include "print/print_job.h"
 #include "print/printer_channel.h"
 #include "print/printer_dialogs.h"
 #include "support/capture_printer.h"
+#include "support/expected_paper.h"
 #include "support/fakes.h"
+#include "support/print_fixture.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
@@ -17,73 +20,6 @@
 
 namespace stackard::testing {
 namespace {
-
-// ---- The expected paper, written out by hand -------------------------------
-
-const std::string kCrLf = "\r\n";
-
-std::string Pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
-std::string Header(int page, const std::string& date = "03-05-1990",
-                   const std::string& time = "14:05") {
-  std::string line2 = "Stackard, v2.3b                 Baseball Card Listing                 Page " +
-                      std::to_string(page) + " ";
-  // An 80-character line is ended by the channel, then by the header itself.
-  std::string end2 = line2.size() == 80 ? kCrLf + kCrLf : kCrLf;
-  return std::string(79, '\xC4') + kCrLf + line2 + end2 + std::string(79, '\xC4') + kCrLf +
-         "Date: " + date + kCrLf + "Time: " + time + " hrs." + kCrLf + std::string(16, '\xC4') +
-         kCrLf;
-}
-
-CardValues ValuesOf(int i) {
-  CardValues v;
-  v.year = std::to_string(1970 + i);
-  v.company = "Company " + std::to_string(i);
-  v.type_set = "Set " + std::to_string(i);
-  v.number = std::to_string(100 + i);
-  v.quantity = i;
-  v.player = i == 1 ? "M\x81ller, J\x94rg" : "Player " + std::to_string(i);
-  v.team = "Team " + std::to_string(i);
-  v.position = "Pos " + std::to_string(i);
-  v.phrases = "phrase " + std::to_string(i);
-  v.comments = "comment " + std::to_string(i);
-  return v;
-}
-
-std::string CardPaper(const CardValues& v) {
-  return "   Issue Year: " + Pad(v.year, 4) + kCrLf +          //
-         "Issue Company: " + Pad(v.company, 22) + kCrLf +     //
-         "     Type Set: " + Pad(v.type_set, 25) + kCrLf +    //
-         "       Card #: " + Pad(v.number, 6) + kCrLf +       //
-         "     Quantity: " + std::to_string(v.quantity) + " " + kCrLf + kCrLf +
-         "Player's Name: " + Pad(v.player, 30) + kCrLf +      //
-         "         Team: " + Pad(v.team, 38) + kCrLf +        //
-         "     Position: " + Pad(v.position, 25) + kCrLf + kCrLf +  //
-         "Key Phrases-" + kCrLf + "** " + Pad(v.phrases, 74) + "**" + kCrLf + kCrLf +
-         "Comments-  " + kCrLf + "** " + Pad(v.comments, 74) + "**" + kCrLf +
-         std::string(79, '*') + kCrLf + kCrLf;
-}
-
-std::string PageTop(int page, const std::string& heading) {
-  const std::string shade(79, '\xB0');
-  return kCrLf + Header(page) + shade + kCrLf + heading + kCrLf + shade + kCrLf + kCrLf;
-}
-
-// Pages of three of the given cards (by value index), the end text, the form feeds.
-std::string JobPaper(const std::string& heading, const std::vector<int>& cards) {
-  std::string out;
-  for (std::size_t i = 0; i < cards.size(); ++i) {
-    if (i % 3 == 0) {
-      if (i > 0) out += '\f';
-      out += PageTop(static_cast<int>(i / 3) + 1, heading);
-    }
-    out += CardPaper(ValuesOf(cards[i]));
-  }
-  return out + "End of Listing--  \f";
-}
 
 struct ChannelTest {
   ScriptedTerminal term;
@@ -95,43 +31,6 @@ struct ChannelTest {
 };
 
 // ---- The print function on its own, with a capturing printer ---------------
-
-struct PrintTest {
-  // `records` cards on file; a listing of `listed` of them, in reverse order.
-  explicit PrintTest(int records, int listed = -1) {
-    if (listed < 0) listed = records;
-    std::vector<CardRecord> cards;
-    for (int i = 1; i <= records; ++i) cards.push_back(MakeCard(ValuesOf(i)));
-    dir.Write("Stackard.Dat", FileOf(cards));
-    file.Open();
-    listing.Reset("All items, sorted by Team", listed);
-    for (int p = 1; p <= listed; ++p) listing.record_no[static_cast<std::size_t>(p - 1)] = listed + 1 - p;
-    listing.count = listed;
-    ui.keyboard.SetHelp(TrapState::kArmed);
-  }
-
-  NextScreen Run() { return PrintChoose(ui, file, listing, printer, choice); }
-  std::string Row(int from, int to) const { return ui.screen.RowText(25, from, to); }
-  int Fg(int col) const { return AttrFg(ui.screen.At(25, col).attr); }
-  int Bg(int col) const { return AttrBg(ui.screen.At(25, col).attr); }
-
-  TempDir dir;
-  ScriptedTerminal term;
-  ToneLog tones;
-  FixedClock clock;
-  Ui ui{term, tones, clock};
-  InventoryFile file{dir.path()};
-  CapturePrinter printer;
-  Listing listing;
-  int choice = 0;
-};
-
-// Cards of a listing in reverse file order, as PrintTest lays it out.
-std::vector<int> Reverse(int n) {
-  std::vector<int> v;
-  for (int i = n; i >= 1; --i) v.push_back(i);
-  return v;
-}
 
 const Tone kClick{4000, 1};
 const std::vector<Tone> kPrintingTones = {{3000, 64}, {2000, 64}, {1000, 64}};
@@ -166,7 +65,8 @@ TEST(PrintJob, AllPrintsThreeCardsToAPage) {
     EXPECT_EQ(t.printer.ready_calls, c.form_feeds);  // one probe per page
     EXPECT_EQ(t.listing.pos, 2);
     EXPECT_EQ(t.file.Buffer().Whole(), on_screen);  // the browser's card is still loaded
-    EXPECT_EQ(t.tones.tones, Concat({{kClick, kClick}, kPrintingTones,
+    EXPECT_EQ(t.tones.tones, Concat({{kClick, kClick},
+                                     kPrintingTones,
                                      c.form_feeds == 2 ? kPrintingTones : std::vector<Tone>{}}));
   }
 }
@@ -206,8 +106,7 @@ TEST(PrintJob, QuantityInNumberForm) {
     CardValues v;
     v.quantity = c.quantity;
     PrintCard(t.channel, MakeCard(v));
-    EXPECT_NE(t.printer.bytes.find("\r\n" + c.line + "\r\n"), std::string::npos)
-        << c.quantity;
+    EXPECT_NE(t.printer.bytes.find("\r\n" + c.line + "\r\n"), std::string::npos) << c.quantity;
   }
 }
 
@@ -317,8 +216,8 @@ TEST(PrintDialogs, ReadyPromptAndPrintingMessage) {
   PrintTest t(1);
   t.term.Press(key::kEnter);
   EXPECT_THROW(t.Run(), InputClosed);  // stops at the ready prompt
-  EXPECT_EQ(t.Row(1, 80), " Ready your printer and press  ENTER " + std::string(30, ' ') +
-                              " Esc  Return ");
+  EXPECT_EQ(t.Row(1, 80),
+            " Ready your printer and press  ENTER " + std::string(30, ' ') + " Esc  Return ");
   EXPECT_EQ(t.Fg(2), 6);
   EXPECT_EQ(t.Bg(30), 0);
   EXPECT_EQ(t.Bg(31), 7);
@@ -387,7 +286,8 @@ TEST(PrinterFault, AtTheFirstPagePrintsNothingAndReportsTheProblem) {
   EXPECT_TRUE(t.printer.bytes.empty());
   EXPECT_FALSE(t.printer.job_open);
   EXPECT_EQ(t.tones.tones, Concat({{kClick, kClick}, kBuzz, kBuzz}));
-  EXPECT_EQ(t.Row(1, 80), std::string(14, ' ') + "There's a problem with the printer--  Press any key..." +
+  EXPECT_EQ(t.Row(1, 80), std::string(14, ' ') +
+                              "There's a problem with the printer--  Press any key..." +
                               std::string(12, ' '));
   EXPECT_EQ(t.Fg(15), 12);
   EXPECT_EQ(t.Fg(52), 12);
@@ -410,10 +310,10 @@ TEST(PrinterFault, AtALaterPageKeepsThePagesBefore) {
   const Case cases[] = {
       {"printer stopped at page 2", 2, -1, full.substr(0, page2), 1},
       {"printer stopped at page 3", 3, -1, full.substr(0, page3), 2},
-      {"write fails inside page 2", -1, static_cast<long>(page2 + 500),
-       full.substr(0, page2 + 500), 2},
-      {"write fails at the probe of page 3", -1, static_cast<long>(page3),
-       full.substr(0, page3), 2},
+      {"write fails inside page 2", -1, static_cast<long>(page2 + 500), full.substr(0, page2 + 500),
+       2},
+      {"write fails at the probe of page 3", -1, static_cast<long>(page3), full.substr(0, page3),
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -447,12 +347,11 @@ TEST(PrinterFault, AJobThatCannotBeCompletedIsReported) {
 TEST(PrintJob, HelpKeyDuringTheJobOpensHelpAndTheJobGoesOn) {
   PrintTest t(5);
   std::vector<std::size_t> help_at;  // bytes printed when help opened
-  t.ui.keyboard.BindHelp([&] {
-    help_at.push_back(t.printer.bytes.size());
-  });
+  t.ui.keyboard.BindHelp([&] { help_at.push_back(t.printer.bytes.size()); });
   t.term.Press(key::kEnter).Press(key::kEnter).Ahead(key::kF1);
   EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
-  const std::string full = JobPaper("All items, sorted by Team:  --      5 items listed", Reverse(5));
+  const std::string full =
+      JobPaper("All items, sorted by Team:  --      5 items listed", Reverse(5));
   ASSERT_EQ(help_at.size(), 1u);
   EXPECT_GT(help_at[0], 0u);
   EXPECT_LT(help_at[0], full.size());

@@ -6,22 +6,10 @@
 #include "app/application.h"
 #include "inventory/inventory_file.h"
 #include "platform/clock.h"
+#include "platform/cups_printer.h"
 #include "platform/fatal_error.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/speaker.h"
-
-namespace {
-
-// Prints nothing and accepts nothing until a real printer backend exists.
-class NoPrinter : public stackard::PrinterPort {
- public:
-  bool Write(std::string_view) override { return false; }
-  bool Ready() override { return false; }
-  bool EndJob() override { return false; }
-  void AbortJob() override {}
-};
-
-}  // namespace
 
 int main() {
   using namespace stackard;
@@ -34,7 +22,7 @@ int main() {
   NcursesTerminal terminal;
   SilentSpeaker speaker;
   SystemClock clock;
-  NoPrinter printer;
+  CupsPrinterPort printer;
   AppConfig config;
   config.help_dirs = {".", STACKARD_DATA_DIR};
   try {

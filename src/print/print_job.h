@@ -34,8 +34,8 @@ void PrintConfirm(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPo
 
 // Prints positions first..last of the listing, three cards to a page. A
 // printer fault ends the job with the printer-problem message.
-void PrintJob(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& printer,
-              int choice, int first, int last);
+void PrintJob(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& printer, int choice,
+              int first, int last);
 
 // The 17 lines of the card in `card`.
 void PrintCard(PrinterChannel& printer, const CardRecord& card);

@@ -7,7 +7,9 @@ namespace stackard {
 namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool Printable(char c) { return static_cast<unsigned char>(c) >= 32; }
+bool Printable(char c) {
+  return static_cast<unsigned char>(c) >= 32;
+}
 }  // namespace
 
 void PrinterChannel::Send(std::string_view bytes) {
@@ -48,6 +50,8 @@ void PrinterChannel::Line(std::string_view piece) {
   LineEnd();
 }
 
-void PrinterChannel::FormFeed() { Send("\f"); }
+void PrinterChannel::FormFeed() {
+  Send("\f");
+}
 
 }  // namespace stackard

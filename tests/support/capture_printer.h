@@ -24,11 +24,11 @@ class CapturePrinter : public PrinterPort {
     job_open = false;
   }
 
-  std::string bytes;            // everything accepted
-  bool ready = true;            // what Ready() answers
-  long fail_at_byte = -1;       // a write that would pass this many bytes fails
-  int fail_at_ready = -1;       // Ready() answers false from this call on (counted from 1)
-  bool fail_end = false;        // EndJob() reports the job lost
+  std::string bytes;       // everything accepted
+  bool ready = true;       // what Ready() answers
+  long fail_at_byte = -1;  // a write that would pass this many bytes fails
+  int fail_at_ready = -1;  // Ready() answers false from this call on (counted from 1)
+  bool fail_end = false;   // EndJob() reports the job lost
   int ready_calls = 0;
   bool job_open = false;
   int jobs_ended = 0;
