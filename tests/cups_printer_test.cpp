@@ -254,10 +254,27 @@ TEST(CupsPrinter, PrintsRawBytesToTheDefaultQueueAndSeesItsFaults) {
     EXPECT_TRUE(Eventually([] { return ActiveJobs("q") == 0; }));
   }
 
-  // The default removed and no LPDEST: a fault again.
+  // The user's choice of default, in the ways CUPS itself reads it.
+  fs::remove(cups.Out("q"));
+  auto job_lands_in = [&](const std::string& queue) {
+    if (!port.Ready() || !port.Write("x\f") || !port.EndJob()) return false;
+    bool landed = Eventually([&] { return fs::exists(cups.Out(queue)); });
+    fs::remove(cups.Out("q"));
+    fs::remove(cups.Out("other"));
+    return landed;
+  };
   unsetenv("LPDEST");
-  ASSERT_TRUE(PrivateCups::Run("lpadmin -x other"));
+  EXPECT_TRUE(job_lands_in("other"));  // the server's default
+  setenv("PRINTER", "q", 1);
+  EXPECT_TRUE(job_lands_in("q"));
+  unsetenv("PRINTER");
+  ASSERT_TRUE(PrivateCups::Run("lpoptions -d q >/dev/null"));
+  EXPECT_TRUE(job_lands_in("q"));
+
+  // No default destination left: a fault again.
+  ASSERT_TRUE(PrivateCups::Run("lpadmin -x q && lpadmin -x other"));
   EXPECT_FALSE(port.Ready());
+  EXPECT_FALSE(port.Write("x"));
 }
 
 }  // namespace

@@ -13,21 +13,18 @@ constexpr const char* kJobTitle = "Stackard";
 // The printer's name when it is fit to print: `name` or, when null, the
 // default destination (lpoptions, LPDEST, PRINTER, the server's default).
 bool DestinationReady(const char* name, std::string* found) {
-  cups_dest_t* dests = nullptr;
-  int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-  cups_dest_t* dest = cupsGetDest(name, nullptr, count, dests);
-  bool ready = false;
-  if (dest != nullptr) {
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    const char* accepting =
-        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    bool stopped = state != nullptr && std::strcmp(state, "5") == 0;
-    bool rejecting = accepting != nullptr && std::strcmp(accepting, "false") == 0;
-    ready = !stopped && !rejecting;
-    if (found != nullptr) *found = dest->name;
-  }
-  cupsFreeDests(count, dests);
-  return ready;
+  // One printer's attributes, not the whole list: no browsing for network
+  // printers on every page.
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name, nullptr);
+  if (dest == nullptr) return false;
+  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const char* accepting =
+      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  bool stopped = state != nullptr && std::strcmp(state, "5") == 0;
+  bool rejecting = accepting != nullptr && std::strcmp(accepting, "false") == 0;
+  if (found != nullptr) *found = dest->name;
+  cupsFreeDests(1, dest);
+  return !stopped && !rejecting;
 }
 
 }  // namespace
