@@ -7,21 +7,9 @@
 #include "inventory/inventory_file.h"
 #include "platform/alsa_speaker.h"
 #include "platform/clock.h"
+#include "platform/cups_printer.h"
 #include "platform/fatal_error.h"
 #include "platform/ncurses_terminal.h"
-
-namespace {
-
-// Prints nothing and accepts nothing until a real printer backend exists.
-class NoPrinter : public stackard::PrinterPort {
- public:
-  bool Write(std::string_view) override { return false; }
-  bool Ready() override { return false; }
-  void EndJob() override {}
-  void AbortJob() override {}
-};
-
-}  // namespace
 
 int main() {
   using namespace stackard;
@@ -34,7 +22,7 @@ int main() {
   NcursesTerminal terminal;
   AlsaSpeaker speaker;
   SystemClock clock;
-  NoPrinter printer;
+  CupsPrinterPort printer;
   AppConfig config;
   config.help_dirs = {".", STACKARD_DATA_DIR};
   try {

@@ -14,9 +14,12 @@ class PrinterPort {
   virtual bool Write(std::string_view bytes) = 0;
   // Asks the printer's state; false when it is not fit to print.
   virtual bool Ready() = 0;
-  // Completes the job that is open, if any.
-  virtual void EndJob() = 0;
-  // Throws away the job that is open, if any, after a fault.
+  // Completes the job that is open, if any; false when it could not be
+  // handed over whole (the job is then gone).
+  virtual bool EndJob() = 0;
+  // Ends the job that is open, if any, after a fault. What was accepted
+  // before the fault is kept when the backend can still deliver it whole;
+  // otherwise the job is thrown away. Never leaves a job half open.
   virtual void AbortJob() = 0;
 };
 

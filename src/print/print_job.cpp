@@ -1,9 +1,164 @@
 #include "print/print_job.h"
 
+#include <cstdio>
+#include <string>
+
+#include "print/printer_dialogs.h"
+#include "tui/primitives.h"
+
 namespace stackard {
 
-NextScreen PrintChoose(Ui&, InventoryFile&, const Listing&, PrinterPort&, int&) {
-  return NextScreen::kResumeBrowser;
+namespace {
+
+constexpr char kShade = static_cast<char>(176);
+
+void DrawChoices(Ui& ui, int choice) {
+  for (int i = 0; i < 2; ++i) {
+    bool on = choice == i + 1;
+    PrintAt(ui, 25, kPrintChoiceTable[i].column, kPrintChoiceTable[i].label, on ? 0 : 6,
+            on ? 7 : 0);
+  }
+}
+
+void PrintField(PrinterChannel& printer, std::string_view label, const CardRecord& card, Field f) {
+  printer.Print(label);
+  printer.Line(card.Text(f));
+}
+
+void PrintHeading(PrinterChannel& printer, const Listing& listing, int record_count, int choice) {
+  const std::string rule(79, kShade);
+  printer.Line(rule);
+  if (choice == kPrintAll) {
+    printer.Print(listing.title);
+    printer.Print(":  ");
+    printer.Print("--     ");
+    printer.Print(NumberForm(listing.count));
+    printer.Line("items listed");
+  } else {
+    printer.Print("Single Item Listing--   1 of");
+    printer.Print(NumberForm(record_count));
+    printer.Line("items currently on file");
+  }
+  printer.Line(rule);
+  printer.LineEnd();
+}
+
+// Ends the job after a fault: the error tones, the message, a key.
+void PrinterFault(Ui& ui, PrinterPort& port) {
+  port.AbortJob();
+  ErrorBuzz(ui);
+  ReportPrinterProblem(ui);
+}
+
+}  // namespace
+
+void PrintCard(PrinterChannel& printer, const CardRecord& card) {
+  PrintField(printer, "   Issue Year: ", card, Field::kIssueYear);
+  PrintField(printer, "Issue Company: ", card, Field::kIssueCompany);
+  PrintField(printer, "     Type Set: ", card, Field::kTypeSet);
+  PrintField(printer, "       Card #: ", card, Field::kCardNumber);
+  printer.Print("     Quantity:");
+  printer.Line(NumberForm(card.Quantity()));
+  printer.LineEnd();
+  PrintField(printer, "Player's Name: ", card, Field::kPlayerName);
+  PrintField(printer, "         Team: ", card, Field::kTeam);
+  PrintField(printer, "     Position: ", card, Field::kPosition);
+  printer.LineEnd();
+  printer.Line("Key Phrases-");
+  printer.Print("** ");
+  printer.Print(card.Text(Field::kKeyPhrases));
+  printer.Line("**");
+  printer.LineEnd();
+  printer.Line("Comments-  ");
+  printer.Print("** ");
+  printer.Print(card.Text(Field::kComments));
+  printer.Line("**");
+  printer.Line(std::string(79, '*'));
+  printer.LineEnd();
+}
+
+void PrintJob(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& port, int choice,
+              int first, int last) {
+  PrinterChannel printer(ui, port);
+  // The browser keeps the card on screen in the record buffer.
+  const CardRecord on_screen = file.Buffer();
+  int page = 1;
+  int pos = first;
+  bool done = false;
+  while (!done) {
+    // The probe of every page: the printer's state, then one line end.
+    if (!port.Ready()) break;
+    printer.LineEnd();
+    if (!printer.Ok()) break;
+    ShowPrintingMessage(ui);
+    PrintPageHeader(ui, printer, page);
+    PrintHeading(printer, listing, file.RecordCount(), choice);
+    int items_on_page = 0;
+    for (; pos <= last && printer.Ok(); ++pos) {
+      ++items_on_page;
+      file.Load(listing.RecordNo(pos));
+      PrintCard(printer, file.Buffer());
+      if (items_on_page == kCardsPerPage && pos < last) {
+        ++pos;
+        ++page;
+        printer.FormFeed();
+        break;
+      }
+    }
+    if (pos > last) {
+      printer.Print("End of Listing--  ");
+      printer.FormFeed();
+      done = printer.Ok();
+    }
+    if (!printer.Ok()) break;
+  }
+  file.Buffer() = on_screen;
+  if (!done || !port.EndJob()) PrinterFault(ui, port);
+}
+
+void PrintConfirm(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& printer,
+                  int choice, int first, int last) {
+  PromptPrinterReady(ui);
+  for (;;) {
+    GetKey(ui);
+    if (ui.key_code == 27) return;
+    if (ui.key_code == 13) break;
+  }
+  PrintJob(ui, file, listing, printer, choice, first, last);
+}
+
+NextScreen PrintChoose(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& printer,
+                       int& print_choice) {
+  ui.keyboard.SetHelp(TrapState::kArmed);
+  char count[16];
+  std::snprintf(count, sizeof count, "%4d", listing.count);
+  PrintAt(ui, 25, 2, "Print     ", 6, 0);
+  PrintAt(ui, 25, 12, count, 13, 0);
+  PrintAt(ui, 25, 16, " items, or      the above item?                 ", 6, 0);
+  if (print_choice != kPrintAll && print_choice != kPrintJust) print_choice = kPrintAll;
+  for (;;) {
+    DrawChoices(ui, print_choice);
+    GetKey(ui);
+    switch (ui.key_code) {
+      case 72:
+      case 80:
+      case 75:
+      case 77:
+      case 32:
+        print_choice = 3 - print_choice;
+        break;
+      case 13: {
+        bool all = print_choice == kPrintAll;
+        PrintConfirm(ui, file, listing, printer, print_choice, all ? 1 : listing.pos,
+                     all ? listing.count : listing.pos);
+        return NextScreen::kResumeBrowser;
+      }
+      case 27:
+        return NextScreen::kResumeBrowser;
+      default:
+        break;
+    }
+  }
 }
 
 }  // namespace stackard

@@ -10,19 +10,26 @@ namespace stackard::testing {
 class CapturePrinter : public PrinterPort {
  public:
   bool Write(std::string_view bytes) override;
-  bool Ready() override { return ready; }
-  void EndJob() override {
+  bool Ready() override {
+    ++ready_calls;
+    return ready && (fail_at_ready < 0 || ready_calls < fail_at_ready);
+  }
+  bool EndJob() override {
     if (job_open) ++jobs_ended;
     job_open = false;
+    return !fail_end;
   }
   void AbortJob() override {
     if (job_open) ++jobs_aborted;
     job_open = false;
   }
 
-  std::string bytes;            // everything accepted
-  bool ready = true;            // what Ready() answers
-  long fail_at_byte = -1;       // a write that would pass this many bytes fails
+  std::string bytes;       // everything accepted
+  bool ready = true;       // what Ready() answers
+  long fail_at_byte = -1;  // a write that would pass this many bytes fails
+  int fail_at_ready = -1;  // Ready() answers false from this call on (counted from 1)
+  bool fail_end = false;   // EndJob() reports the job lost
+  int ready_calls = 0;
   bool job_open = false;
   int jobs_ended = 0;
   int jobs_aborted = 0;

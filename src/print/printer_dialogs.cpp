@@ -1,0 +1,72 @@
+#include "print/printer_dialogs.h"
+
+#include <cstdio>
+#include <string>
+
+#include "tui/primitives.h"
+
+namespace stackard {
+
+namespace {
+constexpr char kRule196 = static_cast<char>(196);
+
+std::string DateText(const DateTime& d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d.month, d.day, d.year);
+  return buf;
+}
+
+// Hours and minutes of the time rounded to the whole second.
+std::string TimeText(const DateTime& d) {
+  int seconds = d.hour * 3600 + d.minute * 60 + d.second + (d.hundredths > 49 ? 1 : 0);
+  seconds %= 24 * 3600;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", seconds / 3600, seconds / 60 % 60);
+  return buf;
+}
+}  // namespace
+
+void PromptPrinterReady(Ui& ui) {
+  ClearMessageLine(ui);
+  PrintAt(ui, 25, 2, "Ready your printer and press ", 6, 0);
+  PrintAt(ui, 25, 31, " ENTER ", 0, 7);
+  PrintHint(ui, 25, 68, " Esc ", " Return");
+}
+
+void ReportPrinterProblem(Ui& ui) {
+  ClearMessageLine(ui);
+  ErrorBuzz(ui);
+  PrintAt(ui, 25, 15, "There's a problem with the printer--  ", 12, 0);
+  PrintAt(ui, 25, 53, "Press any key...", 6, 0);
+  WaitAnyKey(ui);
+}
+
+void ShowPrintingMessage(Ui& ui) {
+  ClearMessageLine(ui);
+  ui.speaker.Play(MakeTone(3000, 2));
+  ui.speaker.Play(MakeTone(2000, 2));
+  ui.speaker.Play(MakeTone(1000, 2));
+  PrintAt(ui, 25, 2, "Printing in progress--   ", 12, 0);
+  PrintAt(ui, 25, 27, "Please stand by...", 6, 0);
+}
+
+void PrintPageHeader(Ui& ui, PrinterChannel& printer, int page) {
+  const DateTime now = ui.clock.Now();
+  const std::string rule79(79, kRule196);
+  printer.Line(rule79);
+  printer.Print(kProgramName);
+  printer.Print(", ");
+  printer.Print(kVersionText);
+  printer.Print("                 Baseball Card Listing                 Page");
+  printer.Print(NumberForm(page));
+  printer.LineEnd();
+  printer.Line(rule79);
+  printer.Print("Date: ");
+  printer.Line(DateText(now));
+  printer.Print("Time: ");
+  printer.Print(TimeText(now));
+  printer.Line(" hrs.");
+  printer.Line(std::string(16, kRule196));
+}
+
+}  // namespace stackard

@@ -1,0 +1,373 @@
+#include "print/print_job.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "inventory/inventory_file.h"
+#include "listing/listing.h"
+#include "print/printer_channel.h"
+#include "print/printer_dialogs.h"
+#include "support/capture_printer.h"
+#include "support/expected_paper.h"
+#include "support/fakes.h"
+#include "support/print_fixture.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_dir.h"
+#include "support/test_app.h"
+#include "tui/ui.h"
+
+namespace stackard::testing {
+namespace {
+
+struct ChannelTest {
+  ScriptedTerminal term;
+  ToneLog tones;
+  FixedClock clock;
+  Ui ui{term, tones, clock};
+  CapturePrinter printer;
+  PrinterChannel channel{ui, printer};
+};
+
+// ---- The print function on its own, with a capturing printer ---------------
+
+const Tone kClick{4000, 1};
+const std::vector<Tone> kPrintingTones = {{3000, 64}, {2000, 64}, {1000, 64}};
+const std::vector<Tone> kBuzz = {{150, 32}, {32000, 64}, {110, 128}};
+
+std::vector<Tone> Concat(std::initializer_list<std::vector<Tone>> parts) {
+  std::vector<Tone> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(PrintJob, AllPrintsThreeCardsToAPage) {
+  struct Case {
+    int cards;
+    int form_feeds;
+  };
+  for (Case c : {Case{3, 1}, Case{4, 2}, Case{6, 2}}) {
+    SCOPED_TRACE(c.cards);
+    PrintTest t(c.cards);
+    t.listing.pos = 2;
+    t.file.Load(t.listing.CurrentRecord());
+    const std::string on_screen(t.file.Buffer().Whole());
+    t.term.Press(key::kEnter).Press(key::kEnter);
+    EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+    const std::string heading =
+        "All items, sorted by Team:  --      " + std::to_string(c.cards) + " items listed";
+    EXPECT_EQ(t.printer.bytes, JobPaper(heading, Reverse(c.cards)));
+    EXPECT_EQ(std::count(t.printer.bytes.begin(), t.printer.bytes.end(), '\f'), c.form_feeds);
+    EXPECT_EQ(t.printer.jobs_ended, 1);
+    EXPECT_EQ(t.printer.jobs_aborted, 0);
+    EXPECT_FALSE(t.printer.job_open);
+    EXPECT_EQ(t.printer.ready_calls, c.form_feeds);  // one probe per page
+    EXPECT_EQ(t.listing.pos, 2);
+    EXPECT_EQ(t.file.Buffer().Whole(), on_screen);  // the browser's card is still loaded
+    EXPECT_EQ(t.tones.tones, Concat({{kClick, kClick},
+                                     kPrintingTones,
+                                     c.form_feeds == 2 ? kPrintingTones : std::vector<Tone>{}}));
+  }
+}
+
+TEST(PrintJob, FourCardsSecondPageStartsWithEmptyLineAndPage2) {
+  PrintTest t(4);
+  t.term.Press(key::kEnter).Press(key::kEnter);
+  t.Run();
+  const std::string& b = t.printer.bytes;
+  std::size_t ff = b.find('\f');
+  ASSERT_NE(ff, std::string::npos);
+  EXPECT_EQ(b.substr(ff + 1, 3), "\r\n\xC4");
+  EXPECT_NE(b.find("Page 2 \r\n", ff), std::string::npos);
+  EXPECT_NE(b.find("All items, sorted by Team:  --      4 items listed\r\n"), std::string::npos);
+  EXPECT_EQ(b.substr(b.size() - 24), "*\r\n\r\nEnd of Listing--  \f");
+}
+
+TEST(PrintJob, JustPrintsTheCardOnScreenWithTheFileCount) {
+  PrintTest t(15, 12);
+  t.listing.pos = 5;  // record 8
+  t.term.Press(key::kRight).Press(key::kEnter).Press(key::kEnter);
+  EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+  EXPECT_EQ(t.printer.bytes,
+            JobPaper("Single Item Listing--   1 of 15 items currently on file", {8}));
+  EXPECT_EQ(t.choice, kPrintJust);
+  EXPECT_EQ(t.listing.pos, 5);
+}
+
+TEST(PrintJob, QuantityInNumberForm) {
+  struct Case {
+    int quantity;
+    std::string line;
+  };
+  for (const Case& c : {Case{3, "     Quantity: 3 \r\n"}, Case{-2, "     Quantity:-2 \r\n"},
+                        Case{0, "     Quantity: 0 \r\n"}}) {
+    ChannelTest t;
+    CardValues v;
+    v.quantity = c.quantity;
+    PrintCard(t.channel, MakeCard(v));
+    EXPECT_NE(t.printer.bytes.find("\r\n" + c.line + "\r\n"), std::string::npos) << c.quantity;
+  }
+}
+
+// ---- Page header and channel -----------------------------------------------
+
+TEST(PageHeader, PageOneAndPageThousand) {
+  for (int page : {1, 7, 999, 1000, 3333}) {
+    ChannelTest t;
+    PrintPageHeader(t.ui, t.channel, page);
+    EXPECT_EQ(t.printer.bytes, Header(page)) << page;
+  }
+  ChannelTest t;
+  PrintPageHeader(t.ui, t.channel, 1);
+  std::size_t start = t.printer.bytes.find("Stackard");
+  EXPECT_EQ(t.printer.bytes.find("\r\n", start) - start, 77u);
+  ChannelTest k;
+  PrintPageHeader(k.ui, k.channel, 1000);
+  EXPECT_NE(k.printer.bytes.find("Page 1000 \r\n\r\n\xC4"), std::string::npos);
+}
+
+TEST(PageHeader, DateAndTimeRoundedToTheSecond) {
+  struct Case {
+    DateTime now;
+    std::string date, time;
+  };
+  const Case cases[] = {
+      {{1990, 3, 5, 14, 5, 0, 0}, "03-05-1990", "14:05"},
+      {{1990, 3, 5, 9, 7, 59, 60}, "03-05-1990", "09:08"},
+      {{1990, 3, 5, 9, 7, 59, 49}, "03-05-1990", "09:07"},
+      {{2024, 12, 31, 9, 59, 59, 50}, "12-31-2024", "10:00"},
+      {{2024, 12, 31, 23, 59, 59, 99}, "12-31-2024", "00:00"},
+  };
+  for (const Case& c : cases) {
+    ChannelTest t;
+    t.clock.now = c.now;
+    PrintPageHeader(t.ui, t.channel, 1);
+    EXPECT_NE(t.printer.bytes.find("\r\nDate: " + c.date + "\r\nTime: " + c.time + " hrs.\r\n"),
+              std::string::npos)
+        << c.time;
+  }
+}
+
+TEST(PrinterChannel, KeepsLinesWithinEightyColumns) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;  // "\n" stands for LineEnd, "\f" for FormFeed
+    std::string bytes;
+  };
+  const std::string a79(79, 'a'), a80(80, 'a'), a85(85, 'a');
+  const Case cases[] = {
+      {"fits", {"ab", "cd", "\n"}, "abcd\r\n"},
+      {"79 then a piece of 2 starts a new line", {a79, "bc", "\n"}, a79 + "\r\nbc\r\n"},
+      {"79 then one more fills and ends the line", {a79, "b", "\n"}, a79 + "b\r\n\r\n"},
+      {"exactly 80 in one piece", {a80}, a80 + "\r\n"},
+      {"longer than a line", {a85}, a80 + "\r\naaaaa"},
+      {"control characters do not count", {a79, "\x1b", "b"}, a79 + "\x1b" + "b\r\n"},
+      {"line end resets the count", {a79, "\n", a79}, a79 + "\r\n" + a79},
+      {"form feed alone", {"x", "\f"}, "x\f"},
+  };
+  for (const Case& c : cases) {
+    ChannelTest t;
+    for (const std::string& p : c.pieces) {
+      if (p == "\n") {
+        t.channel.LineEnd();
+      } else if (p == "\f") {
+        t.channel.FormFeed();
+      } else {
+        t.channel.Print(p);
+      }
+    }
+    EXPECT_EQ(t.printer.bytes, c.bytes) << c.name;
+    EXPECT_TRUE(t.channel.Ok());
+  }
+}
+
+TEST(PrinterChannel, SendsNothingAfterAFault) {
+  ChannelTest t;
+  t.printer.fail_at_byte = 3;
+  t.channel.Line("abcd");
+  EXPECT_FALSE(t.channel.Ok());
+  t.channel.Line("more");
+  t.channel.FormFeed();
+  EXPECT_EQ(t.printer.bytes, "abc");
+}
+
+// ---- Dialogs on the message line -------------------------------------------
+
+TEST(PrintDialogs, ChoiceLineKeepsTheBrowsersEnd) {
+  PrintTest t(12);
+  t.ui.screen.Print(25, 2, std::string(79, 'X'), 7, 0);
+  EXPECT_THROW(t.Run(), InputClosed);  // stops at the choice
+  EXPECT_EQ(t.Row(2, 63), "Print All   12 items, or Just the above item?                 ");
+  EXPECT_EQ(t.Row(64, 80), std::string(17, 'X'));
+  EXPECT_EQ(t.Fg(2), 6);
+  EXPECT_EQ(t.Fg(8), 0);
+  EXPECT_EQ(t.Bg(8), 7);
+  EXPECT_EQ(t.Bg(10), 7);
+  EXPECT_EQ(t.Bg(11), 0);
+  for (int col = 12; col <= 15; ++col) EXPECT_EQ(t.Fg(col), 13);
+  EXPECT_EQ(t.Fg(16), 6);
+  EXPECT_EQ(t.Fg(27), 6);
+  EXPECT_EQ(t.Bg(27), 0);
+  EXPECT_EQ(t.choice, kPrintAll);
+}
+
+TEST(PrintDialogs, ReadyPromptAndPrintingMessage) {
+  PrintTest t(1);
+  t.term.Press(key::kEnter);
+  EXPECT_THROW(t.Run(), InputClosed);  // stops at the ready prompt
+  EXPECT_EQ(t.Row(1, 80),
+            " Ready your printer and press  ENTER " + std::string(30, ' ') + " Esc  Return ");
+  EXPECT_EQ(t.Fg(2), 6);
+  EXPECT_EQ(t.Bg(30), 0);
+  EXPECT_EQ(t.Bg(31), 7);
+  EXPECT_EQ(t.Fg(31), 0);
+  EXPECT_EQ(t.Bg(37), 7);
+  EXPECT_EQ(t.Bg(38), 0);
+  EXPECT_EQ(t.Bg(68), 7);
+  EXPECT_EQ(t.Bg(72), 7);
+  EXPECT_EQ(t.Fg(73), 6);
+  EXPECT_EQ(t.Bg(73), 0);
+
+  PrintTest p(1);
+  p.term.Press(key::kEnter).Press(key::kEnter);
+  p.Run();
+  EXPECT_EQ(p.Row(1, 80), " Printing in progress--   Please stand by..." + std::string(36, ' '));
+  EXPECT_EQ(p.Fg(2), 12);
+  EXPECT_EQ(p.Fg(26), 12);
+  EXPECT_EQ(p.Fg(27), 6);
+  EXPECT_EQ(p.Fg(44), 6);
+}
+
+TEST(PrintDialogs, ReadyPromptIgnoresOtherKeysWithAClick) {
+  PrintTest t(1);
+  t.term.Press(key::kEnter).Press(key::Char('x')).Press(key::kSpace).Press(key::kEnter);
+  t.Run();
+  EXPECT_EQ(t.printer.bytes, JobPaper("All items, sorted by Team:  --      1 items listed", {1}));
+  EXPECT_EQ(t.tones.tones, Concat({{kClick, kClick, kClick, kClick}, kPrintingTones}));
+}
+
+// ---- The remembered choice and cancelling ----------------------------------
+
+TEST(PrintChoice, RememberedForTheRunAndEscPrintsNothing) {
+  PrintTest t(4);
+  EXPECT_EQ(t.choice, 0);
+  // Right to "Just", Enter, Esc at the ready prompt.
+  t.term.Press(key::kRight).Press(key::kEnter).Press(key::kEsc);
+  EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+  EXPECT_EQ(t.choice, kPrintJust);
+  EXPECT_TRUE(t.printer.bytes.empty());
+  EXPECT_EQ(t.printer.ready_calls, 0);
+
+  // Next F2: "Just" is highlighted; Space, Down, Up and Left all toggle, other keys do not.
+  t.ui.screen.Print(25, 2, std::string(78, ' '), 6, 0);
+  t.term.Press(key::Char('q'));
+  EXPECT_THROW(t.Run(), InputClosed);
+  EXPECT_EQ(t.Bg(27), 7);
+  EXPECT_EQ(t.Bg(8), 0);
+  t.term.Press(key::kSpace).Press(key::kDown).Press(key::kUp).Press(key::kLeft).Press(key::kEsc);
+  EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+  EXPECT_EQ(t.choice, kPrintJust);
+  t.term.Press(key::kDown).Press(key::kEsc);
+  EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+  EXPECT_EQ(t.choice, kPrintAll);  // Esc leaves the choice as it was highlighted
+  EXPECT_TRUE(t.printer.bytes.empty());
+  EXPECT_EQ(t.printer.jobs_ended + t.printer.jobs_aborted, 0);
+}
+
+// ---- Printer faults ----------------------------------------------------------
+
+TEST(PrinterFault, AtTheFirstPagePrintsNothingAndReportsTheProblem) {
+  PrintTest t(4);
+  t.printer.ready = false;
+  t.term.Press(key::kEnter).Press(key::kEnter).Press(key::Char('z'));
+  EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+  EXPECT_TRUE(t.term.Empty());  // the problem message took its key
+  EXPECT_TRUE(t.printer.bytes.empty());
+  EXPECT_FALSE(t.printer.job_open);
+  EXPECT_EQ(t.tones.tones, Concat({{kClick, kClick}, kBuzz, kBuzz}));
+  EXPECT_EQ(t.Row(1, 80), std::string(14, ' ') +
+                              "There's a problem with the printer--  Press any key..." +
+                              std::string(12, ' '));
+  EXPECT_EQ(t.Fg(15), 12);
+  EXPECT_EQ(t.Fg(52), 12);
+  EXPECT_EQ(t.Fg(53), 6);
+  EXPECT_EQ(t.Fg(68), 6);
+}
+
+TEST(PrinterFault, AtALaterPageKeepsThePagesBefore) {
+  const std::string heading = "All items, sorted by Team:  --      7 items listed";
+  const std::string full = JobPaper(heading, Reverse(7));
+  const std::size_t page2 = full.find('\f') + 1;
+  const std::size_t page3 = full.find('\f', page2) + 1;
+  struct Case {
+    const char* name;
+    int fail_at_ready;
+    long fail_at_byte;
+    std::string kept;
+    int printing_tones;
+  };
+  const Case cases[] = {
+      {"printer stopped at page 2", 2, -1, full.substr(0, page2), 1},
+      {"printer stopped at page 3", 3, -1, full.substr(0, page3), 2},
+      {"write fails inside page 2", -1, static_cast<long>(page2 + 500), full.substr(0, page2 + 500),
+       2},
+      {"write fails at the probe of page 3", -1, static_cast<long>(page3), full.substr(0, page3),
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintTest t(7);
+    t.printer.fail_at_ready = c.fail_at_ready;
+    t.printer.fail_at_byte = c.fail_at_byte;
+    t.term.Press(key::kEnter).Press(key::kEnter).Press(key::kEnter);
+    EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+    EXPECT_EQ(t.printer.bytes, c.kept);
+    EXPECT_EQ(t.printer.jobs_aborted, 1);
+    EXPECT_EQ(t.printer.jobs_ended, 0);
+    EXPECT_FALSE(t.printer.job_open);
+    std::vector<Tone> expected = {kClick, kClick};
+    for (int i = 0; i < c.printing_tones; ++i) expected = Concat({expected, kPrintingTones});
+    EXPECT_EQ(t.tones.tones, Concat({expected, kBuzz, kBuzz}));
+    EXPECT_EQ(t.Row(15, 52), "There's a problem with the printer--  ");
+  }
+}
+
+TEST(PrinterFault, AJobThatCannotBeCompletedIsReported) {
+  PrintTest t(2);
+  t.printer.fail_end = true;
+  t.term.Press(key::kEnter).Press(key::kEnter).Press(key::kEnter);
+  EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+  EXPECT_EQ(t.Row(15, 68), "There's a problem with the printer--  Press any key...");
+  EXPECT_EQ(t.tones.tones, Concat({{kClick, kClick}, kPrintingTones, kBuzz, kBuzz}));
+}
+
+// ---- F1 during the job -----------------------------------------------------
+
+TEST(PrintJob, HelpKeyDuringTheJobOpensHelpAndTheJobGoesOn) {
+  PrintTest t(5);
+  std::vector<std::size_t> help_at;  // bytes printed when help opened
+  t.ui.keyboard.BindHelp([&] { help_at.push_back(t.printer.bytes.size()); });
+  t.term.Press(key::kEnter).Press(key::kEnter).Ahead(key::kF1);
+  EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+  const std::string full =
+      JobPaper("All items, sorted by Team:  --      5 items listed", Reverse(5));
+  ASSERT_EQ(help_at.size(), 1u);
+  EXPECT_GT(help_at[0], 0u);
+  EXPECT_LT(help_at[0], full.size());
+  EXPECT_EQ(t.printer.bytes, full);
+  EXPECT_EQ(t.printer.jobs_ended, 1);
+}
+
+TEST(PrintJob, HelpKeyAtTheChoiceAndTheReadyPrompt) {
+  PrintTest t(1);
+  int helps = 0;
+  t.ui.keyboard.BindHelp([&] { ++helps; });
+  t.term.Press(key::kF1).Press(key::kEnter).Press(key::kF1).Press(key::kEnter);
+  EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+  EXPECT_EQ(helps, 2);
+  EXPECT_EQ(t.printer.bytes, JobPaper("All items, sorted by Team:  --      1 items listed", {1}));
+}
+
+}  // namespace
+}  // namespace stackard::testing
