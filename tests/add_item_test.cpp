@@ -30,7 +30,9 @@ std::string RecordBytes(const std::vector<std::string>& texts, int quantity) {
 }
 
 // Title page, then "Add item to inventory" on an empty inventory.
-void OpenFirstAdd(TestApp& t) { t.term.Press(key::kSpace).Press(key::kEnter); }
+void OpenFirstAdd(TestApp& t) {
+  t.term.Press(key::kSpace).Press(key::kEnter);
+}
 
 void Enters(TestApp& t, int n) {
   for (int i = 0; i < n; ++i) t.term.Press(key::kEnter);
@@ -44,10 +46,9 @@ void TypeCard(TestApp& t, const std::vector<std::string>& answers) {
   }
 }
 
-const std::vector<std::string> kCard = {"1989",    "Topps",         "Standard Issue",
-                                        "311",     "2",             "Griffey, Ken",
-                                        "Seattle Mariners", "Outfield", "Rookie card",
-                                        "Near mint"};
+const std::vector<std::string> kCard = {
+    "1989",     "Topps",       "Standard Issue", "311", "2", "Griffey, Ken", "Seattle Mariners",
+    "Outfield", "Rookie card", "Near mint"};
 
 TEST(AddItem, ShowsTheFormWithHintsPromptAndAnEmptyFirstField) {
   TestApp t;
@@ -163,8 +164,8 @@ TEST(AddItem, QuantityTextsGiveTheirNumbers) {
     const char* text;
     int stored;
   };
-  const Case cases[] = {{"", 1},      {" ", 0},     {"  ", 0},  {"0", 0},   {"-3", -3},
-                        {"12ab", 12}, {"2.5", 2},   {"3.5", 4}, {"1e3", 1}, {"9999", 9999}};
+  const Case cases[] = {{"", 1},      {" ", 0},   {"  ", 0},  {"0", 0},   {"-3", -3},
+                        {"12ab", 12}, {"2.5", 2}, {"3.5", 4}, {"1e3", 1}, {"9999", 9999}};
   TestApp t;
   OpenFirstAdd(t);
   for (const Case& c : cases) {

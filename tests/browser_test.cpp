@@ -1,3 +1,5 @@
+#include "listing/browser.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "listing/browser.h"
 #include "support/test_app.h"
 #include "tui/primitives.h"
 
@@ -48,10 +49,16 @@ std::string Counter(int pos, int count) {
 
 TEST(Browser, ShowsTheFirstCardOnTheEntryForm) {
   TestApp t;
-  OpenBrowser(t, {MakeCard({.year = "1991", .company = "Fleer", .type_set = "Update",
-                            .number = "U-7", .quantity = -3, .player = "Ryan, Nolan",
-                            .team = "Texas Rangers", .position = "Pitcher",
-                            .phrases = "No-hitter", .comments = "Signed"}),
+  OpenBrowser(t, {MakeCard({.year = "1991",
+                            .company = "Fleer",
+                            .type_set = "Update",
+                            .number = "U-7",
+                            .quantity = -3,
+                            .player = "Ryan, Nolan",
+                            .team = "Texas Rangers",
+                            .position = "Pitcher",
+                            .phrases = "No-hitter",
+                            .comments = "Signed"}),
                   MakeCard({.year = "1992"})});
   t.Run();
   EXPECT_EQ(t.Row(1, 25, 55), "All items, sorted by Issue Year");
@@ -106,9 +113,9 @@ TEST(Browser, ShowsTheFirstCardOnTheEntryForm) {
 
 TEST(Browser, AShorterQuantityLeavesNoDigitsOfTheLongerOne) {
   TestApp t;
-  OpenBrowser(t, {MakeCard({.year = "1901", .quantity = 1234}),
-                  MakeCard({.year = "1902", .quantity = 5}),
-                  MakeCard({.year = "1903", .quantity = -32768})});
+  OpenBrowser(
+      t, {MakeCard({.year = "1901", .quantity = 1234}), MakeCard({.year = "1902", .quantity = 5}),
+          MakeCard({.year = "1903", .quantity = -32768})});
   t.term.Press(key::kDown);
   t.Run();
   EXPECT_EQ(t.Row(8, 16, 22), " 5     ");

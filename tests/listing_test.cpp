@@ -229,8 +229,8 @@ TEST(ListingChoice, HelpOpensAtTheHighlightedLine) {
 }
 
 TEST(SortFieldMenu, ReplacesTheChoiceBoxAndWrapsBothWays) {
-  const char* lines[] = {"Issue Year", "Issuing Company", "Type Set",
-                         "Player's Name", "Team", "Position"};
+  const char* lines[] = {"Issue Year", "Issuing Company", "Type Set", "Player's Name",
+                         "Team",       "Position"};
   struct Case {
     std::vector<RawKey> keys;
     int line;
@@ -290,12 +290,24 @@ TEST(SortFieldMenu, EachLineSortsByItsField) {
     std::vector<int> order;
   };
   std::vector<CardRecord> cards = {
-      MakeCard({.year = "1990", .company = "Fleer", .type_set = "B", .player = "Zed",
-                .team = "Reds", .position = "P"}),
-      MakeCard({.year = "1988", .company = "Topps", .type_set = "A", .player = "Abe",
-                .team = "Cubs", .position = "C"}),
-      MakeCard({.year = "1989", .company = "Donruss", .type_set = "C", .player = "Max",
-                .team = "Mets", .position = "SS"}),
+      MakeCard({.year = "1990",
+                .company = "Fleer",
+                .type_set = "B",
+                .player = "Zed",
+                .team = "Reds",
+                .position = "P"}),
+      MakeCard({.year = "1988",
+                .company = "Topps",
+                .type_set = "A",
+                .player = "Abe",
+                .team = "Cubs",
+                .position = "C"}),
+      MakeCard({.year = "1989",
+                .company = "Donruss",
+                .type_set = "C",
+                .player = "Max",
+                .team = "Mets",
+                .position = "SS"}),
   };
   const Case cases[] = {
       {1, "All items, sorted by Issue Year", {2, 3, 1}},

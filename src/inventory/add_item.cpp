@@ -7,14 +7,16 @@
 
 namespace stackard {
 
-std::string CompleteEntryText(std::string text, int width, bool quantity_row) {
+std::string CompleteEntryText(std::string_view text, int width, bool quantity_row) {
+  std::string_view kept = text;
   if (text.empty() && quantity_row) {
-    text = "1";
+    kept = "1";
   } else if (text.empty() || text == " " || text == "  ") {
-    text = "n/a";
+    kept = "n/a";
   }
-  if (static_cast<int>(text.size()) < width) text.resize(static_cast<std::size_t>(width), ' ');
-  return text;
+  std::string r(kept);
+  if (static_cast<int>(r.size()) < width) r.resize(static_cast<std::size_t>(width), ' ');
+  return r;
 }
 
 NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
@@ -38,7 +40,7 @@ NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
     PrintAt(ui, 25, 2, row.prompt, 12, 0);
     EditField(ui, place.row, place.col, row.width, 0, 7, text);
     bool quantity_row = row.field == Field::kQuantity;
-    text = CompleteEntryText(std::move(text), row.width, quantity_row);
+    text = CompleteEntryText(text, row.width, quantity_row);
     PrintAt(ui, place.row, place.col, text, 13, 0);
     draft.texts[static_cast<std::size_t>(k)] = text;
     if (quantity_row) add_quantity = QuantityValue(text);

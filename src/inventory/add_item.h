@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "inventory/inventory_file.h"
 #include "tui/next_screen.h"
@@ -19,7 +20,7 @@ struct EntryDraft {
 
 // A confirmed text as it is kept and stored: an empty Quantity becomes "1",
 // an empty, one-blank or two-blank text "n/a"; all padded to `width`.
-std::string CompleteEntryText(std::string text, int width, bool quantity_row);
+std::string CompleteEntryText(std::string_view text, int width, bool quantity_row);
 
 // Adds one card; always ends in the main menu. Esc (through the Esc event)
 // abandons the form and writes nothing.

@@ -98,7 +98,8 @@ void InventoryFile::ReadAll(std::vector<CardRecord>& records) const {
       if (r == 0) break;
       got += static_cast<std::size_t>(r);
     }
-    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.begin() + static_cast<std::ptrdiff_t>(want), 0);
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got),
+              block.begin() + static_cast<std::ptrdiff_t>(want), 0);
     for (std::size_t i = 0; i < n; ++i) {
       std::memcpy(records[first + i].bytes().data(), block.data() + i * kRecordSize, kRecordSize);
     }

@@ -6,7 +6,9 @@ namespace stackard {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Larger than any 16-bit magnitude; accumulation stops here so that long
 // texts cannot overflow.

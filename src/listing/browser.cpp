@@ -16,10 +16,10 @@ struct ValueCell {
   int row, col, colour;
 };
 constexpr ValueCell kValues[kFieldCount] = {
-    {Field::kIssueYear, 4, 17, 2},  {Field::kIssueCompany, 5, 17, 5},
-    {Field::kTypeSet, 6, 17, 3},    {Field::kCardNumber, 7, 17, 13},
-    {Field::kQuantity, 8, 16, 5},   {Field::kPlayerName, 10, 17, 11},
-    {Field::kTeam, 11, 17, 5},      {Field::kPosition, 12, 17, 2},
+    {Field::kIssueYear, 4, 17, 2},   {Field::kIssueCompany, 5, 17, 5},
+    {Field::kTypeSet, 6, 17, 3},     {Field::kCardNumber, 7, 17, 13},
+    {Field::kQuantity, 8, 16, 5},    {Field::kPlayerName, 10, 17, 11},
+    {Field::kTeam, 11, 17, 5},       {Field::kPosition, 12, 17, 2},
     {Field::kKeyPhrases, 16, 4, 14}, {Field::kComments, 21, 4, 12},
 };
 
@@ -127,22 +127,40 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
           p = p + 1 > n ? 1 : p + 1;
           break;
         case 80:
-          if (p == n) ErrorClick(ui); else ++p;
+          if (p == n)
+            ErrorClick(ui);
+          else
+            ++p;
           break;
         case 72:
-          if (p == 1) ErrorClick(ui); else --p;
+          if (p == 1)
+            ErrorClick(ui);
+          else
+            --p;
           break;
         case 81:
-          if (p == n) ErrorClick(ui); else p = std::min(n, p + 10);
+          if (p == n)
+            ErrorClick(ui);
+          else
+            p = std::min(n, p + 10);
           break;
         case 73:
-          if (p == 1) ErrorClick(ui); else p = std::max(1, p - 10);
+          if (p == 1)
+            ErrorClick(ui);
+          else
+            p = std::max(1, p - 10);
           break;
         case 71:
-          if (p == 1) ErrorClick(ui); else p = 1;
+          if (p == 1)
+            ErrorClick(ui);
+          else
+            p = 1;
           break;
         case 79:
-          if (p == n) ErrorClick(ui); else p = n;
+          if (p == n)
+            ErrorClick(ui);
+          else
+            p = n;
           break;
         case 82:
           if (listing.from_search) ShowParameters(ui);

@@ -33,8 +33,8 @@ void ShellSort(std::vector<int>& order, Greater greater) {
   const int n = static_cast<int>(order.size());
   for (int g = n / 2; g > 0; g /= 2) {
     for (int i = 0; i < n - g; ++i) {
-      for (int j = i; greater(order[static_cast<std::size_t>(j)],
-                              order[static_cast<std::size_t>(j + g)]);
+      for (int j = i;
+           greater(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j + g)]);
            j -= g) {
         std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j + g)]);
         if (j - g < 0) break;
