@@ -408,6 +408,12 @@ TEST(RunBrowser, EscClearsTheSearchFlag) {
   EXPECT_FALSE(r.listing.from_search);
 }
 
+TEST(RunBrowser, AnEmptyListingGoesBackToTheMainMenu) {
+  Rig r;
+  r.listing.count = 0;
+  EXPECT_EQ(r.Run(NextScreen::kBrowseListing), NextScreen::kMainMenu);
+}
+
 TEST(RunBrowser, KeysTypedWhileACardIsDrawnAreLost) {
   Rig r;
   r.term.Ahead(key::kDown).Ahead(key::kDown).Press(key::kDown);

@@ -334,6 +334,19 @@ TEST(SortFieldMenu, EachLineSortsByItsField) {
   }
 }
 
+TEST(ListingChoice, CertainItemsMakesAnEmptyListingForTheSearch) {
+  TestApp t;
+  OpenChoice(t);
+  t.term.Press(key::kDown).Press(key::kEnter);
+  t.Run();
+  const Listing& l = t.app().listing.listing;
+  EXPECT_EQ(l.title, "Certain items");
+  EXPECT_EQ(l.count, 0);
+  EXPECT_EQ(l.record_no.size(), 3u);
+  EXPECT_EQ(l.key.size(), 3u);
+  EXPECT_EQ(t.app().listing.choice_line, 2);
+}
+
 // Keeps the message line as it was each time the screen was shown.
 class RecordingTerminal : public ScriptedTerminal {
  public:

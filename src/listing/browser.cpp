@@ -98,6 +98,9 @@ void ShowEntry(Ui& ui, InventoryFile& file, const Listing& listing) {
 
 NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActions& actions,
                       NextScreen entry) {
+  // An empty listing has no card to show (the screens that start the
+  // browser never pass one).
+  if (listing.count < 1) return NextScreen::kMainMenu;
   if (entry == NextScreen::kBrowseListing) {
     listing.pos = 1;
     listing.modified = false;
