@@ -1,7 +1,67 @@
 #include "inventory/add_item.h"
 
+#include "inventory/entry_form.h"
+#include "inventory/quantity.h"
+#include "tui/edit_field.h"
+#include "tui/primitives.h"
+
 namespace stackard {
 
-NextScreen AddItem(Ui&, InventoryFile&, EntryDraft&) { return NextScreen::kMainMenu; }
+std::string CompleteEntryText(std::string_view text, int width, bool quantity_row) {
+  std::string_view kept = text;
+  if (text.empty() && quantity_row) {
+    kept = "1";
+  } else if (text.empty() || text == " " || text == "  ") {
+    kept = "n/a";
+  }
+  std::string r(kept);
+  if (static_cast<int>(r.size()) < width) r.resize(static_cast<std::size_t>(width), ' ');
+  return r;
+}
+
+NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
+  DrawTitleBar(ui, "Add an Item to Inventory", 11);
+  DrawEntryForm(ui);
+  PrintHint(ui, 23, 2, " F1 ", " Help      ");
+  PrintHint(ui, 23, 17, " Esc ", " Abort entry");
+
+  // From here on Esc abandons the form through the Esc event; nothing is
+  // written before the tenth field is done.
+  ui.add_entry_active = true;
+  ui.keyboard.SetEscape(TrapState::kArmed);
+
+  std::int16_t add_quantity = 0;
+  for (int k = 0; k < kFieldCount; ++k) {
+    const FormRow& row = kFormLayout[static_cast<std::size_t>(k)];
+    ui.help_topic_line = row.help_line;
+    std::string text = draft.texts[static_cast<std::size_t>(k)];
+    FormPlace place = PlaceOf(row);
+    ClearMessageLine(ui);
+    PrintAt(ui, 25, 2, row.prompt, 12, 0);
+    EditField(ui, place.row, place.col, row.width, 0, 7, text);
+    bool quantity_row = row.field == Field::kQuantity;
+    text = CompleteEntryText(text, row.width, quantity_row);
+    PrintAt(ui, place.row, place.col, text, 13, 0);
+    draft.texts[static_cast<std::size_t>(k)] = text;
+    if (quantity_row) add_quantity = QuantityValue(text);
+  }
+
+  ui.keyboard.SetEscape(TrapState::kOff);
+  ui.add_entry_active = false;
+
+  int n = file.RecordCount() + 1;
+  CardRecord& card = file.Buffer();
+  for (int k = 0; k < kFieldCount; ++k) {
+    const FormRow& row = kFormLayout[static_cast<std::size_t>(k)];
+    if (row.field == Field::kQuantity) {
+      card.SetQuantity(add_quantity);
+    } else {
+      card.SetText(row.field, draft.texts[static_cast<std::size_t>(k)]);
+    }
+  }
+  file.Write(n);
+  file.SetRecordCount(n);
+  return NextScreen::kMainMenu;
+}
 
 }  // namespace stackard

@@ -2,7 +2,9 @@
 // The entry form and the "Add an Item to Inventory" screen.
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "inventory/inventory_file.h"
 #include "tui/next_screen.h"
@@ -10,12 +12,18 @@
 
 namespace stackard {
 
-// The texts last confirmed for each form row, offered again next time.
+// The texts last confirmed for each form row, offered again next time;
+// each is padded to its row's width once confirmed.
 struct EntryDraft {
   std::array<std::string, kFieldCount> texts;
 };
 
-// Adds one card; always ends in the main menu.
+// A confirmed text as it is kept and stored: an empty Quantity becomes "1",
+// an empty, one-blank or two-blank text "n/a"; all padded to `width`.
+std::string CompleteEntryText(std::string_view text, int width, bool quantity_row);
+
+// Adds one card; always ends in the main menu. Esc (through the Esc event)
+// abandons the form and writes nothing.
 NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft);
 
 }  // namespace stackard

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
@@ -77,6 +78,31 @@ void InventoryFile::Load(int n) {
     }
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
+  }
+}
+
+void InventoryFile::ReadAll(std::vector<CardRecord>& records) const {
+  constexpr std::size_t kBlockRecords = 256;
+  records.assign(static_cast<std::size_t>(record_count_), CardRecord());
+  std::vector<std::uint8_t> block(kBlockRecords * kRecordSize);
+  for (std::size_t first = 0; first < records.size(); first += kBlockRecords) {
+    std::size_t n = std::min(kBlockRecords, records.size() - first);
+    std::size_t want = n * kRecordSize, got = 0;
+    off_t at = static_cast<off_t>(first) * kRecordSize;
+    while (got < want) {
+      ssize_t r = ::pread(fd_, block.data() + got, want - got, at + static_cast<off_t>(got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        throw FatalError("cannot read \"" + path_.filename().string() + "\": " + Reason());
+      }
+      if (r == 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got),
+              block.begin() + static_cast<std::ptrdiff_t>(want), 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::memcpy(records[first + i].bytes().data(), block.data() + i * kRecordSize, kRecordSize);
+    }
   }
 }
 

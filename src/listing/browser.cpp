@@ -1,9 +1,192 @@
 #include "listing/browser.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "inventory/entry_form.h"
+#include "tui/primitives.h"
+
 namespace stackard {
 
-NextScreen RunBrowser(Ui&, InventoryFile&, Listing&, BrowserActions&, NextScreen) {
-  return NextScreen::kMainMenu;
+namespace {
+
+struct ValueCell {
+  Field field;
+  int row, col, colour;
+};
+constexpr ValueCell kValues[kFieldCount] = {
+    {Field::kIssueYear, 4, 17, 2},   {Field::kIssueCompany, 5, 17, 5},
+    {Field::kTypeSet, 6, 17, 3},     {Field::kCardNumber, 7, 17, 13},
+    {Field::kQuantity, 8, 16, 5},    {Field::kPlayerName, 10, 17, 11},
+    {Field::kTeam, 11, 17, 5},       {Field::kPosition, 12, 17, 2},
+    {Field::kKeyPhrases, 16, 4, 14}, {Field::kComments, 21, 4, 12},
+};
+
+// Sign, up to five digits and a blank: columns 16 to 22.
+constexpr int kQuantityCells = 7;
+
+void RedrawBrowser(Ui& ui, const Listing& listing) {
+  DrawTitleBar(ui, listing.title, 2);
+  DrawEntryForm(ui);
+}
+
+void DrawHintLines(Ui& ui, const Listing& listing) {
+  ui.help_topic_line = 76;
+  if (listing.modified) {
+    PrintAt(ui, 23, 6, "Note:  ", 14, 0);
+    PrintAt(ui, 23, 13, "This list has been modified and may not be in correct order now", 13, 0);
+  } else if (listing.from_search) {
+    PrintAt(ui, 23, 6, "Note:  ", 14, 0);
+    PrintAt(ui, 23, 13, "Press the ", 13, 0);
+    PrintAt(ui, 23, 23, " Ins ", 0, 7);
+    PrintAt(ui, 23, 28, " key to see the given parameters for this list", 13, 0);
+  }
+  const char arrows[] = {static_cast<char>(cp::kArrowUp), static_cast<char>(cp::kArrowDown), 0};
+  int col = 2;
+  auto hint = [&](std::string_view key, std::string_view label) {
+    PrintHint(ui, 25, col, key, label);
+    col += static_cast<int>(key.size() + label.size());
+  };
+  hint(arrows, " Scroll  ");
+  hint(" F1 ", " Help   ");
+  hint(" F2 ", " Print    ");
+  hint(" F4 ", " Modify   ");
+  hint(" F8 ", " Delete   ");
+  hint(" Esc ", " Return");
+}
+
+void ShowParameters(Ui& ui) {
+  SaveScreen(ui, 2);
+  RestoreScreen(ui, 1);
+  WaitAnyKey(ui);
+  RestoreScreen(ui, 2);
+}
+
+enum class Step { kStay, kRedraw, kResume, kLeave };
+
+// Where the browser goes on after an action returned `next`.
+Step AfterAction(NextScreen next) {
+  switch (next) {
+    case NextScreen::kResumeBrowser:
+      return Step::kResume;
+    case NextScreen::kRedrawBrowser:
+      return Step::kRedraw;
+    default:
+      return Step::kLeave;
+  }
+}
+
+}  // namespace
+
+void ShowEntry(Ui& ui, InventoryFile& file, const Listing& listing) {
+  file.Load(listing.CurrentRecord());
+  char counter[24];
+  std::snprintf(counter, sizeof counter, "%4d of %4d", listing.pos, listing.count);
+  PrintAt(ui, 1, 68, counter, 13, 0);
+  const CardRecord& card = file.Buffer();
+  for (const ValueCell& v : kValues) {
+    if (v.field == Field::kQuantity) {
+      std::string q = NumberForm(card.Quantity());
+      q.resize(kQuantityCells, ' ');
+      PrintAt(ui, v.row, v.col, q, v.colour, 0);
+    } else {
+      PrintAt(ui, v.row, v.col, card.Text(v.field), v.colour, 0);
+    }
+  }
+}
+
+NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActions& actions,
+                      NextScreen entry) {
+  // An empty listing has no card to show (the screens that start the
+  // browser never pass one).
+  if (listing.count < 1) return NextScreen::kMainMenu;
+  if (entry == NextScreen::kBrowseListing) {
+    listing.pos = 1;
+    listing.modified = false;
+  }
+  Step step = entry == NextScreen::kResumeBrowser ? Step::kResume : Step::kRedraw;
+  NextScreen after = NextScreen::kMainMenu;  // what the last action returned
+  auto act = [&](NextScreen next) {
+    after = next;
+    step = AfterAction(next);
+  };
+  for (;;) {
+    if (step == Step::kRedraw) RedrawBrowser(ui, listing);
+    DrawHintLines(ui, listing);
+    step = Step::kStay;
+    while (step == Step::kStay) {
+      // F1 waits while the card is loaded and drawn, and is served as soon
+      // as the card is on screen.
+      ui.keyboard.SetHelp(TrapState::kHeld);
+      ui.keyboard.Poll();
+      ShowEntry(ui, file, listing);
+      ui.keyboard.SetHelp(TrapState::kArmed);
+      GetKey(ui);
+      const int n = listing.count;
+      int& p = listing.pos;
+      switch (ui.key_code) {
+        case 32:
+          p = p + 1 > n ? 1 : p + 1;
+          break;
+        case 80:
+          if (p == n)
+            ErrorClick(ui);
+          else
+            ++p;
+          break;
+        case 72:
+          if (p == 1)
+            ErrorClick(ui);
+          else
+            --p;
+          break;
+        case 81:
+          if (p == n)
+            ErrorClick(ui);
+          else
+            p = std::min(n, p + 10);
+          break;
+        case 73:
+          if (p == 1)
+            ErrorClick(ui);
+          else
+            p = std::max(1, p - 10);
+          break;
+        case 71:
+          if (p == 1)
+            ErrorClick(ui);
+          else
+            p = 1;
+          break;
+        case 79:
+          if (p == n)
+            ErrorClick(ui);
+          else
+            p = n;
+          break;
+        case 82:
+          if (listing.from_search) ShowParameters(ui);
+          break;
+        case 60:
+          act(actions.Print());
+          break;
+        case 62:
+          act(actions.Modify());
+          break;
+        case 66:
+          act(actions.Delete());
+          break;
+        case 27:
+          listing.from_search = false;
+          return NextScreen::kMainMenu;
+        default:
+          break;
+      }
+    }
+    // An action ended the browser (the listing or the file became empty).
+    if (step == Step::kLeave) return after;
+  }
 }
 
 }  // namespace stackard

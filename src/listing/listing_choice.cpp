@@ -1,7 +1,183 @@
 #include "listing/listing_choice.h"
 
+#include <cstring>
+#include <numeric>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tui/primitives.h"
+
 namespace stackard {
 
-NextScreen ListingChoice(Ui&, InventoryFile&, ListingState&) { return NextScreen::kMainMenu; }
+namespace {
+
+struct ChoiceLine {
+  int row;
+  int help_line;
+  const char* text;
+};
+constexpr ChoiceLine kChoiceLines[2] = {
+    {11, 46, "All items"},
+    {13, 61, "Certain items"},
+};
+
+void DrawMenuLine(Ui& ui, int row, const char* text, bool current) {
+  PrintAt(ui, row, 32, text, current ? 0 : 6, current ? 7 : 0);
+}
+
+// Shell's sort with halving gaps over `order`; `greater(a, b)` compares the
+// keys of original entries a and b.
+template <typename Greater>
+void ShellSort(std::vector<int>& order, Greater greater) {
+  const int n = static_cast<int>(order.size());
+  for (int g = n / 2; g > 0; g /= 2) {
+    for (int i = 0; i < n - g; ++i) {
+      for (int j = i;
+           greater(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j + g)]);
+           j -= g) {
+        std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j + g)]);
+        if (j - g < 0) break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int SortFieldMenu(Ui& ui) {
+  PrintAt(ui, 8, 30, "All items            ", 6, 0);
+  DrawBox(ui, 9, 30, 18, 50, 2, 0);
+  PrintAt(ui, 10, 32, "Sort by:", 3, 0);
+  int line = 1;
+  const int lines = static_cast<int>(kSortFields.size());
+  for (;;) {
+    for (int k = 1; k <= lines; ++k) {
+      DrawMenuLine(ui, 11 + k, kSortFields[static_cast<std::size_t>(k - 1)].text, k == line);
+    }
+    GetKey(ui);
+    switch (ui.key_code) {
+      case 80:
+      case 32:
+        line = line % lines + 1;
+        break;
+      case 72:
+        line = line == 1 ? lines : line - 1;
+        break;
+      case 13:
+        return line;
+      case 27:
+        return 0;
+      default:
+        break;
+    }
+  }
+}
+
+void BuildSortedListing(InventoryFile& file, Listing& listing, Field field) {
+  std::vector<CardRecord> records;
+  file.ReadAll(records);
+  const int n = static_cast<int>(records.size());
+  if (static_cast<int>(listing.record_no.size()) < n) {
+    listing.record_no.resize(static_cast<std::size_t>(n));
+    listing.key.resize(static_cast<std::size_t>(n));
+  }
+  for (int r = 1; r <= n; ++r) {
+    std::size_t i = static_cast<std::size_t>(r - 1);
+    listing.record_no[i] = r;
+    listing.key[i] = records[i].Text(field);
+  }
+  listing.count = n;
+}
+
+void SortListing(Listing& listing) {
+  const std::size_t n = static_cast<std::size_t>(listing.count);
+  if (n < 2) return;
+  // The exchanges are made on an index; the record numbers and keys follow
+  // it afterwards, so they stay parallel.
+  std::vector<int> order(n);
+  std::iota(order.begin(), order.end(), 0);
+
+  const std::size_t width = listing.key[0].size();
+  bool uniform = true;
+  for (std::size_t i = 1; i < n && uniform; ++i) uniform = listing.key[i].size() == width;
+  if (uniform) {
+    // Keys of one width side by side: the comparisons stay in the cache.
+    std::vector<char> block(n * width);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (width > 0) std::memcpy(block.data() + i * width, listing.key[i].data(), width);
+    }
+    const char* base = block.data();
+    ShellSort(order, [base, width](int a, int b) {
+      return width > 0 && std::memcmp(base + static_cast<std::size_t>(a) * width,
+                                      base + static_cast<std::size_t>(b) * width, width) > 0;
+    });
+  } else {
+    // std::string_view compares its bytes as unsigned values, the shorter
+    // key first when one leads the other.
+    ShellSort(order, [&listing](int a, int b) {
+      return std::string_view(listing.key[static_cast<std::size_t>(a)]) >
+             std::string_view(listing.key[static_cast<std::size_t>(b)]);
+    });
+  }
+
+  std::vector<int> record_no(n);
+  std::vector<std::string> key(n);
+  for (std::size_t p = 0; p < n; ++p) {
+    std::size_t from = static_cast<std::size_t>(order[p]);
+    record_no[p] = listing.record_no[from];
+    key[p] = std::move(listing.key[from]);
+  }
+  std::copy(record_no.begin(), record_no.end(), listing.record_no.begin());
+  std::move(key.begin(), key.end(), listing.key.begin());
+}
+
+NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
+  DrawBox(ui, 9, 30, 15, 50, 2, 0);
+  PrintHint(ui, 25, 65, " Esc ", " Main Menu");
+  int& line = state.choice_line;
+  for (bool chosen = false; !chosen;) {
+    for (int k = 1; k <= 2; ++k) {
+      const ChoiceLine& c = kChoiceLines[k - 1];
+      DrawMenuLine(ui, c.row, c.text, k == line);
+      if (k == line) ui.help_topic_line = c.help_line;
+    }
+    GetKey(ui);
+    switch (ui.key_code) {
+      case 72:
+      case 80:
+      case 32:
+        line = 3 - line;
+        break;
+      case 13:
+        chosen = true;
+        break;
+      case 27:
+        return NextScreen::kMainMenu;
+      default:
+        break;
+    }
+  }
+
+  Listing& listing = state.listing;
+  listing.Reset(kChoiceLines[line - 1].text, file.RecordCount());
+  if (line == 2) return EnterSearchParameters(ui, file, listing, state.search);
+
+  int sort_line = SortFieldMenu(ui);
+  if (sort_line == 0) return NextScreen::kMainMenu;
+  const SortField& sort = kSortFields[static_cast<std::size_t>(sort_line - 1)];
+  listing.title = std::string("All items, sorted by ") + sort.text;
+
+  ClearMessageLine(ui);
+  PrintAt(ui, 25, 2, "Sorting... ", 30, 0);
+  // F1 from here on waits until the first card is on screen.
+  ui.keyboard.SetHelp(TrapState::kHeld);
+  ui.keyboard.Present();
+  BuildSortedListing(file, listing, sort.field);
+  ui.keyboard.Poll();
+  SortListing(listing);
+  ui.keyboard.Poll();
+  return NextScreen::kBrowseListing;
+}
 
 }  // namespace stackard

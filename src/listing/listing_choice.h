@@ -2,6 +2,9 @@
 // "See current inventory": the All items / Certain items menu, the sort
 // field menu and the sorted listing.
 
+#include <array>
+
+#include "inventory/card_record.h"
 #include "inventory/inventory_file.h"
 #include "listing/listing.h"
 #include "listing/search.h"
@@ -16,8 +19,34 @@ struct ListingState {
   SearchState search;
 };
 
+// The lines of the "Sort by:" menu; the text is also the field's name in
+// the listing's title.
+struct SortField {
+  const char* text;
+  Field field;
+};
+inline constexpr std::array<SortField, 6> kSortFields = {{
+    {"Issue Year", Field::kIssueYear},
+    {"Issuing Company", Field::kIssueCompany},
+    {"Type Set", Field::kTypeSet},
+    {"Player's Name", Field::kPlayerName},
+    {"Team", Field::kTeam},
+    {"Position", Field::kPosition},
+}};
+
 // Draws over the main menu; returns kBrowseListing with a fresh Listing, or
 // kMainMenu.
 NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state);
+
+// The "Sort by:" menu; the chosen line 1-6, or 0 when left with Esc.
+int SortFieldMenu(Ui& ui);
+
+// Every card of the file in record order, keyed by `field` as stored.
+void BuildSortedListing(InventoryFile& file, Listing& listing, Field field);
+
+// Sorts entries 1..count ascending by key, comparing unsigned bytes, with
+// Shell's sort on halving gaps: cards with equal keys end in the order that
+// sort leaves them, which users see and which must not change.
+void SortListing(Listing& listing);
 
 }  // namespace stackard

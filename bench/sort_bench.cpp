@@ -1,0 +1,171 @@
+// The sorted listing of a full inventory (9999 cards) by Team, from the
+// confirming Enter to the first card on screen, and one step of the browser.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "inventory/inventory_file.h"
+#include "listing/browser.h"
+#include "listing/listing_choice.h"
+#include "platform/speaker.h"
+#include "platform/terminal.h"
+#include "support/fakes.h"
+
+namespace stackard {
+namespace {
+
+constexpr int kCards = kMaxRecords;
+
+// Hands over queued keys and shows nothing.
+class QueueTerminal : public Terminal {
+ public:
+  void Present(const TextScreen&) override {}
+  std::optional<RawKey> ReadKey(int timeout_ms) override {
+    if (keys.empty() || timeout_ms >= 0) {
+      if (timeout_ms < 0) throw InputClosed();
+      return std::nullopt;
+    }
+    RawKey k = keys.front();
+    keys.pop_front();
+    return k;
+  }
+  void Bell() override {}
+  std::deque<RawKey> keys;
+};
+
+class NoActions : public BrowserActions {
+ public:
+  NextScreen Print() override { return NextScreen::kResumeBrowser; }
+  NextScreen Modify() override { return NextScreen::kResumeBrowser; }
+  NextScreen Delete() override { return NextScreen::kResumeBrowser; }
+};
+
+// A data file of 9999 cards: a few dozen teams, so that many keys are equal,
+// and varied other fields.
+class Inventory {
+ public:
+  Inventory() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "stackard-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    dir_ = tmpl;
+    const char* teams[] = {
+        "Atlanta Braves",      "Chicago Cubs",        "Cincinnati Reds",    "Houston Astros",
+        "Los Angeles Dodgers", "Montreal Expos",      "New York Mets",      "Philadelphia Phillies",
+        "Pittsburgh Pirates",  "St. Louis Cardinals", "San Diego Padres",   "San Francisco Giants",
+        "Baltimore Orioles",   "Boston Red Sox",      "California Angels",  "Chicago White Sox",
+        "Cleveland Indians",   "Detroit Tigers",      "Kansas City Royals", "Milwaukee Brewers",
+        "Minnesota Twins",     "New York Yankees",    "Oakland Athletics",  "Seattle Mariners",
+        "Texas Rangers",       "Toronto Blue Jays"};
+    std::mt19937 rng(1989);
+    std::string bytes;
+    for (int i = 1; i <= kCards; ++i) {
+      CardRecord r;
+      r.SetText(Field::kIssueYear, std::to_string(1950 + static_cast<int>(rng() % 41)));
+      r.SetText(Field::kIssueCompany, i % 3 == 0 ? "Fleer" : "Topps");
+      r.SetText(Field::kTypeSet, "Standard Issue");
+      r.SetText(Field::kCardNumber, std::to_string(i));
+      r.SetQuantity(static_cast<std::int16_t>(1 + rng() % 5));
+      r.SetText(Field::kPlayerName, "Player " + std::to_string(rng() % 5000));
+      r.SetText(Field::kTeam, teams[rng() % std::size(teams)]);
+      r.SetText(Field::kPosition, "Pitcher");
+      r.SetText(Field::kKeyPhrases, "rookie");
+      r.SetText(Field::kComments, "");
+      bytes.append(r.Whole());
+    }
+    std::ofstream(dir_ / kDataFileName, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  ~Inventory() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+const Inventory& TheInventory() {
+  static Inventory inv;
+  return inv;
+}
+
+void BM_BuildAndSortByTeam(benchmark::State& state) {
+  InventoryFile file(TheInventory().dir());
+  file.Open();
+  Listing listing;
+  for (auto _ : state) {
+    listing.Reset("All items", file.RecordCount());
+    BuildSortedListing(file, listing, Field::kTeam);
+    SortListing(listing);
+    benchmark::DoNotOptimize(listing.record_no.data());
+  }
+}
+BENCHMARK(BM_BuildAndSortByTeam)->Unit(benchmark::kMillisecond);
+
+void BM_SortByTeam(benchmark::State& state) {
+  InventoryFile file(TheInventory().dir());
+  file.Open();
+  Listing built;
+  built.Reset("All items", file.RecordCount());
+  BuildSortedListing(file, built, Field::kTeam);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Listing listing = built;
+    state.ResumeTiming();
+    SortListing(listing);
+    benchmark::DoNotOptimize(listing.record_no.data());
+  }
+}
+BENCHMARK(BM_SortByTeam)->Unit(benchmark::kMillisecond);
+
+// Enter on "Team" in the sort menu to the first card drawn and waiting.
+void BM_EnterToFirstCardByTeam(benchmark::State& state) {
+  QueueTerminal term;
+  SilentSpeaker speaker;
+  testing::FixedClock clock;
+  Ui ui(term, speaker, clock);
+  InventoryFile file(TheInventory().dir());
+  file.Open();
+  ListingState listing;
+  NoActions actions;
+  for (auto _ : state) {
+    term.keys = {CharKey(13),         ExtKey(scan::kDown), ExtKey(scan::kDown), ExtKey(scan::kDown),
+                 ExtKey(scan::kDown), CharKey(13),         CharKey(27)};
+    NextScreen next = ListingChoice(ui, file, listing);
+    next = RunBrowser(ui, file, listing.listing, actions, next);
+    benchmark::DoNotOptimize(next);
+  }
+}
+BENCHMARK(BM_EnterToFirstCardByTeam)->Unit(benchmark::kMillisecond);
+
+// One browser step: load the next card and draw the counter and its values.
+void BM_BrowserStep(benchmark::State& state) {
+  QueueTerminal term;
+  SilentSpeaker speaker;
+  testing::FixedClock clock;
+  Ui ui(term, speaker, clock);
+  InventoryFile file(TheInventory().dir());
+  file.Open();
+  Listing listing;
+  listing.Reset("All items", file.RecordCount());
+  BuildSortedListing(file, listing, Field::kTeam);
+  SortListing(listing);
+  for (auto _ : state) {
+    listing.pos = listing.pos % listing.count + 1;
+    ShowEntry(ui, file, listing);
+    benchmark::DoNotOptimize(ui.screen.Cells().data());
+  }
+}
+BENCHMARK(BM_BrowserStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace stackard
+
+BENCHMARK_MAIN();

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "listing/listing_choice.h"
+#include "support/test_app.h"
+
+namespace stackard::testing {
+namespace {
+
+// A listing of `keys`, record r having key r.
+Listing ListingOf(const std::vector<std::string>& keys) {
+  Listing l;
+  l.Reset("t", static_cast<int>(keys.size()));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    l.record_no[i] = static_cast<int>(i) + 1;
+    l.key[i] = keys[i];
+  }
+  l.count = static_cast<int>(keys.size());
+  return l;
+}
+
+std::vector<int> Order(const Listing& l) {
+  return {l.record_no.begin(), l.record_no.begin() + l.count};
+}
+
+// The sort written out plainly on the keys themselves, 1-based, for comparison.
+std::vector<int> ReferenceOrder(std::vector<std::string> key) {
+  int n = static_cast<int>(key.size());
+  std::vector<int> rec(key.size());
+  for (int i = 0; i < n; ++i) rec[static_cast<std::size_t>(i)] = i + 1;
+  auto K = [&](int p) -> std::string& { return key[static_cast<std::size_t>(p - 1)]; };
+  auto R = [&](int p) -> int& { return rec[static_cast<std::size_t>(p - 1)]; };
+  auto greater = [](const std::string& a, const std::string& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+      if (x != y) return x > y;
+    }
+    return a.size() > b.size();
+  };
+  for (int g = n / 2; g > 0; g /= 2) {
+    for (int i = 1; i <= n - g; ++i) {
+      int j = i;
+      while (greater(K(j), K(j + g))) {
+        std::swap(K(j), K(j + g));
+        std::swap(R(j), R(j + g));
+        if (j - g < 1) break;
+        j -= g;
+      }
+    }
+  }
+  return rec;
+}
+
+TEST(SortListing, OrderTable) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    std::vector<int> order;
+  };
+  const std::string hi = "\x80\x81";  // code page 437 letters above 127
+  const Case cases[] = {
+      {"one entry", {"B"}, {1}},
+      {"equal keys in the order the sort leaves", {"A", "B", "A", "A"}, {1, 4, 3, 2}},
+      {"case is not folded", {"apple", "Zebra"}, {2, 1}},
+      {"blank before digits before letters", {"Ab  ", "1989", "    ", "ab  "}, {3, 2, 1, 4}},
+      {"two-digit year after a year starting with 1", {"89  ", "1991"}, {2, 1}},
+      {"bytes above 127 last", {hi + "  ", "zz  ", "~~  "}, {2, 3, 1}},
+      {"the last of 38 characters counts",
+       {std::string(37, 'a') + "c", std::string(37, 'a') + "b"},
+       {2, 1}},
+      {"shorter key first when it leads the other", {"abc", "ab"}, {2, 1}},
+      {"already sorted", {"a", "b", "c", "d", "e"}, {1, 2, 3, 4, 5}},
+      {"reversed", {"e", "d", "c", "b", "a"}, {5, 4, 3, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    Listing l = ListingOf(c.keys);
+    SortListing(l);
+    EXPECT_EQ(Order(l), c.order) << c.what;
+    // Keys travel with their record numbers.
+    for (int p = 1; p <= l.count; ++p) {
+      EXPECT_EQ(l.key[static_cast<std::size_t>(p - 1)],
+                c.keys[static_cast<std::size_t>(l.RecordNo(p) - 1)])
+          << c.what;
+    }
+  }
+}
+
+TEST(SortListing, MakesTheSameExchangesAsThePlainSort) {
+  std::mt19937 rng(7);
+  for (int n : {2, 3, 17, 100, 1000}) {
+    for (bool uniform : {true, false}) {
+      std::vector<std::string> keys;
+      for (int i = 0; i < n; ++i) {
+        // Few distinct keys, so that equal keys must end exactly where the sort leaves them.
+        std::string k(uniform ? 3 : 1 + rng() % 3, ' ');
+        for (char& ch : k) ch = "AaB \xe9"[rng() % 5];
+        keys.push_back(k);
+      }
+      Listing l = ListingOf(keys);
+      SortListing(l);
+      EXPECT_EQ(Order(l), ReferenceOrder(keys)) << n << (uniform ? " uniform" : " mixed");
+    }
+  }
+}
+
+TEST(SortListing, LeavesEntriesBeyondTheCountAlone) {
+  Listing l = ListingOf({"c", "b", "a"});
+  l.count = 2;
+  SortListing(l);
+  EXPECT_EQ(l.record_no, (std::vector<int>{2, 1, 3}));
+  EXPECT_EQ(l.key[2], "a");
+}
+
+TEST(BuildSortedListing, KeysEveryRecordByItsStoredField) {
+  TempDir dir;
+  dir.Write("Stackard.Dat", FileOf({MakeCard({.team = "Reds"}), MakeCard({.team = "Cubs"})}) +
+                                std::string(10, 'x'));
+  InventoryFile file(dir.path());
+  file.Open();
+  Listing l;
+  l.Reset("All items", file.RecordCount());
+  BuildSortedListing(file, l, Field::kTeam);
+  EXPECT_EQ(l.count, 2);
+  EXPECT_EQ(l.record_no, (std::vector<int>{1, 2}));
+  EXPECT_EQ(l.key[0], "Reds" + std::string(34, ' '));
+  EXPECT_EQ(l.key[1], "Cubs" + std::string(34, ' '));
+}
+
+TEST(InventoryFile, ReadAllReadsEveryRecordAcrossBlocks) {
+  TempDir dir;
+  std::vector<CardRecord> cards;
+  for (int i = 1; i <= 600; ++i) cards.push_back(MakeCard({.number = std::to_string(i)}));
+  dir.Write("Stackard.Dat", FileOf(cards));
+  InventoryFile file(dir.path());
+  file.Open();
+  std::vector<CardRecord> got;
+  file.ReadAll(got);
+  ASSERT_EQ(got.size(), 600u);
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].bytes(), cards[i].bytes()) << i;
+}
+
+// --- The two menus, through the whole application.
+
+std::vector<CardRecord> ThreeCards() {
+  return {MakeCard({.year = "1990", .team = "Reds"}), MakeCard({.year = "1988", .team = "Cubs"}),
+          MakeCard({.year = "1989", .team = "Mets"})};
+}
+
+// Title page, then "See current inventory".
+void OpenChoice(TestApp& t) {
+  t.WriteCards(ThreeCards());
+  t.term.Press(key::kSpace).Press(key::kEnter);
+}
+
+TEST(ListingChoice, DrawsItsBoxOverTheMainMenu) {
+  TestApp t;
+  OpenChoice(t);
+  t.Run();
+  EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
+  EXPECT_EQ(t.Row(8, 30, 50), "See current inventory");
+  EXPECT_EQ(t.Bg(8, 30), 0);
+  EXPECT_EQ(t.Fg(8, 30), 6);
+  EXPECT_EQ(t.screen().At(9, 30).ch, 201);
+  EXPECT_EQ(t.screen().At(15, 50).ch, 188);
+  EXPECT_EQ(t.Fg(9, 30), 2);
+  EXPECT_EQ(t.Row(11, 32, 40), "All items");
+  EXPECT_EQ(t.Bg(11, 32), 7);
+  EXPECT_EQ(t.Fg(11, 32), 0);
+  EXPECT_EQ(t.Row(13, 32, 44), "Certain items");
+  EXPECT_EQ(t.Bg(13, 32), 0);
+  EXPECT_EQ(t.Fg(13, 32), 6);
+  EXPECT_EQ(t.Row(25, 65, 79), " Esc  Main Menu");
+  EXPECT_EQ(t.Bg(25, 65), 7);
+  EXPECT_EQ(t.Fg(25, 70), 6);
+  EXPECT_EQ(t.app().ui.help_topic_line, 46);
+}
+
+TEST(ListingChoice, KeysToggleAndTheLineIsRememberedAfterEsc) {
+  struct Case {
+    std::vector<RawKey> keys;
+    int highlighted_row;
+    int help_line;
+  };
+  const Case cases[] = {
+      {{key::kDown}, 13, 61},
+      {{key::kUp}, 13, 61},
+      {{key::kSpace}, 13, 61},
+      {{key::kDown, key::kDown}, 11, 46},
+      {{key::kUp, key::kSpace}, 11, 46},
+      {{key::Char('x'), key::kLeft}, 11, 46},
+      // Left with Esc on the second line, the menu reopens there.
+      {{key::kDown, key::kEsc, key::kEnter}, 13, 61},
+  };
+  for (const Case& c : cases) {
+    TestApp t;
+    OpenChoice(t);
+    for (RawKey k : c.keys) t.term.Press(k);
+    t.Run();
+    int other = c.highlighted_row == 11 ? 13 : 11;
+    EXPECT_EQ(t.Bg(c.highlighted_row, 32), 7) << c.keys.size();
+    EXPECT_EQ(t.Bg(other, 32), 0) << c.keys.size();
+    EXPECT_EQ(t.app().ui.help_topic_line, c.help_line);
+  }
+}
+
+TEST(ListingChoice, EscReturnsToTheMainMenu) {
+  TestApp t;
+  OpenChoice(t);
+  t.term.Press(key::kEsc);
+  t.Run();
+  EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
+  EXPECT_EQ(t.screen().At(9, 30).ch, ' ');
+  EXPECT_EQ(t.Bg(8, 30), 7);  // "See current inventory" highlighted again
+}
+
+TEST(ListingChoice, HelpOpensAtTheHighlightedLine) {
+  for (bool second : {false, true}) {
+    TestApp t;
+    t.WriteNumberedHelp();
+    OpenChoice(t);
+    if (second) t.term.Press(key::kDown);
+    t.term.Press(key::kF1);
+    t.Run();
+    EXPECT_EQ(t.Row(6, 12, 18), second ? "Line 61" : "Line 46");
+  }
+}
+
+TEST(SortFieldMenu, ReplacesTheChoiceBoxAndWrapsBothWays) {
+  const char* lines[] = {"Issue Year", "Issuing Company", "Type Set", "Player's Name",
+                         "Team",       "Position"};
+  struct Case {
+    std::vector<RawKey> keys;
+    int line;
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{key::kUp}, 6},
+      {{key::kDown}, 2},
+      {{key::kSpace, key::kSpace}, 3},
+      {{key::kUp, key::kDown}, 1},
+      {{key::kUp, key::kSpace}, 1},
+      {{key::kEnd, key::Char('q')}, 1},
+  };
+  for (const Case& c : cases) {
+    TestApp t;
+    OpenChoice(t);
+    t.term.Press(key::kEnter);
+    for (RawKey k : c.keys) t.term.Press(k);
+    t.Run();
+    EXPECT_EQ(t.Row(8, 30, 50), "All items            ");
+    EXPECT_EQ(t.Fg(8, 30), 6);
+    EXPECT_EQ(t.screen().At(9, 30).ch, 201);
+    EXPECT_EQ(t.screen().At(18, 50).ch, 188);
+    EXPECT_EQ(t.screen().At(15, 30).ch, 186);  // the old box's corner is covered
+    EXPECT_EQ(t.Row(10, 32, 39), "Sort by:");
+    EXPECT_EQ(t.Fg(10, 32), 3);
+    for (int k = 1; k <= 6; ++k) {
+      std::string text = lines[k - 1];
+      EXPECT_EQ(t.Row(11 + k, 32, 31 + static_cast<int>(text.size())), text);
+      EXPECT_EQ(t.Bg(11 + k, 32), k == c.line ? 7 : 0) << k;
+      EXPECT_EQ(t.Fg(11 + k, 32), k == c.line ? 0 : 6) << k;
+    }
+    EXPECT_EQ(t.app().ui.help_topic_line, 46);
+  }
+}
+
+TEST(SortFieldMenu, EscReturnsToTheMainMenuAndTheMenusReopen) {
+  TestApp t;
+  t.WriteNumberedHelp();
+  OpenChoice(t);
+  t.term.Press(key::kEnter).Press(key::kUp).Press(key::kEsc);  // leave the sort menu on Position
+  t.term.Press(key::kEnter).Press(key::kEnter);                // the same way in again
+  t.term.Press(key::kDown).Press(key::kF1);
+  t.Run();
+  // ListingChoice reopened on "All items"; the sort menu on "Issue Year".
+  EXPECT_EQ(t.app().listing.choice_line, 1);
+  EXPECT_EQ(t.Row(6, 12, 18), "Line 46");
+  // Under the help window: "Issuing Company" highlighted.
+  EXPECT_EQ(AttrBg(t.app().ui.slots[2][(13 - 1) * kCols + 31].attr), 7);
+  EXPECT_EQ(AttrBg(t.app().ui.slots[2][(12 - 1) * kCols + 31].attr), 0);
+}
+
+TEST(SortFieldMenu, EachLineSortsByItsField) {
+  struct Case {
+    int line;
+    const char* title;
+    std::vector<int> order;
+  };
+  std::vector<CardRecord> cards = {
+      MakeCard({.year = "1990",
+                .company = "Fleer",
+                .type_set = "B",
+                .player = "Zed",
+                .team = "Reds",
+                .position = "P"}),
+      MakeCard({.year = "1988",
+                .company = "Topps",
+                .type_set = "A",
+                .player = "Abe",
+                .team = "Cubs",
+                .position = "C"}),
+      MakeCard({.year = "1989",
+                .company = "Donruss",
+                .type_set = "C",
+                .player = "Max",
+                .team = "Mets",
+                .position = "SS"}),
+  };
+  const Case cases[] = {
+      {1, "All items, sorted by Issue Year", {2, 3, 1}},
+      {2, "All items, sorted by Issuing Company", {3, 1, 2}},
+      {3, "All items, sorted by Type Set", {2, 1, 3}},
+      {4, "All items, sorted by Player's Name", {2, 3, 1}},
+      {5, "All items, sorted by Team", {2, 3, 1}},
+      {6, "All items, sorted by Position", {2, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    TestApp t;
+    t.WriteCards(cards);
+    t.term.Press(key::kSpace).Press(key::kEnter).Press(key::kEnter);
+    for (int k = 1; k < c.line; ++k) t.term.Press(key::kDown);
+    t.term.Press(key::kEnter);
+    t.Run();
+    const Listing& l = t.app().listing.listing;
+    EXPECT_EQ(l.title, c.title);
+    EXPECT_EQ(Order(l), c.order) << c.title;
+    EXPECT_FALSE(l.from_search);
+    std::string title = c.title;
+    int col = 40 - static_cast<int>(title.size() / 2);
+    EXPECT_EQ(t.Row(1, col, col + static_cast<int>(title.size()) - 1), title);
+  }
+}
+
+TEST(ListingChoice, CertainItemsMakesAnEmptyListingForTheSearch) {
+  TestApp t;
+  OpenChoice(t);
+  t.term.Press(key::kDown).Press(key::kEnter);
+  t.Run();
+  const Listing& l = t.app().listing.listing;
+  EXPECT_EQ(l.title, "Certain items");
+  EXPECT_EQ(l.count, 0);
+  EXPECT_EQ(l.record_no.size(), 3u);
+  EXPECT_EQ(l.key.size(), 3u);
+  EXPECT_EQ(t.app().listing.choice_line, 2);
+}
+
+// Keeps the message line as it was each time the screen was shown.
+class RecordingTerminal : public ScriptedTerminal {
+ public:
+  void Present(const TextScreen& s) override {
+    ScriptedTerminal::Present(s);
+    shown.push_back(s.RowText(25, 2, 12));
+    shown_fg.push_back(AttrFg(s.At(25, 2).attr));
+  }
+  std::vector<std::string> shown;
+  std::vector<int> shown_fg;
+};
+
+TEST(ListingChoice, ShowsSortingWhileTheListingIsBuilt) {
+  TempDir dir;
+  dir.Write("Stackard.Dat", FileOf(ThreeCards()));
+  RecordingTerminal term;
+  ToneLog tones;
+  FixedClock clock;
+  Ui ui(term, tones, clock);
+  InventoryFile file(dir.path());
+  file.Open();
+  ListingState state;
+  term.Press(key::kEnter).Press(key::kEnter);
+  EXPECT_EQ(ListingChoice(ui, file, state), NextScreen::kBrowseListing);
+  ASSERT_FALSE(term.shown.empty());
+  EXPECT_EQ(term.shown.back(), "Sorting... ");
+  EXPECT_EQ(term.shown_fg.back(), 30);
+  EXPECT_EQ(ui.keyboard.Help(), TrapState::kHeld);
+  EXPECT_EQ(state.listing.count, 3);
+  EXPECT_EQ(state.listing.record_no.size(), 3u);
+}
+
+}  // namespace
+}  // namespace stackard::testing
