@@ -9,6 +9,7 @@
 #include <cstring>
 #include <strings.h>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/fatal_error.h"
 
@@ -78,6 +79,25 @@ void InventoryFile::Load(int n) {
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
   }
+}
+
+std::vector<CardRecord> InventoryFile::ReadAll() const {
+  static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
+  std::vector<CardRecord> records(static_cast<std::size_t>(record_count_));
+  auto* data = reinterpret_cast<std::uint8_t*>(records.data());
+  std::size_t want = records.size() * kRecordSize, got = 0;
+  while (got < want) {
+    ssize_t r = ::pread(fd_, data + got, want - got, static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      throw FatalError("cannot read \"" + path_.filename().string() + "\": " + Reason());
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  // A file cut short since it was counted reads as zero bytes, like Load.
+  std::memset(data + got, 0, want - got);
+  return records;
 }
 
 void InventoryFile::Write(int n) {

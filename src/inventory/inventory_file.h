@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "inventory/card_record.h"
 
@@ -37,6 +38,9 @@ class InventoryFile {
   void Load(int n);
   // Writes the buffer as record n and waits until it is on the disk.
   void Write(int n);
+  // Records 1 to RecordCount in one read, for the scans that see every card;
+  // the record buffer is left alone.
+  std::vector<CardRecord> ReadAll() const;
 
   CardRecord& Buffer() { return buffer_; }
   const CardRecord& Buffer() const { return buffer_; }
