@@ -17,8 +17,8 @@ namespace stackard::bench {
 inline CardRecord GeneratedCard(int i) {
   static constexpr std::array<const char*, 5> kCompanies = {"Topps", "Fleer", "Donruss",
                                                             "Upper Deck", "Score"};
-  static constexpr std::array<const char*, 6> kTeams = {"Atlanta Braves", "Boston Red Sox",
-                                                        "Chicago Cubs", "New York Mets",
+  static constexpr std::array<const char*, 6> kTeams = {"Atlanta Braves",      "Boston Red Sox",
+                                                        "Chicago Cubs",        "New York Mets",
                                                         "Los Angeles Dodgers", "Oakland A's"};
   static constexpr std::array<const char*, 4> kPositions = {"Pitcher", "Catcher", "Shortstop",
                                                             "Outfield"};

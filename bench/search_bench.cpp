@@ -15,8 +15,7 @@ namespace {
 
 // Ten rows that every card satisfies, so that no card is let go early.
 SearchParameters TenCriteria() {
-  return MakeSearchParameters(
-      {"19", " ", " ", " ", "1", "player", " ", " ", "rookie", "binder"});
+  return MakeSearchParameters({"19", " ", " ", " ", "1", "player", " ", " ", "rookie", "binder"});
 }
 
 SearchParameters OneCriterion() {
@@ -40,8 +39,12 @@ void Scan(benchmark::State& state, const SearchParameters& params) {
   state.counters["found"] = listing.count;
 }
 
-void BM_SearchInventoryTenCriteria(benchmark::State& state) { Scan(state, TenCriteria()); }
-void BM_SearchInventoryOneCriterion(benchmark::State& state) { Scan(state, OneCriterion()); }
+void BM_SearchInventoryTenCriteria(benchmark::State& state) {
+  Scan(state, TenCriteria());
+}
+void BM_SearchInventoryOneCriterion(benchmark::State& state) {
+  Scan(state, OneCriterion());
+}
 
 void BM_MatchingRecordsTenCriteria(benchmark::State& state) {
   std::vector<CardRecord> records;

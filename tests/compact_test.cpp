@@ -1,3 +1,5 @@
+#include "inventory/compact.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,14 +7,15 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "inventory/compact.h"
 #include "inventory/delete_item.h"
 #include "support/direct_ui.h"
 
 namespace stackard::testing {
 namespace {
 
-CardRecord Card(int i) { return Named("Card " + std::to_string(i)); }
+CardRecord Card(int i) {
+  return Named("Card " + std::to_string(i));
+}
 
 std::vector<CardRecord> Numbered(int n) {
   std::vector<CardRecord> cards;
@@ -93,8 +96,8 @@ TEST(Compact, WritesSyncsAndRenamesThenSyncsTheDirectory) {
   d.WriteCards(cards);
   FaultyOps ops;
   CompactInventory(d.file, ops);
-  EXPECT_EQ(ops.calls, (std::vector<std::string>{"open", "write", "write", "write", "sync",
-                                                 "close", "rename", "open", "sync"}));
+  EXPECT_EQ(ops.calls, (std::vector<std::string>{"open", "write", "write", "write", "sync", "close",
+                                                 "rename", "open", "sync"}));
 }
 
 TEST(Compact, ASymlinkNamedTempDatIsNotFollowed) {
@@ -152,8 +155,10 @@ TEST(Compact, AFailureAtAnyStepLosesNoCard) {
         EXPECT_TRUE(d.file.IsOpen()) << step;
       } else {
         std::vector<CardRecord> kept = Numbered(c.cards);
-        if (c.cards > 1) kept.erase(kept.begin() + 1);
-        else kept.clear();
+        if (c.cards > 1)
+          kept.erase(kept.begin() + 1);
+        else
+          kept.clear();
         EXPECT_TRUE(d.DataFile() == FileOf(kept)) << step;
         EXPECT_NE(message.find("directory"), std::string::npos) << step << ": " << message;
       }

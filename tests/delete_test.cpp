@@ -38,7 +38,9 @@ struct DeleteScreen : DirectUi {
   }
   NextScreen Run() { return DeleteItem(ui, file, listing); }
   // The name of the card at entry p, as the browser would show it.
-  std::string NameAt(int p) { return Names(DataFile())[static_cast<std::size_t>(listing.RecordNo(p) - 1)]; }
+  std::string NameAt(int p) {
+    return Names(DataFile())[static_cast<std::size_t>(listing.RecordNo(p) - 1)];
+  }
 
   Listing listing;
   std::string before;
@@ -53,7 +55,7 @@ TEST(Delete, AsksWithTwoBeepsAndWaitsSixteenTicks) {
   EXPECT_EQ(d.Fg(25, 55), 10);
   EXPECT_EQ(d.tones.tones,
             (std::vector<Tone>{{800, 144}, {32000, 112}, {800, 144}}));  // 4.5, 3.5, 4.5 ticks
-  EXPECT_EQ(d.clock.slept_ms, 879);  // 16 ticks
+  EXPECT_EQ(d.clock.slept_ms, 879);                                      // 16 ticks
 }
 
 TEST(Delete, OnlyYOrNAnswerTheQuestion) {
@@ -114,7 +116,8 @@ TEST(Delete, SortedListingFollowsTheCompactedFile) {
   d.listing.key = {"e", "c", "a", "d", "b"};
   d.term.Press(key::Char('y'));
   EXPECT_EQ(d.Run(), NextScreen::kResumeBrowser);
-  EXPECT_EQ(Names(d.DataFile()), (std::vector<std::string>{"Card 1", "Card 2", "Card 4", "Card 5"}));
+  EXPECT_EQ(Names(d.DataFile()),
+            (std::vector<std::string>{"Card 1", "Card 2", "Card 4", "Card 5"}));
   ASSERT_EQ(d.listing.count, 4);
   std::vector<int> records(d.listing.record_no.begin(), d.listing.record_no.begin() + 4);
   EXPECT_EQ(records, (std::vector<int>{4, 1, 3, 2}));

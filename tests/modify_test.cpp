@@ -27,7 +27,9 @@ struct ModifyScreen : DirectUi {
   std::string before;
 };
 
-int LabelRow(int k) { return kFormLayout[static_cast<std::size_t>(k - 1)].row; }
+int LabelRow(int k) {
+  return kFormLayout[static_cast<std::size_t>(k - 1)].row;
+}
 
 TEST(Modify, ShowsTheHintAndMovesTheHighlightWithWrap) {
   struct Case {
@@ -53,7 +55,8 @@ TEST(Modify, ShowsTheHintAndMovesTheHighlightWithWrap) {
       EXPECT_EQ(m.Fg(LabelRow(k), 2), on ? 0 : 6) << k;
       EXPECT_EQ(m.Bg(LabelRow(k), 2), on ? 7 : 0) << k;
     }
-    EXPECT_EQ(m.ui.help_topic_line, kFormLayout[static_cast<std::size_t>(c.highlighted - 1)].help_line);
+    EXPECT_EQ(m.ui.help_topic_line,
+              kFormLayout[static_cast<std::size_t>(c.highlighted - 1)].help_line);
   }
   ModifyScreen m;
   EXPECT_THROW(m.Run(), InputClosed);

@@ -1,9 +1,10 @@
+#include "listing/search.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "listing/match.h"
-#include "listing/search.h"
 #include "support/direct_ui.h"
 #include "tui/primitives.h"
 
@@ -11,7 +12,18 @@ namespace stackard::testing {
 namespace {
 
 using Entries = std::array<std::string, kFieldCount>;
-enum Row { kYear, kCompany, kTypeSet, kNumber, kQty, kPlayer, kTeam, kPosition, kPhrases, kComment };
+enum Row {
+  kYear,
+  kCompany,
+  kTypeSet,
+  kNumber,
+  kQty,
+  kPlayer,
+  kTeam,
+  kPosition,
+  kPhrases,
+  kComment
+};
 
 Entries With(std::initializer_list<std::pair<Row, std::string>> rows) {
   Entries e;
@@ -19,7 +31,8 @@ Entries With(std::initializer_list<std::pair<Row, std::string>> rows) {
   return e;
 }
 
-CardRecord Card(std::string year, std::string number, int qty, std::string player, std::string team) {
+CardRecord Card(std::string year, std::string number, int qty, std::string player,
+                std::string team) {
   CardValues v;
   v.year = std::move(year);
   v.number = std::move(number);
@@ -32,12 +45,12 @@ CardRecord Card(std::string year, std::string number, int qty, std::string playe
 // Record numbers are the places in this list, from 1.
 std::vector<CardRecord> Cards() {
   return {
-      Card("1989", "1", 2, "Smith, John", "Atlanta Braves"),               // 1
-      Card("1890", "10", 0, "Smithers, Bob", "BRAVES"),                    // 2
-      Card("1975", "21", 12, "Jones, Al", "Boston Red Sox"),               // 3
-      Card("19ab", "5", 2, "Baker, Ed", "Chicago Cubs"),                   // 4
-      Card("19AB", "7", 3, "Cole, Ty", "New York Mets"),                   // 5
-      Card("1990", "8", 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "Reds"),      // 6
+      Card("1989", "1", 2, "Smith, John", "Atlanta Braves"),                       // 1
+      Card("1890", "10", 0, "Smithers, Bob", "BRAVES"),                            // 2
+      Card("1975", "21", 12, "Jones, Al", "Boston Red Sox"),                       // 3
+      Card("19ab", "5", 2, "Baker, Ed", "Chicago Cubs"),                           // 4
+      Card("19AB", "7", 3, "Cole, Ty", "New York Mets"),                           // 5
+      Card("1990", "8", 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "Reds"),              // 6
       Card("1991", "9", 1, "Diaz, Jo", "XXXXABCDEFGHIJKLMNOPQRSTUVWXYZ01234567"),  // 7
   };
 }
@@ -172,7 +185,7 @@ TEST(SearchScreen, RefusesEmptyRowsThenStartsAgainFromEmpty) {
   EXPECT_EQ(s.Fg(21, 14), 14);
   ASSERT_GE(s.tones.tones.size(), 3u);
   EXPECT_EQ(s.tones.tones[s.tones.tones.size() - 3].hz, 150);  // ErrorBuzz
-  EXPECT_TRUE(s.ui.search_entry_active);  // Esc still abandons here
+  EXPECT_TRUE(s.ui.search_entry_active);                       // Esc still abandons here
   EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kArmed);
 
   SearchScreen again;

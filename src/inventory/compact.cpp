@@ -13,22 +13,34 @@ namespace stackard {
 
 namespace fs = std::filesystem;
 
-int FileOps::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int FileOps::Open(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
 ssize_t FileOps::Write(int fd, const void* data, std::size_t size) {
   return ::write(fd, data, size);
 }
-int FileOps::Sync(int fd) { return ::fsync(fd); }
-int FileOps::Close(int fd) { return ::close(fd); }
-int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::Sync(int fd) {
+  return ::fsync(fd);
+}
+int FileOps::Close(int fd) {
+  return ::close(fd);
+}
+int FileOps::Rename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
 
 FileOps& PosixFileOps() {
   static FileOps ops;
   return ops;
 }
 
-bool IsMarked(const CardRecord& r) { return r.Whole().starts_with(kDeleteMark); }
+bool IsMarked(const CardRecord& r) {
+  return r.Whole().starts_with(kDeleteMark);
+}
 
-void MarkDeleted(CardRecord& r) { r.SetWhole(kDeleteMark); }
+void MarkDeleted(CardRecord& r) {
+  r.SetWhole(kDeleteMark);
+}
 
 TempFile::TempFile(const fs::path& dir, FileOps& ops, mode_t mode)
     : path_(dir / kTempFileName), ops_(ops) {

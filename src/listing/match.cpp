@@ -11,8 +11,7 @@ struct UpperTable {
   std::array<char, 256> map{};
   UpperTable() {
     for (int c = 0; c < 256; ++c) {
-      map[static_cast<std::size_t>(c)] =
-          static_cast<char>(UpperCase(static_cast<std::uint8_t>(c)));
+      map[static_cast<std::size_t>(c)] = static_cast<char>(UpperCase(static_cast<std::uint8_t>(c)));
     }
   }
   char operator()(char c) const { return map[static_cast<std::uint8_t>(c)]; }
@@ -48,9 +47,9 @@ SearchParameters MakeSearchParameters(const std::array<std::string, kFieldCount>
     if (row.field == Field::kQuantity) {
       p.quantity = p.filled[i] ? QuantityValue(entry) : 0;
     }
-    p.text[i] = p.filled[i] ? UpperCased(entry)
-                            : std::string(static_cast<std::size_t>(row.width),
-                                          static_cast<char>(cp::kDot));
+    p.text[i] = p.filled[i]
+                    ? UpperCased(entry)
+                    : std::string(static_cast<std::size_t>(row.width), static_cast<char>(cp::kDot));
   }
   return p;
 }

@@ -15,8 +15,8 @@ namespace stackard {
 
 // One row of the search screen; the rows are in the order of the card fields.
 struct SearchRow {
-  int row;        // screen row
-  int width;      // most characters the user can type
+  int row;    // screen row
+  int width;  // most characters the user can type
   const char* label;
   Field field;
 };

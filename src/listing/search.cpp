@@ -32,7 +32,8 @@ SearchParameters EnterRows(Ui& ui) {
     EditField(ui, r.row, kSearchEntryCol, r.width, 0, 7, entry);
     bool filled = !entry.empty();
     std::string shown =
-        filled ? entry : std::string(static_cast<std::size_t>(r.width), static_cast<char>(cp::kDot));
+        filled ? entry
+               : std::string(static_cast<std::size_t>(r.width), static_cast<char>(cp::kDot));
     shown.resize(static_cast<std::size_t>(r.width), ' ');
     PrintAt(ui, r.row, kSearchEntryCol, shown, filled ? 11 : 12, 0);
     entries[i] = std::move(entry);
