@@ -136,8 +136,7 @@ TEST(InventoryFile, ReadAllReadsEveryRecordAcrossBlocks) {
   dir.Write("Stackard.Dat", FileOf(cards));
   InventoryFile file(dir.path());
   file.Open();
-  std::vector<CardRecord> got;
-  file.ReadAll(got);
+  std::vector<CardRecord> got = file.ReadAll();
   ASSERT_EQ(got.size(), 600u);
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].bytes(), cards[i].bytes()) << i;
 }

@@ -1,7 +1,86 @@
 #include "inventory/delete_item.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "tui/primitives.h"
+
 namespace stackard {
 
-NextScreen DeleteItem(Ui&, InventoryFile&, Listing&) { return NextScreen::kResumeBrowser; }
+namespace {
+
+// Two beeps of about a quarter second, the second starting 8 ticks after
+// the first; the question waits until 8 ticks after the second has begun.
+void TwoBeeps(Ui& ui) {
+  ui.speaker.Play(MakeTone(800, 4.5));
+  ui.speaker.Play(MakeTone(32000, 3.5));
+  ui.speaker.Play(MakeTone(800, 4.5));
+  ui.clock.SleepMs(static_cast<int>(std::lround(16 * 1000 / kTicksPerSecond)));
+}
+
+bool Confirmed(Ui& ui) {
+  ClearMessageLine(ui);
+  PrintAt(ui, 25, 2, "DELETE- ", 30, 0);
+  PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", 12, 0);
+  PrintAt(ui, 25, 55, "y/n", 10, 0);
+  ui.keyboard.Present();
+  TwoBeeps(ui);
+  do {
+    GetKey(ui);
+  } while (ui.key_text != 'y' && ui.key_text != 'n');
+  return ui.key_text == 'y';
+}
+
+}  // namespace
+
+NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing) {
+  return DeleteItem(ui, file, listing, PosixFileOps());
+}
+
+NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& ops) {
+  if (!Confirmed(ui)) return NextScreen::kResumeBrowser;
+  ClearMessageLine(ui);
+  int n = listing.CurrentRecord();
+
+  if (file.RecordCount() == 1) {
+    ReplaceInventory(file, {}, ops);
+    AdjustListing(listing, {n});
+    PrintAt(ui, 25, 2, "The Inventory Data File is now empty--   ", 12, 0);
+    PrintAt(ui, 25, 43, "Press any key...", 6, 0);
+    WaitAnyKey(ui);
+    listing.from_search = false;
+    return NextScreen::kAddItem;
+  }
+
+  PrintAt(ui, 25, 2, "Resorting the file--   ", 14, 0);
+  PrintAt(ui, 25, 25, "Stand by...", 6, 0);
+  ui.keyboard.Present();
+  file.Load(n);
+  CardRecord original = file.Buffer();
+  MarkDeleted(file.Buffer());
+  file.Write(n);
+  std::vector<int> dropped;
+  try {
+    dropped = CompactInventory(file, ops);
+  } catch (const InventoryUnchanged&) {
+    // The old file is still in place: put the card back so that a failed
+    // deletion leaves the file exactly as it was.
+    file.Buffer() = original;
+    try {
+      file.Write(n);
+    } catch (const FatalError&) {
+      // Left marked, the card goes with the next deletion.
+    }
+    throw;
+  }
+  AdjustListing(listing, dropped);
+  if (listing.count == 0) {
+    listing.from_search = false;
+    return NextScreen::kMainMenu;
+  }
+  if (listing.pos > 1) --listing.pos;
+  listing.pos = std::min(listing.pos, listing.count);
+  return NextScreen::kResumeBrowser;
+}
 
 }  // namespace stackard

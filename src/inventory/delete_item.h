@@ -1,6 +1,7 @@
 #pragma once
 // F8 in the browser: delete the card on screen and compact the file.
 
+#include "inventory/compact.h"
 #include "inventory/inventory_file.h"
 #include "listing/listing.h"
 #include "tui/next_screen.h"
@@ -9,7 +10,10 @@
 namespace stackard {
 
 // Returns kResumeBrowser (kept, or deleted with entries left), kMainMenu
-// (the listing is empty) or kAddItem (the file is empty).
+// (the listing is empty) or kAddItem (the file is empty). When the file
+// cannot be rewritten it throws FatalError; before the rewrite has replaced
+// the file, the file is left exactly as it was, the card included.
 NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing);
+NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& ops);
 
 }  // namespace stackard

@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/fatal_error.h"
 
@@ -81,29 +81,23 @@ void InventoryFile::Load(int n) {
   }
 }
 
-void InventoryFile::ReadAll(std::vector<CardRecord>& records) const {
-  constexpr std::size_t kBlockRecords = 256;
-  records.assign(static_cast<std::size_t>(record_count_), CardRecord());
-  std::vector<std::uint8_t> block(kBlockRecords * kRecordSize);
-  for (std::size_t first = 0; first < records.size(); first += kBlockRecords) {
-    std::size_t n = std::min(kBlockRecords, records.size() - first);
-    std::size_t want = n * kRecordSize, got = 0;
-    off_t at = static_cast<off_t>(first) * kRecordSize;
-    while (got < want) {
-      ssize_t r = ::pread(fd_, block.data() + got, want - got, at + static_cast<off_t>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        throw FatalError("cannot read \"" + path_.filename().string() + "\": " + Reason());
-      }
-      if (r == 0) break;
-      got += static_cast<std::size_t>(r);
+std::vector<CardRecord> InventoryFile::ReadAll() const {
+  static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
+  std::vector<CardRecord> records(static_cast<std::size_t>(record_count_));
+  auto* data = reinterpret_cast<std::uint8_t*>(records.data());
+  std::size_t want = records.size() * kRecordSize, got = 0;
+  while (got < want) {
+    ssize_t r = ::pread(fd_, data + got, want - got, static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      throw FatalError("cannot read \"" + path_.filename().string() + "\": " + Reason());
     }
-    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got),
-              block.begin() + static_cast<std::ptrdiff_t>(want), 0);
-    for (std::size_t i = 0; i < n; ++i) {
-      std::memcpy(records[first + i].bytes().data(), block.data() + i * kRecordSize, kRecordSize);
-    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
   }
+  // A file cut short since it was counted reads as zero bytes, like Load.
+  std::memset(data + got, 0, want - got);
+  return records;
 }
 
 void InventoryFile::Write(int n) {

@@ -38,10 +38,9 @@ class InventoryFile {
   void Load(int n);
   // Writes the buffer as record n and waits until it is on the disk.
   void Write(int n);
-  // Records 1..RecordCount() into `records` (entry 0 is record 1), read in
-  // large blocks; bytes beyond the end of the file read as 0. The record
-  // buffer is left as it was.
-  void ReadAll(std::vector<CardRecord>& records) const;
+  // Records 1 to RecordCount in one read, for the scans that see every card;
+  // the record buffer is left alone.
+  std::vector<CardRecord> ReadAll() const;
 
   CardRecord& Buffer() { return buffer_; }
   const CardRecord& Buffer() const { return buffer_; }

@@ -1,7 +1,97 @@
 #include "inventory/modify_item.h"
 
+#include <string>
+
+#include "inventory/entry_form.h"
+#include "inventory/quantity.h"
+#include "tui/edit_field.h"
+#include "tui/primitives.h"
+
 namespace stackard {
 
-NextScreen ModifyItem(Ui&, InventoryFile&, Listing&, int&) { return NextScreen::kResumeBrowser; }
+namespace {
+
+void ShowChoiceHint(Ui& ui) {
+  ClearMessageLine(ui);
+  int col = 2;
+  auto piece = [&](std::string_view text, int fg, int bg) {
+    PrintAt(ui, 25, col, text, fg, bg);
+    col += static_cast<int>(text.size());
+  };
+  piece("Highlight the field you wish to modify and press ", 12, 0);
+  piece(" ENTER ", 0, 7);
+  piece("          ", 0, 0);
+  piece(" Esc ", 0, 7);
+  piece(" Return", 6, 0);
+}
+
+void DrawLabels(Ui& ui, int current) {
+  for (int k = 1; k <= kFieldCount; ++k) {
+    const FormRow& r = kFormLayout[static_cast<std::size_t>(k - 1)];
+    bool on = k == current;
+    PrintAt(ui, r.row, 2, r.label, on ? 0 : 6, on ? 7 : 0);
+    if (on) ui.help_topic_line = r.help_line;
+  }
+}
+
+// Moves the highlight until Enter (true) or Esc (false).
+bool ChooseRow(Ui& ui, int& field) {
+  for (;;) {
+    DrawLabels(ui, field);
+    GetKey(ui);
+    switch (ui.key_code) {
+      case 80:
+      case 32:
+        field = field % kFieldCount + 1;
+        break;
+      case 72:
+        field = field == 1 ? kFieldCount : field - 1;
+        break;
+      case 13:
+        return true;
+      case 27:
+        return false;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify_field) {
+  ShowChoiceHint(ui);
+  if (modify_field < 1 || modify_field > kFieldCount) modify_field = 1;
+  const bool chosen = ChooseRow(ui, modify_field);
+  const FormRow& r = kFormLayout[static_cast<std::size_t>(modify_field - 1)];
+  if (!chosen) {
+    ClearMessageLine(ui);
+    PrintAt(ui, r.row, 2, r.label, 6, 0);
+    return NextScreen::kResumeBrowser;
+  }
+
+  ClearMessageLine(ui);
+  ui.help_topic_line = r.help_line;
+  // The browser left this card in the buffer; it is read again so that only
+  // the chosen field can differ from what the file holds.
+  const int n = listing.CurrentRecord();
+  file.Load(n);
+  CardRecord& card = file.Buffer();
+  const bool quantity = r.field == Field::kQuantity;
+  std::string text = quantity ? std::to_string(card.Quantity()) : std::string(card.Text(r.field));
+  PrintAt(ui, 23, 2, std::string(78, ' '), 12, 0);
+  PrintAt(ui, 23, 2, "Enter the modified data below--", 12, 0);
+  EditField(ui, 25, 4, r.width, 0, 7, text);
+  if (text.empty() || text == " " || text == "  ") text = "n/a";
+  if (quantity) {
+    std::int16_t q = QuantityValue(text);
+    card.SetQuantity(q == 0 ? std::int16_t{1} : q);
+  } else {
+    card.SetText(r.field, text);
+  }
+  file.Write(n);
+  listing.modified = true;
+  return NextScreen::kRedrawBrowser;
+}
 
 }  // namespace stackard

@@ -75,8 +75,7 @@ int SortFieldMenu(Ui& ui) {
 }
 
 void BuildSortedListing(InventoryFile& file, Listing& listing, Field field) {
-  std::vector<CardRecord> records;
-  file.ReadAll(records);
+  std::vector<CardRecord> records = file.ReadAll();
   const int n = static_cast<int>(records.size());
   if (static_cast<int>(listing.record_no.size()) < n) {
     listing.record_no.resize(static_cast<std::size_t>(n));

@@ -1,0 +1,35 @@
+// Deleting one card of a full inventory: the whole file rewritten through
+// the scratch file, synced and renamed over the inventory file.
+
+#include <benchmark/benchmark.h>
+
+#include "generated_cards.h"
+#include "inventory/compact.h"
+#include "inventory/inventory_file.h"
+
+namespace stackard::bench {
+namespace {
+
+void BM_CompactAfterOneDeletion(benchmark::State& state) {
+  ScratchDir dir;
+  const std::string full = GeneratedFile();
+  InventoryFile file(dir.path());
+  for (auto _ : state) {
+    state.PauseTiming();
+    dir.Write("Stackard.Dat", full);
+    file.Open();
+    file.Load(5000);
+    MarkDeleted(file.Buffer());
+    file.Write(5000);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(CompactInventory(file));
+  }
+  state.counters["records_after"] = file.RecordCount();
+}
+
+BENCHMARK(BM_CompactAfterOneDeletion)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stackard::bench
+
+BENCHMARK_MAIN();

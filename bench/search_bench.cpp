@@ -1,0 +1,63 @@
+// The certain-items scan of a full inventory: the whole search screen's scan
+// (progress on the text screen, keyboard polled per record) and the bare
+// matching.
+
+#include <benchmark/benchmark.h>
+
+#include "generated_cards.h"
+#include "inventory/inventory_file.h"
+#include "listing/search.h"
+#include "support/fakes.h"
+#include "tui/ui.h"
+
+namespace stackard::bench {
+namespace {
+
+// Ten rows that every card satisfies, so that no card is let go early.
+SearchParameters TenCriteria() {
+  return MakeSearchParameters({"19", " ", " ", " ", "1", "player", " ", " ", "rookie", "binder"});
+}
+
+SearchParameters OneCriterion() {
+  return MakeSearchParameters({"", "", "", "", "", "", "braves", "", "", ""});
+}
+
+void Scan(benchmark::State& state, const SearchParameters& params) {
+  ScratchDir dir;
+  dir.Write("Stackard.Dat", GeneratedFile());
+  InventoryFile file(dir.path());
+  file.Open();
+  NullTerminal terminal;
+  SilentSpeaker speaker;
+  SystemClock clock;
+  Ui ui(terminal, speaker, clock);
+  Listing listing;
+  for (auto _ : state) {
+    int found = SearchInventory(ui, file, params, listing);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["found"] = listing.count;
+}
+
+void BM_SearchInventoryTenCriteria(benchmark::State& state) {
+  Scan(state, TenCriteria());
+}
+void BM_SearchInventoryOneCriterion(benchmark::State& state) {
+  Scan(state, OneCriterion());
+}
+
+void BM_MatchingRecordsTenCriteria(benchmark::State& state) {
+  std::vector<CardRecord> records;
+  for (int i = 1; i <= kMaxRecords; ++i) records.push_back(GeneratedCard(i));
+  SearchParameters params = TenCriteria();
+  for (auto _ : state) benchmark::DoNotOptimize(MatchingRecords(params, records));
+}
+
+BENCHMARK(BM_SearchInventoryTenCriteria)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchInventoryOneCriterion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchingRecordsTenCriteria)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stackard::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,151 @@
+#include "inventory/compact.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace stackard {
+
+namespace fs = std::filesystem;
+
+int FileOps::Open(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+ssize_t FileOps::Write(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+int FileOps::Sync(int fd) {
+  return ::fsync(fd);
+}
+int FileOps::Close(int fd) {
+  return ::close(fd);
+}
+int FileOps::Rename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
+
+FileOps& PosixFileOps() {
+  static FileOps ops;
+  return ops;
+}
+
+bool IsMarked(const CardRecord& r) {
+  return r.Whole().starts_with(kDeleteMark);
+}
+
+void MarkDeleted(CardRecord& r) {
+  r.SetWhole(kDeleteMark);
+}
+
+TempFile::TempFile(const fs::path& dir, FileOps& ops, mode_t mode)
+    : path_(dir / kTempFileName), ops_(ops) {
+  // A symbolic link of that name is refused rather than followed: the
+  // truncation must not reach another file.
+  fd_ = ops_.Open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd_ < 0) {
+    int e = errno;
+    throw InventoryUnchanged("cannot create the scratch file \"" + std::string(kTempFileName) +
+                             "\": " + std::strerror(e) + "; the inventory file is unchanged");
+  }
+}
+
+TempFile::~TempFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!renamed_) ::unlink(path_.c_str());
+}
+
+void TempFile::Fail(const char* what) {
+  int e = errno;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ::unlink(path_.c_str());
+  throw InventoryUnchanged(std::string("cannot ") + what + " the scratch file \"" + kTempFileName +
+                           "\": " + std::strerror(e) + "; the inventory file is unchanged");
+}
+
+void TempFile::WriteAllAndSync(std::string_view bytes) {
+  std::size_t put = 0;
+  while (put < bytes.size()) {
+    std::size_t chunk = std::min(kCompactBlockBytes, bytes.size() - put);
+    ssize_t w = ops_.Write(fd_, bytes.data() + put, chunk);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      Fail("write");
+    }
+    put += static_cast<std::size_t>(w);
+  }
+  if (ops_.Sync(fd_) != 0) Fail("sync");
+  int fd = fd_;
+  fd_ = -1;
+  if (ops_.Close(fd) != 0) Fail("close");
+}
+
+void TempFile::RenameOver(const fs::path& target) {
+  if (ops_.Rename(path_.c_str(), target.c_str()) != 0) Fail("rename");
+  renamed_ = true;
+}
+
+void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops) {
+  mode_t mode = 0644;
+  struct stat st {};
+  if (file.IsOpen() && ::fstat(file.Fd(), &st) == 0) mode = st.st_mode & 07777;
+  {
+    TempFile temp(file.Dir(), ops, mode);
+    temp.WriteAllAndSync(bytes);
+    temp.RenameOver(file.Path());
+  }
+  file.Open();
+  // The rename itself must reach the disk before the old file is gone for good.
+  int dir = ops.Open(file.Dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  bool synced = dir >= 0 && ops.Sync(dir) == 0;
+  int e = errno;
+  if (dir >= 0) ::close(dir);
+  if (!synced) {
+    throw FatalError("cannot sync the directory of \"" + file.Path().filename().string() +
+                     "\": " + std::strerror(e));
+  }
+}
+
+std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
+  std::vector<CardRecord> records = file.ReadAll();
+  std::string kept;
+  kept.reserve(records.size() * kRecordSize);
+  std::vector<int> dropped;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (IsMarked(records[i])) {
+      dropped.push_back(static_cast<int>(i) + 1);
+    } else {
+      kept.append(records[i].Whole());
+    }
+  }
+  ReplaceInventory(file, kept, ops);
+  return dropped;
+}
+
+void AdjustListing(Listing& listing, const std::vector<int>& dropped) {
+  int kept = 0;
+  for (int i = 0; i < listing.count; ++i) {
+    std::size_t from = static_cast<std::size_t>(i);
+    int n = listing.record_no[from];
+    auto below = std::lower_bound(dropped.begin(), dropped.end(), n);
+    if (below != dropped.end() && *below == n) continue;
+    std::size_t to = static_cast<std::size_t>(kept++);
+    listing.record_no[to] = n - static_cast<int>(below - dropped.begin());
+    if (to != from && from < listing.key.size()) listing.key[to] = std::move(listing.key[from]);
+  }
+  // The room behind the remaining entries is unused again.
+  for (std::size_t i = static_cast<std::size_t>(kept); i < static_cast<std::size_t>(listing.count);
+       ++i) {
+    listing.record_no[i] = 0;
+    if (i < listing.key.size()) listing.key[i].clear();
+  }
+  listing.count = kept;
+}
+
+}  // namespace stackard

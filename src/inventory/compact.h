@@ -1,0 +1,86 @@
+#pragma once
+// Closing up the inventory file after a deletion. The new file is written
+// completely as "Temp.Dat", synced, and renamed over the inventory file in
+// one step, so that at every instant the directory holds a complete
+// inventory file: the old one or the new one.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "inventory/inventory_file.h"
+#include "listing/listing.h"
+#include "platform/fatal_error.h"
+
+namespace stackard {
+
+inline constexpr const char* kTempFileName = "Temp.Dat";
+// A record whose first six bytes are these is marked for removal.
+inline constexpr std::string_view kDeleteMark = "Delete";
+// The scratch file is written in blocks of this size.
+inline constexpr std::size_t kCompactBlockBytes = 64 * 1024;
+
+bool IsMarked(const CardRecord& r);
+// Fills the whole record with the mark followed by blanks.
+void MarkDeleted(CardRecord& r);
+
+// The file calls the compaction makes, so that a test can make any of them
+// fail. The defaults are the plain POSIX calls.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  virtual int Open(const char* path, int flags, mode_t mode);
+  virtual ssize_t Write(int fd, const void* data, std::size_t size);
+  virtual int Sync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const char* from, const char* to);
+};
+FileOps& PosixFileOps();
+
+// Thrown when a step before the rename failed: the inventory file is as it
+// was and still open, and the scratch file is gone.
+class InventoryUnchanged : public FatalError {
+ public:
+  using FatalError::FatalError;
+};
+
+// "Temp.Dat" in the inventory's directory, opened empty (an existing file
+// of that name is replaced, never appended to). Removed again when it goes
+// out of scope without having been renamed.
+class TempFile {
+ public:
+  TempFile(const std::filesystem::path& dir, FileOps& ops, mode_t mode);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  // Writes all bytes, synced to the disk, and closes the file.
+  void WriteAllAndSync(std::string_view bytes);
+  // Renames the finished file over `target`.
+  void RenameOver(const std::filesystem::path& target);
+
+ private:
+  [[noreturn]] void Fail(const char* what);
+
+  std::filesystem::path path_;
+  FileOps& ops_;
+  int fd_ = -1;
+  bool renamed_ = false;
+};
+
+// Makes `bytes` the whole content of the inventory file through the scratch
+// file, then reopens the inventory file. Throws InventoryUnchanged when the
+// old file was kept, FatalError when only the final directory sync failed.
+void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops = PosixFileOps());
+
+// Rewrites the inventory file without its marked records, keeping the order
+// of the others, and returns the dropped record numbers in ascending order.
+std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops = PosixFileOps());
+
+// Brings the listing into line with the compacted file: entries of dropped
+// records go, the others are renumbered so they name the same cards.
+void AdjustListing(Listing& listing, const std::vector<int>& dropped);
+
+}  // namespace stackard

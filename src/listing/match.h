@@ -1,0 +1,66 @@
+#pragma once
+// The rule by which the certain-items search picks cards: every filled-in
+// row must be found in its card field (text rows as a substring, without
+// regard to case) or equal it (Quantity).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inventory/card_record.h"
+
+namespace stackard {
+
+// One row of the search screen; the rows are in the order of the card fields.
+struct SearchRow {
+  int row;    // screen row
+  int width;  // most characters the user can type
+  const char* label;
+  Field field;
+};
+
+inline constexpr std::array<SearchRow, kFieldCount> kSearchLayout = {{
+    {9, 4, "   Issue Year:", Field::kIssueYear},
+    {10, 22, "Issue Company:", Field::kIssueCompany},
+    {11, 25, "     Type Set:", Field::kTypeSet},
+    {12, 6, "       Card #:", Field::kCardNumber},
+    {13, 4, "     Quantity:", Field::kQuantity},
+    {15, 30, "Player's Name:", Field::kPlayerName},
+    {16, 34, "         Team:", Field::kTeam},
+    {17, 25, "     Position:", Field::kPosition},
+    {18, 34, "   Key Phrase:", Field::kKeyPhrases},
+    {19, 34, "      Comment:", Field::kComments},
+}};
+
+inline constexpr int kSearchLabelCol = 16;
+inline constexpr int kSearchEntryCol = 31;
+
+struct SearchParameters {
+  // Per row: the entry upper-cased, or for an empty row its width in dots.
+  std::array<std::string, kFieldCount> text;
+  std::array<bool, kFieldCount> filled{};
+  std::int16_t quantity = 0;  // value of the Quantity entry, 0 when empty
+  int filled_count = 0;
+};
+
+// The upper-casing of search texts and card fields: a-z and the seven CP437
+// small letters with capitals; nothing else changes.
+std::string UpperCased(std::string_view text);
+
+// True when `part` occurs at some place of `whole`, by character code.
+bool Occurs(std::string_view whole, std::string_view part);
+
+// The parameters for the ten entries as typed (empty = row not filled in).
+SearchParameters MakeSearchParameters(const std::array<std::string, kFieldCount>& entries);
+
+// Whether the card satisfies every filled-in row. Issue Year is compared as
+// stored; the other text fields after upper-casing.
+bool Matches(const SearchParameters& params, const CardRecord& card);
+
+// The numbers (from 1) of the matching records, in file order.
+std::vector<int> MatchingRecords(const SearchParameters& params,
+                                 const std::vector<CardRecord>& records);
+
+}  // namespace stackard

@@ -1,0 +1,269 @@
+#include "listing/search.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "listing/match.h"
+#include "support/direct_ui.h"
+#include "tui/primitives.h"
+
+namespace stackard::testing {
+namespace {
+
+using Entries = std::array<std::string, kFieldCount>;
+enum Row {
+  kYear,
+  kCompany,
+  kTypeSet,
+  kNumber,
+  kQty,
+  kPlayer,
+  kTeam,
+  kPosition,
+  kPhrases,
+  kComment
+};
+
+Entries With(std::initializer_list<std::pair<Row, std::string>> rows) {
+  Entries e;
+  for (const auto& [r, text] : rows) e[static_cast<std::size_t>(r)] = text;
+  return e;
+}
+
+CardRecord Card(std::string year, std::string number, int qty, std::string player,
+                std::string team) {
+  CardValues v;
+  v.year = std::move(year);
+  v.number = std::move(number);
+  v.quantity = qty;
+  v.player = std::move(player);
+  v.team = std::move(team);
+  return MakeCard(v);
+}
+
+// Record numbers are the places in this list, from 1.
+std::vector<CardRecord> Cards() {
+  return {
+      Card("1989", "1", 2, "Smith, John", "Atlanta Braves"),                       // 1
+      Card("1890", "10", 0, "Smithers, Bob", "BRAVES"),                            // 2
+      Card("1975", "21", 12, "Jones, Al", "Boston Red Sox"),                       // 3
+      Card("19ab", "5", 2, "Baker, Ed", "Chicago Cubs"),                           // 4
+      Card("19AB", "7", 3, "Cole, Ty", "New York Mets"),                           // 5
+      Card("1990", "8", 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "Reds"),              // 6
+      Card("1991", "9", 1, "Diaz, Jo", "XXXXABCDEFGHIJKLMNOPQRSTUVWXYZ01234567"),  // 7
+  };
+}
+
+TEST(SearchMatch, FindsCardsByTheRowsFilledIn) {
+  struct Case {
+    const char* what;
+    Entries entries;
+    std::vector<int> found;
+  };
+  const std::string team34 = "abcdefghijklmnopqrstuvwxyz01234567";
+  const Case cases[] = {
+      {"team in any case", With({{kTeam, "braves"}}), {1, 2}},
+      {"player prefix", With({{kPlayer, "smith"}}), {1, 2}},
+      {"card number digit", With({{kNumber, "1"}}), {1, 2, 3}},
+      {"year digits anywhere", With({{kYear, "89"}}), {1, 2}},
+      {"year letters not upper-cased on the card", With({{kYear, "ab"}}), {5}},
+      {"quantity equal", With({{kQty, "2"}}), {1, 4}},
+      {"quantity with a leading zero", With({{kQty, "02"}}), {1, 4}},
+      {"quantity of letters is zero", With({{kQty, "xy"}}), {2}},
+      {"two rows must both hold", With({{kTeam, "braves"}, {kQty, "0"}}), {2}},
+      {"one of two rows is not enough", With({{kTeam, "braves"}, {kNumber, "21"}}), {}},
+      {"a blank finds fields shorter than their width", With({{kPlayer, " "}}), {1, 2, 3, 4, 5, 7}},
+      {"34 characters anywhere in the 38 of Team", With({{kTeam, team34}}), {7}},
+      {"trailing blanks count", With({{kTeam, "Reds" + std::string(30, ' ')}}), {6}},
+      {"no such text", With({{kTeam, "yankees"}}), {}},
+  };
+  std::vector<CardRecord> cards = Cards();
+  for (const Case& c : cases) {
+    SearchParameters p = MakeSearchParameters(c.entries);
+    EXPECT_EQ(MatchingRecords(p, cards), c.found) << c.what;
+  }
+}
+
+TEST(SearchMatch, AnEmptyQuantityRowIsNoCriterion) {
+  SearchParameters p = MakeSearchParameters(With({{kTeam, "braves"}}));
+  EXPECT_EQ(p.filled_count, 1);
+  EXPECT_FALSE(p.filled[kQty]);
+  EXPECT_EQ(p.quantity, 0);
+  // Card 2 has quantity 0 and is found by its team like card 1, no other is
+  // found for its quantity 0.
+  EXPECT_EQ(MatchingRecords(p, Cards()), (std::vector<int>{1, 2}));
+}
+
+TEST(SearchMatch, ParametersAreUpperCasedOrDots) {
+  SearchParameters p = MakeSearchParameters(With({{kCompany, "k\x94nig \x87"}, {kPosition, "  "}}));
+  EXPECT_EQ(p.filled_count, 2);
+  EXPECT_EQ(p.text[kCompany], "K\x99NIG \x80");
+  EXPECT_EQ(p.text[kPosition], "  ");
+  EXPECT_EQ(p.text[kYear], std::string(4, '\xFA'));
+  EXPECT_EQ(p.text[kComment], std::string(34, '\xFA'));
+  EXPECT_EQ(UpperCased("a\x84\x94\x81\x82\xA4\x86\x87z{"), "A\x8E\x99\x9A\x90\xA5\x8F\x80Z{");
+
+  CardValues small, capital, other;
+  small.company = "K\x94nig";
+  capital.company = "K\x99NIG";
+  other.company = "Konig";
+  SearchParameters k = MakeSearchParameters(With({{kCompany, "k\x94n"}}));
+  EXPECT_TRUE(Matches(k, MakeCard(small)));
+  EXPECT_TRUE(Matches(k, MakeCard(capital)));
+  EXPECT_FALSE(Matches(k, MakeCard(other)));
+}
+
+// Types the ten rows, each followed by Enter.
+void TypeRows(ScriptedTerminal& term, const Entries& rows) {
+  for (const std::string& r : rows) term.Type(r).Press(key::kEnter);
+}
+
+struct SearchScreen : DirectUi {
+  SearchScreen() { WriteCards(Cards()); }
+  NextScreen Run() { return EnterSearchParameters(ui, file, listing, state); }
+  Listing listing;
+  SearchState state;
+};
+
+TEST(SearchScreen, FindsTheMatchingCardsInFileOrderAndSavesTheParameters) {
+  SearchScreen s;
+  TypeRows(s.term, With({{kTeam, "braves"}, {kQty, "2"}}));
+  EXPECT_EQ(s.Run(), NextScreen::kBrowseListing);
+  EXPECT_EQ(s.listing.title, "Certain items");
+  EXPECT_EQ(s.listing.count, 1);
+  EXPECT_EQ(s.listing.RecordNo(1), 1);
+  EXPECT_TRUE(s.listing.from_search);
+  EXPECT_FALSE(s.ui.search_entry_active);
+  EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kOff);
+  EXPECT_EQ(s.state.parameters.text[kTeam], "BRAVES");
+
+  TextScreen shown;
+  shown.SetCells(s.ui.slots[0]);
+  EXPECT_EQ(shown.Cells(), s.ui.screen.Cells());
+  EXPECT_EQ(shown.RowText(1, 34, 46), "Certain Items");
+  EXPECT_EQ(shown.RowText(5, 33, 46), "Parameters for");
+  EXPECT_EQ(shown.RowText(6, 33, 45), "this listing-");
+  EXPECT_EQ(AttrFg(shown.At(5, 33).attr), 11);
+  EXPECT_EQ(shown.At(4, 30).ch, cp::kTopLeft);
+  // The heading box and the Searching box are drawn over in black.
+  EXPECT_EQ(shown.At(4, 26).attr, MakeAttr(0, 0));
+  EXPECT_EQ(shown.At(22, 14).attr, MakeAttr(0, 0));
+  EXPECT_EQ(shown.RowText(22, 15, 31), std::string(17, ' '));
+  EXPECT_EQ(shown.RowText(22, 34, 46), "Press any key");
+  EXPECT_EQ(shown.RowText(25, 65, 79), std::string(15, ' '));
+  // Filled rows as typed in light cyan, empty ones as dots in light red.
+  EXPECT_EQ(shown.RowText(16, 16, 64), "         Team: braves" + std::string(28, ' '));
+  EXPECT_EQ(AttrFg(shown.At(16, 31).attr), 11);
+  EXPECT_EQ(shown.RowText(13, 31, 34), "2   ");
+  EXPECT_EQ(shown.RowText(9, 31, 34), std::string(4, '\xFA'));
+  EXPECT_EQ(AttrFg(shown.At(9, 31).attr), 12);
+  EXPECT_EQ(shown.RowText(19, 31, 64), std::string(34, '\xFA'));
+  EXPECT_EQ(AttrFg(shown.At(19, 64).attr), 12);
+  EXPECT_EQ(shown.At(8, 14).ch, cp::kTopLeft);
+  EXPECT_EQ(AttrFg(shown.At(8, 14).attr), 4);
+}
+
+TEST(SearchScreen, ShowsProgressForEveryRecordAndServesF1DuringTheScan) {
+  SearchScreen s;
+  std::vector<std::string> progress;
+  s.ui.keyboard.BindHelp([&] { progress.push_back(s.Row(22, 16, 40)); });
+  TypeRows(s.term, With({{kTeam, "braves"}}));
+  s.term.Ahead(key::kF1);
+  EXPECT_EQ(s.Run(), NextScreen::kBrowseListing);
+  ASSERT_EQ(progress.size(), 1u);
+  EXPECT_EQ(progress[0], "Searching 1 of 7         ");
+}
+
+TEST(SearchScreen, RefusesEmptyRowsThenStartsAgainFromEmpty) {
+  SearchScreen s;
+  TypeRows(s.term, Entries{});
+  EXPECT_THROW(s.Run(), InputClosed);  // waiting on the refusal
+  EXPECT_EQ(s.Row(22, 16, 65), "As least one field must be defined!  Press any key");
+  EXPECT_EQ(s.Fg(22, 16), 12);
+  EXPECT_EQ(s.Fg(22, 53), 6);
+  EXPECT_EQ(s.Fg(21, 14), 14);
+  ASSERT_GE(s.tones.tones.size(), 3u);
+  EXPECT_EQ(s.tones.tones[s.tones.tones.size() - 3].hz, 150);  // ErrorBuzz
+  EXPECT_TRUE(s.ui.search_entry_active);                       // Esc still abandons here
+  EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kArmed);
+
+  SearchScreen again;
+  TypeRows(again.term, Entries{});
+  again.term.Press(key::Char('x'));  // any key
+  again.term.Type("bra");            // the first row of the new entry
+  EXPECT_THROW(again.Run(), InputClosed);
+  EXPECT_EQ(again.Row(22, 15, 66), std::string(52, ' '));
+  EXPECT_EQ(again.Fg(21, 14), 0);
+  EXPECT_EQ(again.Fg(22, 67), 0);
+  EXPECT_EQ(again.Row(9, 31, 34), "bra ");
+  EXPECT_EQ(again.Bg(9, 31), 7);
+  EXPECT_EQ(again.Row(10, 31, 52), std::string(22, ' '));  // no dots left over
+}
+
+TEST(SearchScreen, RefusesWhenNothingMatchesThenStartsAgain) {
+  SearchScreen s;
+  TypeRows(s.term, With({{kTeam, "yankees"}}));
+  EXPECT_THROW(s.Run(), InputClosed);
+  EXPECT_EQ(s.Row(22, 16, 65), "No matches given the above input-    Press any key");
+  EXPECT_EQ(s.Fg(22, 16), 12);
+  EXPECT_EQ(s.Fg(22, 53), 6);
+  EXPECT_FALSE(s.ui.search_entry_active);
+  EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kOff);
+  EXPECT_EQ(s.listing.count, 0);
+  EXPECT_FALSE(s.listing.from_search);
+
+  SearchScreen again;
+  TypeRows(again.term, With({{kTeam, "yankees"}}));
+  again.term.Press(key::kSpace);
+  TypeRows(again.term, With({{kTeam, "braves"}}));
+  EXPECT_EQ(again.Run(), NextScreen::kBrowseListing);
+  EXPECT_EQ(again.listing.count, 2);
+  EXPECT_EQ(again.Row(16, 31, 36), "braves");
+}
+
+TEST(SearchScreen, EscDuringEntryOrScanAbandonsTheSearch) {
+  for (bool during_scan : {false, true}) {
+    SearchScreen s;
+    s.listing.from_search = true;
+    if (during_scan) {
+      TypeRows(s.term, With({{kTeam, "braves"}}));
+      s.term.Ahead(key::kEsc);
+    } else {
+      s.term.Type("19").Press(key::kEnter).Press(key::kEsc);
+    }
+    EXPECT_THROW(s.Run(), AbandonToMainMenu) << during_scan;
+    EXPECT_FALSE(s.ui.search_entry_active);
+    EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kOff);
+    if (during_scan) {
+      EXPECT_EQ(s.Row(22, 16, 25), "Searching ");
+      EXPECT_FALSE(s.listing.from_search);
+    }
+  }
+}
+
+// The application's own Esc handler, and a new search afterwards.
+TEST(SearchScreen, EscReturnsToTheMainMenuAndANewSearchStartsEmpty) {
+  TestApp t;
+  t.WriteCards(Cards());
+  t.Run();  // stops on the title page with the key events bound
+  Application& app = t.app();
+  app.file.Open();
+  app.ui.help_topic_line = 61;
+  TypeRows(t.term, With({{kPlayer, "smith"}}));
+  t.term.Ahead(key::kEsc);
+  EXPECT_THROW(EnterSearchParameters(app.ui, app.file, app.listing.listing, app.listing.search),
+               AbandonToMainMenu);
+  EXPECT_FALSE(app.ui.search_entry_active);
+  EXPECT_EQ(app.ui.keyboard.Escape(), TrapState::kOff);
+
+  t.term.Type("1989");
+  EXPECT_THROW(EnterSearchParameters(app.ui, app.file, app.listing.listing, app.listing.search),
+               InputClosed);
+  EXPECT_EQ(t.Row(9, 31, 34), "1989");
+  EXPECT_EQ(t.Row(15, 31, 60), std::string(30, ' '));
+  EXPECT_EQ(app.ui.help_topic_line, 61);  // the search leaves the help line alone
+}
+
+}  // namespace
+}  // namespace stackard::testing
