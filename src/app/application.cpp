@@ -76,6 +76,12 @@ void Application::EscapeHandler() {
 }
 
 NextScreen Application::MainMenu() {
+  // Whichever screen came before, the menu runs with Esc an ordinary key,
+  // no entry screen active and the cursor hidden.
+  ui.keyboard.SetEscape(TrapState::kOff);
+  ui.add_entry_active = false;
+  ui.search_entry_active = false;
+  ui.screen.ShowCursor(false);
   DrawTitleBar(ui, "Main Menu", 5);
   DrawBox(ui, 6, 28, 16, 52, 2, 0);
   ui.screen.SetForeground(2);
@@ -85,6 +91,7 @@ NextScreen Application::MainMenu() {
   } else if (menu_choice == 0) {
     menu_choice = 1;
   }
+  ui.keyboard.SetHelp(TrapState::kArmed);
   for (;;) {
     // Redraw point A.
     PrintHint(ui, 25, 2, " F1 ", " Help");

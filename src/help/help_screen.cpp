@@ -86,6 +86,9 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   SaveScreen(ui, 3);
   int row = s.CursorRow(), col = s.CursorCol();
   std::uint8_t attr = s.At(row, col).attr;
+  // The help reads its own keys; the interrupted work keeps the key it read.
+  int key_code = ui.key_code;
+  std::uint8_t key_text = ui.key_text;
   ClearMessageLine(ui);
   DrawFrame(ui);
   if (help.missing) {
@@ -102,6 +105,8 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   }
   s.Locate(row, col);
   s.SetColor(attr & 15, (attr >> 4) & 7);
+  ui.key_code = key_code;
+  ui.key_text = key_text;
 }
 
 }  // namespace stackard

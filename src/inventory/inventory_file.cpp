@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <system_error>
 
@@ -50,7 +51,14 @@ void InventoryFile::Open() {
     Close();
     throw FatalError("the inventory file \"" + name + "\" is not a regular file");
   }
-  record_count_ = static_cast<int>(st.st_size / kRecordSize);
+  // A count that does not fit is no inventory of ours; refuse it rather than
+  // wrap the count and lose records on the next compaction.
+  long long records = static_cast<long long>(st.st_size) / kRecordSize;
+  if (records > std::numeric_limits<int>::max()) {
+    Close();
+    throw FatalError("the inventory file \"" + name + "\" is too large to be an inventory");
+  }
+  record_count_ = static_cast<int>(records);
 }
 
 void InventoryFile::Close() {

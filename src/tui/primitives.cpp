@@ -117,7 +117,10 @@ void RestoreScreen(Ui& ui, int slot) { ui.screen.SetCells(ui.slots.at(static_cas
 
 std::string NumberForm(long value) {
   std::string s = value < 0 ? "-" : " ";
-  s += std::to_string(value < 0 ? -value : value);
+  // Negated as unsigned, so that the smallest value has a magnitude too.
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                      : static_cast<unsigned long>(value);
+  s += std::to_string(magnitude);
   s += ' ';
   return s;
 }

@@ -33,6 +33,9 @@ void TextScreen::Clear() {
 
 std::string TextScreen::RowText(int row, int from, int to) const {
   std::string s;
+  if (row < 1 || row > kRows) return s;
+  if (from < 1) from = 1;
+  if (to > kCols) to = kCols;
   for (int c = from; c <= to; ++c) s.push_back(static_cast<char>(At(row, c).ch));
   return s;
 }
