@@ -308,6 +308,37 @@ TEST(HelpScreen, TitlePageStillWaitsAfterTheHelp) {
   EXPECT_EQ(t.Row(25, 2, 12), " F1  Manual");
 }
 
+TEST(HelpScreen, OddHelpFilesShowWhatTheyCan) {
+  std::string many;
+  for (int i = 1; i <= 5000; ++i) many += "Line " + std::to_string(i) + "\r\n";
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>((i * 37) % 256));
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::string row6;  // first 10 columns of the text area after End, Home
+  };
+  const std::vector<Case> cases = {
+      {"Empty", "", std::string(10, ' ')},
+      {"ThousandsOfLines", many, "Line 1    "},
+      {"VeryLongLines", std::string(3 << 20, 'v'), std::string(10, 'v')},
+      {"Binary", binary, ""},
+      {"FewLines", "only\r\n", "only      "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    t.dir.Write("Stackard.Hlp", c.contents);
+    t.term.Press(key::kF1).Press(key::kEnd).Press(key::kPgUp).Press(key::kHome);
+    t.Run();
+    EXPECT_EQ(t.Row(4, 12, 23), "Help Screen ");
+    if (!c.row6.empty()) {
+      EXPECT_EQ(t.Row(6, 12, 21), c.row6);
+    }
+    EXPECT_EQ(t.screen().At(6, 70).ch, 186);  // nothing ran past the text area
+  }
+}
+
 TEST(HelpScreen, MissingFileNotice) {
   TestApp t;  // no help file
   t.term.Press(key::kF1);

@@ -195,6 +195,24 @@ TEST_F(InventoryFileTest, AFifoIsFatal) {
   ExpectFatalNamingFile(file);
 }
 
+TEST_F(InventoryFileTest, MoreRecordsThanTheCountCanHoldIsFatalNotWrapped) {
+  // A sparse file: its length counts, not its blocks.
+  std::error_code ec;
+  dir.Write("Stackard.Dat", "");
+  fs::resize_file(dir / "Stackard.Dat", 700ULL << 30, ec);
+  if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+  ExpectFatalNamingFile(file);
+  EXPECT_EQ(fs::file_size(dir / "Stackard.Dat"), 700ULL << 30);
+}
+
+TEST_F(InventoryFileTest, MoreThan9999RecordsAreAllCounted) {
+  dir.Write("Stackard.Dat", std::string(10001 * 300, 'r'));
+  file.Open();
+  EXPECT_EQ(file.RecordCount(), 10001);
+  file.Load(10001);
+  EXPECT_EQ(file.Buffer().Whole(), std::string(300, 'r'));
+}
+
 // Permissions cannot make a file unreadable for root, who runs these tests;
 // the directory and link cases above stand for a file that cannot be opened.
 
