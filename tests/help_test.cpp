@@ -430,6 +430,39 @@ TEST(HelpScreen, DuringTheFieldEditorTheEditGoesOn) {
   EXPECT_EQ(b.Bg(5, 10), 7);
 }
 
+TEST(HelpScreen, InTheAddEntryEscStillAbandonsAfterTheHelp) {
+  BareUi b;
+  HelpText h = ParseHelpText("x\r\n");
+  b.ui.keyboard.BindHelp([&] { HelpScreen(b.ui, h); });
+  b.ui.keyboard.BindEscape([] { throw AbandonToMainMenu{}; });
+  b.ui.keyboard.SetHelp(TrapState::kArmed);
+  b.ui.keyboard.SetEscape(TrapState::kArmed);
+  b.ui.add_entry_active = true;
+  // The first Esc closes the help; the second is the armed event again.
+  b.term.Type("ab").Press(key::kF1).Press(key::kEsc).Press(key::kEsc);
+  std::string text;
+  EXPECT_THROW(EditField(b.ui, 5, 10, 10, 0, 7, text), AbandonToMainMenu);
+  EXPECT_TRUE(b.term.Empty());
+}
+
+TEST(HelpScreen, InTheModifyFieldTheCursorComesBackWithTheNextKey) {
+  BareUi b;
+  HelpText h = ParseHelpText("x\r\n");
+  b.ui.keyboard.BindHelp([&] { HelpScreen(b.ui, h); });
+  b.ui.keyboard.SetHelp(TrapState::kArmed);
+  b.term.Press(key::kF1).Press(key::kEsc);
+  std::string text = "abc";
+  EXPECT_THROW(EditField(b.ui, 25, 4, 10, 0, 7, text), InputClosed);
+  EXPECT_FALSE(b.screen().CursorVisible());
+  EXPECT_EQ(b.screen().CursorCol(), 4);
+  EXPECT_EQ(b.ui.keyboard.Escape(), TrapState::kOff);
+  b.term.Press(key::kF1).Press(key::kEsc).Press(key::kRight);
+  text = "abc";
+  EXPECT_THROW(EditField(b.ui, 25, 4, 10, 0, 7, text), InputClosed);
+  EXPECT_TRUE(b.screen().CursorVisible());
+  EXPECT_EQ(b.screen().CursorCol(), 5);
+}
+
 TEST(HelpScreen, ALineOfFiftyEightFillsTheWidth) {
   BareUi b;
   HelpText h = ParseHelpText(std::string(58, 'm') + "\r\n\r\nthird\r\n");
