@@ -28,16 +28,18 @@ struct Credit {
   const char* text;
 };
 constexpr Credit kCredits[6] = {
-    {7, 5, "S T A C K A R D"},   {9, 6, "Card inventory"},
-    {11, 11, "For collectors of"}, {12, 3, "baseball cards:"},
-    {13, 3, "sort, search,"},     {14, 3, "browse and print."},
+    {7, 5, "S T A C K A R D"},  {9, 6, "Card inventory"}, {11, 11, "For collectors of"},
+    {12, 3, "baseball cards:"}, {13, 3, "sort, search,"}, {14, 3, "browse and print."},
 };
 
 }  // namespace
 
 Application::Application(Terminal& terminal, Speaker& speaker, Clock& clock, PrinterPort& printer,
                          AppConfig config)
-    : ui(terminal, speaker, clock), file(config.dir), printer_(printer), config_(std::move(config)) {}
+    : ui(terminal, speaker, clock),
+      file(config.dir),
+      printer_(printer),
+      config_(std::move(config)) {}
 
 void Application::StartUp() {
   TextScreen& s = ui.screen;
@@ -172,9 +174,13 @@ NextScreen Application::Print() {
   return PrintChoose(ui, file, listing.listing, printer_, print_choice);
 }
 
-NextScreen Application::Modify() { return ModifyItem(ui, file, listing.listing, modify_field); }
+NextScreen Application::Modify() {
+  return ModifyItem(ui, file, listing.listing, modify_field);
+}
 
-NextScreen Application::Delete() { return DeleteItem(ui, file, listing.listing); }
+NextScreen Application::Delete() {
+  return DeleteItem(ui, file, listing.listing);
+}
 
 void Application::ProgramEnd() {
   // Only a file with no bytes at all is ours to remove: a short, damaged

@@ -1,6 +1,7 @@
 #include "inventory/inventory_file.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <strings.h>
 #include <system_error>
 
 #include "platform/fatal_error.h"
@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason() {
+  return std::strerror(errno);
+}
 
 }  // namespace
 
@@ -36,7 +38,9 @@ fs::path FindFileIgnoringCase(const fs::path& dir, const std::string& name) {
 
 InventoryFile::InventoryFile(fs::path dir) : dir_(std::move(dir)) {}
 
-InventoryFile::~InventoryFile() { Close(); }
+InventoryFile::~InventoryFile() {
+  Close();
+}
 
 void InventoryFile::Open() {
   Close();
