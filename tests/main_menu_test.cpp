@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fatal_error.h"
+#include "support/bare_ui.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
@@ -24,8 +30,8 @@ TEST(TitlePage, ShowsTitleBarBoxesAndManualHint) {
 
 TEST(MainMenu, EmptyInventoryOpensOnAddAndRefusesListing) {
   TestApp t;
-  t.term.Press(key::kSpace);   // leave the title page
-  t.term.Press(key::kUp);      // to "See current inventory"
+  t.term.Press(key::kSpace);  // leave the title page
+  t.term.Press(key::kUp);     // to "See current inventory"
   t.term.Press(key::kEnter);
   t.Run();
   EXPECT_EQ(t.Row(25, 2, 48), "There are no items to see!     Press any key...");
@@ -35,10 +41,338 @@ TEST(MainMenu, EmptyInventoryOpensOnAddAndRefusesListing) {
 
 TEST(MainMenu, QuitWithYDeletesEmptyFile) {
   TestApp t;
-  t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter).Press(key::Char('x')).Press(
-      key::Char('Y'));
+  t.term.Press(key::kSpace)
+      .Press(key::kDown)
+      .Press(key::kEnter)
+      .Press(key::Char('x'))
+      .Press(key::Char('Y'));
   EXPECT_EQ(t.Run(), RunResult::kQuit);
   EXPECT_FALSE(t.dir.Exists("Stackard.Dat"));
+}
+
+// --- title page ---
+
+TEST(TitlePage, CreditsInTheirRowsAndColoursInsideTheBox) {
+  TestApp t;
+  t.Run();
+  struct Credit {
+    int row, colour;
+  };
+  for (Credit c :
+       {Credit{7, 5}, Credit{9, 6}, Credit{11, 11}, Credit{12, 3}, Credit{13, 3}, Credit{14, 3}}) {
+    EXPECT_NE(t.Row(c.row, 32, 32), " ") << "row " << c.row;
+    EXPECT_EQ(t.Fg(c.row, 32), c.colour) << "row " << c.row;
+    EXPECT_EQ(t.Row(c.row, 31, 31), " ");
+    EXPECT_EQ(t.screen().At(c.row, 50).ch, 186);  // the text stays inside the box
+  }
+  for (int row : {6, 8, 10, 15}) EXPECT_EQ(t.Row(row, 31, 49), std::string(19, ' '));
+  EXPECT_EQ(t.Fg(5, 30), 6);
+  EXPECT_EQ(t.Row(5, 31, 49), std::string(19, '\xcd'));
+  // The "Press any key..." box.
+  EXPECT_EQ(t.screen().At(19, 30).ch, 201);
+  EXPECT_EQ(t.screen().At(21, 50).ch, 188);
+  EXPECT_EQ(t.Fg(19, 30), 3);
+  EXPECT_EQ(t.Fg(20, 33), 6);
+  EXPECT_EQ(t.Row(2, 2, 79), std::string(78, '\xcd'));
+  EXPECT_EQ(t.Fg(2, 2), 5);
+  EXPECT_FALSE(t.screen().CursorVisible());
+  EXPECT_TRUE(t.tones.tones.empty());  // WaitAnyKey makes no click
+}
+
+TEST(TitlePage, AnyKeyLeavesItForTheMainMenuAndKeysTypedBeforeAreLost) {
+  TestApp t;
+  t.term.Ahead(key::Char('a')).Ahead(key::kEnter);
+  t.term.Press(key::kF2);
+  t.Run();
+  EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
+  // The Enter typed ahead was not taken as a choice.
+  EXPECT_EQ(t.Row(15, 30, 45), std::string(16, ' '));
+}
+
+// --- main menu ---
+
+TEST(MainMenu, LayoutAndColours) {
+  TestApp t;
+  t.WriteCards({MakeCard({})});
+  t.term.Press(key::kSpace);
+  t.Run();
+  EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
+  EXPECT_EQ(t.Row(1, 35, 35), " ");
+  EXPECT_EQ(t.screen().At(6, 28).ch, 201);
+  EXPECT_EQ(t.screen().At(16, 52).ch, 188);
+  EXPECT_EQ(t.Fg(6, 28), 2);
+  EXPECT_EQ(t.Row(12, 29, 51), " " + std::string(21, '\xcd') + " ");
+  EXPECT_EQ(t.Fg(12, 30), 2);
+  EXPECT_EQ(t.Row(8, 30, 50), "See current inventory");
+  EXPECT_EQ(t.Row(10, 30, 50), "Add item to inventory");
+  EXPECT_EQ(t.Row(14, 30, 44), "Quit program...");
+  // With cards the menu opens on the first choice.
+  EXPECT_EQ(t.Fg(8, 30), 0);
+  EXPECT_EQ(t.Bg(8, 50), 7);
+  EXPECT_EQ(t.Bg(8, 51), 0);
+  EXPECT_EQ(t.Fg(10, 30), 6);
+  EXPECT_EQ(t.Bg(10, 30), 0);
+  EXPECT_EQ(t.Fg(14, 30), 6);
+  EXPECT_EQ(t.Row(25, 2, 10), " F1  Help");
+  EXPECT_EQ(t.Bg(25, 2), 7);
+  EXPECT_EQ(t.Fg(25, 6), 6);
+  EXPECT_EQ(t.app().ui.help_topic_line, 46);
+}
+
+int Highlighted(const TestApp& t) {
+  int found = 0;
+  for (int row : {8, 10, 14}) {
+    if (t.Bg(row, 30) == 7) {
+      EXPECT_EQ(found, 0) << "two choices highlighted";
+      found = row;
+    }
+  }
+  return found;
+}
+
+TEST(MainMenu, UpDownAndSpaceWrap) {
+  struct Case {
+    const char* name;
+    std::vector<RawKey> keys;
+    int row;
+  };
+  const std::vector<Case> cases = {
+      {"Start", {}, 8},
+      {"Down", {key::kDown}, 10},
+      {"DownDown", {key::kDown, key::kDown}, 14},
+      {"DownWrapsToFirst", {key::kDown, key::kDown, key::kDown}, 8},
+      {"SpaceActsAsDown", {key::kSpace, key::kSpace}, 14},
+      {"SpaceWraps", {key::kSpace, key::kSpace, key::kSpace}, 8},
+      {"UpWrapsToQuit", {key::kUp}, 14},
+      {"UpUp", {key::kUp, key::kUp}, 10},
+      {"LettersDigitsEscDoNothing",
+       {key::Char('s'), key::Char('a'), key::Char('q'), key::Char('1'), key::kEsc, key::kLeft,
+        key::kF2},
+       8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    t.WriteCards({MakeCard({})});
+    t.term.Press(key::kSpace);
+    for (RawKey k : c.keys) t.term.Press(k);
+    EXPECT_EQ(t.Run(), RunResult::kInputClosed);
+    EXPECT_EQ(Highlighted(t), c.row);
+    // Every key read by the menu clicks, and nothing else sounds.
+    EXPECT_EQ(t.tones.tones, std::vector<Tone>(c.keys.size(), kClickTone));
+    EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
+  }
+}
+
+TEST(MainMenu, EscIsAnOrdinaryKeyHere) {
+  TestApp t;
+  t.term.Press(key::kSpace).Press(key::kEsc).Press(key::kUp);
+  t.Run();
+  EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
+  EXPECT_EQ(Highlighted(t), 8);  // Esc changed nothing; Up moved from Add
+  EXPECT_EQ(t.tones.tones.size(), 2u);
+}
+
+TEST(MainMenu, NoItemsToSeeRefusal) {
+  TestApp t;
+  t.term.Press(key::kSpace).Press(key::kUp).Press(key::kEnter);
+  t.Run();
+  EXPECT_EQ(t.Row(25, 2, 48), "There are no items to see!     Press any key...");
+  EXPECT_EQ(t.Fg(25, 2), 12);
+  EXPECT_EQ(t.Bg(25, 2), 0);
+  EXPECT_EQ(t.Fg(25, 33), 6);
+  std::vector<Tone> expected = {kClickTone, kClickTone, {150, 32}, {32000, 64}, {110, 128}};
+  EXPECT_EQ(t.tones.tones, expected);
+}
+
+TEST(MainMenu, AfterTheRefusalAKeyClearsTheLineAndAddIsHighlighted) {
+  TestApp t;
+  t.term.Press(key::kSpace).Press(key::kUp).Press(key::kEnter).Press(key::Char('x'));
+  t.Run();
+  EXPECT_EQ(Highlighted(t), 10);
+  EXPECT_EQ(t.Row(25, 2, 10), " F1  Help");
+  EXPECT_EQ(t.Row(25, 11, 79), std::string(69, ' '));
+  EXPECT_EQ(t.app().ui.help_topic_line, 91);
+}
+
+std::string Records(int n) {
+  return std::string(static_cast<std::size_t>(n) * 300, 'x');
+}
+
+TEST(MainMenu, NoMoreThan9999Refusal) {
+  for (int count : {9999, 10000}) {
+    SCOPED_TRACE(count);
+    TestApp t;
+    t.dir.Write("Stackard.Dat", Records(count));
+    t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter);
+    t.Run();
+    EXPECT_EQ(t.app().file.RecordCount(), count);
+    EXPECT_EQ(t.Row(25, 2, 55), "No more than 9999 items at a time--   Press any key...");
+    EXPECT_EQ(t.Fg(25, 2), 12);
+    EXPECT_EQ(t.Fg(25, 40), 6);
+    std::vector<Tone> expected = {kClickTone, kClickTone, {150, 32}, {32000, 64}, {110, 128}};
+    EXPECT_EQ(t.tones.tones, expected);
+  }
+}
+
+TEST(MainMenu, After9999RefusalTheFirstChoiceIsHighlighted) {
+  TestApp t;
+  t.dir.Write("Stackard.Dat", Records(9999));
+  t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter).Press(key::kSpace);
+  t.Run();
+  EXPECT_EQ(Highlighted(t), 8);
+  EXPECT_EQ(t.Row(25, 11, 79), std::string(69, ' '));
+  EXPECT_EQ(t.DataFile().size(), 9999u * 300);
+}
+
+TEST(MainMenu, BelowTheLimitAddIsNotRefused) {
+  TestApp t;
+  t.dir.Write("Stackard.Dat", Records(9998));
+  t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter);
+  t.Run();
+  for (const Tone& tone : t.tones.tones) EXPECT_NE(tone.hz, 150);
+  EXPECT_NE(t.Row(25, 2, 13), "No more than");
+}
+
+TEST(MainMenu, QuitPromptAndItsTones) {
+  TestApp t;
+  t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter);
+  t.Run();
+  EXPECT_EQ(t.Row(15, 30, 48), "Are you sure?   y/n");
+  EXPECT_EQ(t.Fg(15, 30), 14);
+  EXPECT_EQ(t.Fg(15, 46), 12);
+  EXPECT_EQ(t.tones.tones.back(), kErrorClickTone);
+  EXPECT_EQ(t.app().ui.help_topic_line, 204);
+}
+
+TEST(MainMenu, QuitPromptIgnoresOtherKeys) {
+  TestApp t;
+  t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter);
+  t.term.Press(key::kEnter).Press(key::kEsc).Press(key::Char('x')).Press(key::kDown);
+  EXPECT_EQ(t.Run(), RunResult::kInputClosed);
+  EXPECT_EQ(t.Row(15, 30, 48), "Are you sure?   y/n");
+  EXPECT_EQ(Highlighted(t), 14);
+  EXPECT_TRUE(t.dir.Exists("Stackard.Dat"));
+}
+
+TEST(MainMenu, QuitDeclinedWithNOrCapitalN) {
+  for (char answer : {'n', 'N'}) {
+    SCOPED_TRACE(answer);
+    TestApp t;
+    t.WriteCards({MakeCard({})});
+    t.term.Press(key::kSpace).Press(key::kUp).Press(key::kEnter).Press(key::Char(answer));
+    EXPECT_EQ(t.Run(), RunResult::kInputClosed);
+    EXPECT_EQ(t.Row(15, 30, 48), std::string(19, ' '));
+    EXPECT_EQ(Highlighted(t), 8);  // with cards: back on the first choice
+    EXPECT_EQ(t.Row(25, 2, 10), " F1  Help");
+  }
+}
+
+TEST(MainMenu, QuitDeclinedOnAnEmptyFileGoesBackToAdd) {
+  TestApp t;
+  t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter).Press(key::Char('n'));
+  t.Run();
+  EXPECT_EQ(Highlighted(t), 10);
+}
+
+TEST(MainMenu, QuitWithYOrCapitalYEndsAndClearsTheScreen) {
+  for (char answer : {'y', 'Y'}) {
+    TestApp t;
+    t.WriteCards({MakeCard({})});
+    t.term.Press(key::kSpace).Press(key::kUp).Press(key::kEnter).Press(key::Char(answer));
+    EXPECT_EQ(t.Run(), RunResult::kQuit);
+    EXPECT_TRUE(t.term.Empty());
+    EXPECT_EQ(t.Row(1), std::string(80, ' '));
+    EXPECT_EQ(t.Fg(1, 1), 7);
+    EXPECT_EQ(t.Bg(1, 1), 0);
+  }
+}
+
+TEST(ProgramEnd, KeepsOrRemovesTheDataFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"EmptyFileRemoved", "", false},
+      {"OneCardKept", FileOf({MakeCard({})}), true},
+      {"ShortForeignFileKept", std::string(100, 'q'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    t.dir.Write("Stackard.Dat", c.bytes);
+    // The menu opens on the first choice with cards, on Add without: one
+    // step to Quit from either.
+    t.term.Press(key::kSpace).Press(c.bytes.size() >= 300 ? key::kUp : key::kDown);
+    t.term.Press(key::kEnter).Press(key::Char('y'));
+    EXPECT_EQ(t.Run(), RunResult::kQuit);
+    EXPECT_EQ(t.dir.Exists("Stackard.Dat"), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(t.DataFile(), c.bytes);
+    }
+  }
+}
+
+TEST(ProgramEnd, FirstRunLeavesNothingOnDisk) {
+  TestApp t;
+  t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter).Press(key::Char('y'));
+  EXPECT_EQ(t.Run(), RunResult::kQuit);
+  EXPECT_TRUE(std::filesystem::is_empty(t.dir.path()));
+}
+
+TEST(ProgramEnd, InputClosedKeepsTheFileAsItIs) {
+  TestApp t;
+  t.term.Press(key::kSpace);
+  EXPECT_EQ(t.Run(), RunResult::kInputClosed);
+  EXPECT_TRUE(t.dir.Exists("Stackard.Dat"));
+  EXPECT_FALSE(t.app().file.IsOpen());
+}
+
+// --- start-up ---
+
+TEST(StartUp, ADosFileInCapitalsIsUsedAndKept) {
+  TestApp t;
+  t.dir.Write("STACKARD.DAT", FileOf({MakeCard({}), MakeCard({})}));
+  t.term.Press(key::kSpace).Press(key::kUp).Press(key::kEnter).Press(key::Char('y'));
+  EXPECT_EQ(t.Run(), RunResult::kQuit);
+  EXPECT_EQ(t.app().file.RecordCount(), 2);
+  EXPECT_TRUE(t.dir.Exists("STACKARD.DAT"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(StartUp, AFileThatCannotBeOpenedIsFatalBeforeAnythingIsShown) {
+  TestApp t;
+  std::filesystem::create_directory(t.dir / "Stackard.Dat");
+  t.term.Press(key::kSpace);
+  try {
+    t.Run();
+    FAIL() << "no FatalError";
+  } catch (const FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find("Stackard.Dat"), std::string::npos);
+  }
+  EXPECT_EQ(t.term.presents, 0);
+  EXPECT_EQ(t.term.Left(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(t.dir / "Stackard.Dat"));
+}
+
+TEST(StartUp, ADataFileOfOddLengthOpensAndCountsWholeRecords) {
+  TestApp t;
+  t.dir.Write("Stackard.Dat", std::string(650, 'x'));
+  t.Run();
+  EXPECT_EQ(t.app().file.RecordCount(), 2);
+  EXPECT_EQ(t.DataFile().size(), 650u);
+}
+
+TEST(StartUp, EventStatesOnTheTitlePage) {
+  TestApp t;
+  t.Run();
+  EXPECT_EQ(t.app().ui.keyboard.Help(), TrapState::kArmed);
+  EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
+  EXPECT_EQ(t.app().ui.help_topic_line, 1);
 }
 
 }  // namespace

@@ -28,16 +28,18 @@ struct Credit {
   const char* text;
 };
 constexpr Credit kCredits[6] = {
-    {7, 5, "S T A C K A R D"},   {9, 6, "Card inventory"},
-    {11, 11, "For collectors of"}, {12, 3, "baseball cards:"},
-    {13, 3, "sort, search,"},     {14, 3, "browse and print."},
+    {7, 5, "S T A C K A R D"},  {9, 6, "Card inventory"}, {11, 11, "For collectors of"},
+    {12, 3, "baseball cards:"}, {13, 3, "sort, search,"}, {14, 3, "browse and print."},
 };
 
 }  // namespace
 
 Application::Application(Terminal& terminal, Speaker& speaker, Clock& clock, PrinterPort& printer,
                          AppConfig config)
-    : ui(terminal, speaker, clock), file(config.dir), printer_(printer), config_(std::move(config)) {}
+    : ui(terminal, speaker, clock),
+      file(config.dir),
+      printer_(printer),
+      config_(std::move(config)) {}
 
 void Application::StartUp() {
   TextScreen& s = ui.screen;
@@ -76,6 +78,12 @@ void Application::EscapeHandler() {
 }
 
 NextScreen Application::MainMenu() {
+  // Whichever screen came before, the menu runs with Esc an ordinary key,
+  // no entry screen active and the cursor hidden.
+  ui.keyboard.SetEscape(TrapState::kOff);
+  ui.add_entry_active = false;
+  ui.search_entry_active = false;
+  ui.screen.ShowCursor(false);
   DrawTitleBar(ui, "Main Menu", 5);
   DrawBox(ui, 6, 28, 16, 52, 2, 0);
   ui.screen.SetForeground(2);
@@ -85,6 +93,7 @@ NextScreen Application::MainMenu() {
   } else if (menu_choice == 0) {
     menu_choice = 1;
   }
+  ui.keyboard.SetHelp(TrapState::kArmed);
   for (;;) {
     // Redraw point A.
     PrintHint(ui, 25, 2, " F1 ", " Help");
@@ -165,9 +174,13 @@ NextScreen Application::Print() {
   return PrintChoose(ui, file, listing.listing, printer_, print_choice);
 }
 
-NextScreen Application::Modify() { return ModifyItem(ui, file, listing.listing, modify_field); }
+NextScreen Application::Modify() {
+  return ModifyItem(ui, file, listing.listing, modify_field);
+}
 
-NextScreen Application::Delete() { return DeleteItem(ui, file, listing.listing); }
+NextScreen Application::Delete() {
+  return DeleteItem(ui, file, listing.listing);
+}
 
 void Application::ProgramEnd() {
   // Only a file with no bytes at all is ours to remove: a short, damaged

@@ -17,7 +17,7 @@
 namespace stackard {
 
 struct AppConfig {
-  std::filesystem::path dir = ".";                   // where the data files live
+  std::filesystem::path dir = ".";                       // where the data files live
   std::vector<std::filesystem::path> help_dirs = {"."};  // searched in order for the help file
 };
 

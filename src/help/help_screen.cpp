@@ -40,7 +40,9 @@ void DrawText(Ui& ui, const HelpText& help, int t) {
 }
 
 void Browse(Ui& ui, const HelpText& help) {
-  ui.screen.Print(22, 12, std::string{static_cast<char>(cp::kArrowUp), static_cast<char>(cp::kArrowDown)}, 0, 7);
+  ui.screen.Print(22, 12,
+                  std::string{static_cast<char>(cp::kArrowUp), static_cast<char>(cp::kArrowDown)},
+                  0, 7);
   PrintAt(ui, 22, 14, " Browse", 6, 0);
   PrintHint(ui, 22, 57, " Esc ", " Return");
   int& t = ui.help_topic_line;
@@ -51,22 +53,40 @@ void Browse(Ui& ui, const HelpText& help) {
     switch (ui.key_code) {
       case 80:
       case 32:
-        if (t >= kTopMax) ErrorClick(ui); else ++t;
+        if (t >= kTopMax)
+          ErrorClick(ui);
+        else
+          ++t;
         break;
       case 72:
-        if (t == 1) ErrorClick(ui); else --t;
+        if (t == 1)
+          ErrorClick(ui);
+        else
+          --t;
         break;
       case 81:
-        if (t >= kTopMax) ErrorClick(ui); else t = std::max(1, std::min(kTopMax, t + 15));
+        if (t >= kTopMax)
+          ErrorClick(ui);
+        else
+          t = std::max(1, std::min(kTopMax, t + 15));
         break;
       case 73:
-        if (t == 1) ErrorClick(ui); else t = std::max(1, t - 15);
+        if (t == 1)
+          ErrorClick(ui);
+        else
+          t = std::max(1, t - 15);
         break;
       case 71:
-        if (t == 1) ErrorClick(ui); else t = 1;
+        if (t == 1)
+          ErrorClick(ui);
+        else
+          t = 1;
         break;
       case 79:
-        if (t >= kTopMax) ErrorClick(ui); else t = kTopMax;
+        if (t >= kTopMax)
+          ErrorClick(ui);
+        else
+          t = kTopMax;
         break;
       case 27:
         return;
@@ -86,6 +106,9 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   SaveScreen(ui, 3);
   int row = s.CursorRow(), col = s.CursorCol();
   std::uint8_t attr = s.At(row, col).attr;
+  // The help reads its own keys; the interrupted work keeps the key it read.
+  int key_code = ui.key_code;
+  std::uint8_t key_text = ui.key_text;
   ClearMessageLine(ui);
   DrawFrame(ui);
   if (help.missing) {
@@ -102,6 +125,8 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   }
   s.Locate(row, col);
   s.SetColor(attr & 15, (attr >> 4) & 7);
+  ui.key_code = key_code;
+  ui.key_text = key_text;
 }
 
 }  // namespace stackard

@@ -7,7 +7,8 @@ namespace stackard {
 
 std::string_view CardRecord::Text(Field f) const {
   FieldSpec s = SpecOf(f);
-  return {reinterpret_cast<const char*>(bytes_.data()) + s.offset, static_cast<std::size_t>(s.width)};
+  return {reinterpret_cast<const char*>(bytes_.data()) + s.offset,
+          static_cast<std::size_t>(s.width)};
 }
 
 void CardRecord::SetText(Field f, std::string_view text) {

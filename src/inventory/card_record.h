@@ -31,7 +31,7 @@ struct FieldSpec {
 };
 
 constexpr FieldSpec SpecOf(Field f) {
-  constexpr FieldSpec kSpecs[kFieldCount] = {{0, 4},   {4, 22},  {26, 25}, {51, 6},  {57, 2},
+  constexpr FieldSpec kSpecs[kFieldCount] = {{0, 4},   {4, 22},  {26, 25},  {51, 6},   {57, 2},
                                              {59, 30}, {89, 38}, {127, 25}, {152, 74}, {226, 74}};
   return kSpecs[static_cast<int>(f)];
 }

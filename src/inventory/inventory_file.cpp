@@ -1,13 +1,14 @@
 #include "inventory/inventory_file.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
+#include <limits>
 #include <system_error>
 #include <type_traits>
 
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason() {
+  return std::strerror(errno);
+}
 
 }  // namespace
 
@@ -36,7 +39,9 @@ fs::path FindFileIgnoringCase(const fs::path& dir, const std::string& name) {
 
 InventoryFile::InventoryFile(fs::path dir) : dir_(std::move(dir)) {}
 
-InventoryFile::~InventoryFile() { Close(); }
+InventoryFile::~InventoryFile() {
+  Close();
+}
 
 void InventoryFile::Open() {
   Close();
@@ -51,7 +56,14 @@ void InventoryFile::Open() {
     Close();
     throw FatalError("the inventory file \"" + name + "\" is not a regular file");
   }
-  record_count_ = static_cast<int>(st.st_size / kRecordSize);
+  // A count that does not fit is no inventory of ours; refuse it rather than
+  // wrap the count and lose records on the next compaction.
+  long long records = static_cast<long long>(st.st_size) / kRecordSize;
+  if (records > std::numeric_limits<int>::max()) {
+    Close();
+    throw FatalError("the inventory file \"" + name + "\" is too large to be an inventory");
+  }
+  record_count_ = static_cast<int>(records);
 }
 
 void InventoryFile::Close() {

@@ -21,16 +21,28 @@ struct Editor {
   void Extended(std::uint8_t sc) {
     switch (sc) {
       case scan::kRight:
-        if (p <= L() && p < width) ++p; else Refuse();
+        if (p <= L() && p < width)
+          ++p;
+        else
+          Refuse();
         break;
       case scan::kLeft:
-        if (p > 1) --p; else Refuse();
+        if (p > 1)
+          --p;
+        else
+          Refuse();
         break;
       case scan::kHome:
-        if (p > 1) p = 1; else Refuse();
+        if (p > 1)
+          p = 1;
+        else
+          Refuse();
         break;
       case scan::kEnd:
-        if (L() > 0 && p < L()) p = L() < width ? L() + 1 : L(); else Refuse();
+        if (L() > 0 && p < L())
+          p = L() < width ? L() + 1 : L();
+        else
+          Refuse();
         break;
       case scan::kIns:
         insert = !insert;

@@ -9,10 +9,14 @@ constexpr std::int64_t kFrameMs = 33;
 }
 
 // F1 with any modifiers (Shift+F1 counts as F1).
-bool IsHelpKey(const RawKey& key) { return key.extended && key.code == scan::kF1; }
+bool IsHelpKey(const RawKey& key) {
+  return key.extended && key.code == scan::kF1;
+}
 
 // Esc only without Shift, Ctrl or Alt.
-bool IsEscapeKey(const RawKey& key) { return !key.extended && key.code == 27 && key.mods == 0; }
+bool IsEscapeKey(const RawKey& key) {
+  return !key.extended && key.code == 27 && key.mods == 0;
+}
 
 Keyboard::Keyboard(Terminal& terminal, const TextScreen& screen, Clock& clock)
     : terminal_(terminal), screen_(screen), clock_(clock) {}

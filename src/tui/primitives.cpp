@@ -54,9 +54,13 @@ void PrintHint(Ui& ui, int row, int col, std::string_view key, std::string_view 
   ui.screen.Print(row, col + static_cast<int>(key.size()), label, 6, 0);
 }
 
-void KeyClick(Ui& ui) { ui.speaker.Play(MakeTone(4000, 0.01)); }
+void KeyClick(Ui& ui) {
+  ui.speaker.Play(MakeTone(4000, 0.01));
+}
 
-void ErrorClick(Ui& ui) { ui.speaker.Play(MakeTone(400, 0.2)); }
+void ErrorClick(Ui& ui) {
+  ui.speaker.Play(MakeTone(400, 0.2));
+}
 
 void ErrorBuzz(Ui& ui) {
   if (!ui.speaker.Available()) ui.terminal.Bell();
@@ -65,7 +69,9 @@ void ErrorBuzz(Ui& ui) {
   ui.speaker.Play(MakeTone(110, 4));
 }
 
-void FlushKeys(Ui& ui) { ui.keyboard.Flush(); }
+void FlushKeys(Ui& ui) {
+  ui.keyboard.Flush();
+}
 
 void WaitAnyKey(Ui& ui) {
   FlushKeys(ui);
@@ -75,28 +81,44 @@ void WaitAnyKey(Ui& ui) {
 std::uint8_t LowerCase(std::uint8_t c) {
   if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c + 32);
   switch (c) {
-    case 142: return 132;
-    case 153: return 148;
-    case 154: return 129;
-    case 144: return 130;
-    case 165: return 164;
-    case 143: return 134;
-    case 128: return 135;
-    default: return c;
+    case 142:
+      return 132;
+    case 153:
+      return 148;
+    case 154:
+      return 129;
+    case 144:
+      return 130;
+    case 165:
+      return 164;
+    case 143:
+      return 134;
+    case 128:
+      return 135;
+    default:
+      return c;
   }
 }
 
 std::uint8_t UpperCase(std::uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 32);
   switch (c) {
-    case 132: return 142;
-    case 148: return 153;
-    case 129: return 154;
-    case 130: return 144;
-    case 164: return 165;
-    case 134: return 143;
-    case 135: return 128;
-    default: return c;
+    case 132:
+      return 142;
+    case 148:
+      return 153;
+    case 129:
+      return 154;
+    case 130:
+      return 144;
+    case 164:
+      return 165;
+    case 134:
+      return 143;
+    case 135:
+      return 128;
+    default:
+      return c;
   }
 }
 
@@ -111,13 +133,20 @@ void GetKey(Ui& ui) {
 // A terminal has no lock states of its own for the program to clear.
 void ResetKeyboardFlags(Ui&) {}
 
-void SaveScreen(Ui& ui, int slot) { ui.slots.at(static_cast<std::size_t>(slot - 1)) = ui.screen.Cells(); }
+void SaveScreen(Ui& ui, int slot) {
+  ui.slots.at(static_cast<std::size_t>(slot - 1)) = ui.screen.Cells();
+}
 
-void RestoreScreen(Ui& ui, int slot) { ui.screen.SetCells(ui.slots.at(static_cast<std::size_t>(slot - 1))); }
+void RestoreScreen(Ui& ui, int slot) {
+  ui.screen.SetCells(ui.slots.at(static_cast<std::size_t>(slot - 1)));
+}
 
 std::string NumberForm(long value) {
   std::string s = value < 0 ? "-" : " ";
-  s += std::to_string(value < 0 ? -value : value);
+  // Negated as unsigned, so that the smallest value has a magnitude too.
+  unsigned long magnitude =
+      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  s += std::to_string(magnitude);
   s += ' ';
   return s;
 }

@@ -2,7 +2,9 @@
 
 namespace stackard {
 
-TextScreen::TextScreen() { Clear(); }
+TextScreen::TextScreen() {
+  Clear();
+}
 
 void TextScreen::Print(int row, int col, std::string_view text) {
   if (row < 1 || row > kRows) return;
@@ -22,7 +24,8 @@ void TextScreen::Print(int row, int col, std::string_view text, int fg, int bg) 
 }
 
 void TextScreen::Repeat(int row, int col, std::uint8_t ch, int count) {
-  if (count > 0) Print(row, col, std::string(static_cast<std::size_t>(count), static_cast<char>(ch)));
+  if (count > 0)
+    Print(row, col, std::string(static_cast<std::size_t>(count), static_cast<char>(ch)));
 }
 
 void TextScreen::Clear() {
@@ -33,6 +36,9 @@ void TextScreen::Clear() {
 
 std::string TextScreen::RowText(int row, int from, int to) const {
   std::string s;
+  if (row < 1 || row > kRows) return s;
+  if (from < 1) from = 1;
+  if (to > kCols) to = kCols;
   for (int c = from; c <= to; ++c) s.push_back(static_cast<char>(At(row, c).ch));
   return s;
 }

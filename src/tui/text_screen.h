@@ -23,8 +23,12 @@ struct Cell {
 constexpr std::uint8_t MakeAttr(int fg, int bg) {
   return static_cast<std::uint8_t>((fg & 15) | ((bg & 7) << 4) | ((fg & 16) ? 0x80 : 0));
 }
-constexpr int AttrFg(std::uint8_t a) { return (a & 15) | ((a & 0x80) ? 16 : 0); }
-constexpr int AttrBg(std::uint8_t a) { return (a >> 4) & 7; }
+constexpr int AttrFg(std::uint8_t a) {
+  return (a & 15) | ((a & 0x80) ? 16 : 0);
+}
+constexpr int AttrBg(std::uint8_t a) {
+  return (a >> 4) & 7;
+}
 
 enum class CursorShape { kUnderline, kHalfBlock };
 
@@ -40,7 +44,10 @@ class TextScreen {
   const ScreenCells& Cells() const { return cells_; }
   void SetCells(const ScreenCells& cells) { cells_ = cells; }
 
-  void SetColor(int fg, int bg) { fg_ = fg; bg_ = bg; }
+  void SetColor(int fg, int bg) {
+    fg_ = fg;
+    bg_ = bg;
+  }
   void SetForeground(int fg) { fg_ = fg; }
   void SetBackground(int bg) { bg_ = bg; }
   int Foreground() const { return fg_; }

@@ -1,0 +1,214 @@
+#include "tui/edit_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/bare_ui.h"
+
+namespace stackard::testing {
+namespace {
+
+constexpr int kRow = 5, kCol = 10;
+
+struct EditCase {
+  const char* name;
+  std::string text;
+  int width;
+  std::vector<RawKey> keys;  // Enter is pressed after these
+  std::string result;
+  int cursor;        // cursor position in the field after Enter, from 1
+  int error_clicks;  // ErrorClick tones sounded
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const RawKey kX = key::Char('x'), kY = key::Char('y');
+
+const std::vector<EditCase> kCases = {
+    {"EmptyEnterAtOnce", "", 5, {}, "", 1, 0},
+    {"TypingAtOnceReplacesAll", "Topps", 22, {key::Char('F')}, "F", 2, 0},
+    {"RightThenTypeOverwrites", "Topps", 22, {key::kRight, kX}, "Txpps", 3, 0},
+    {"HomeThenTypeStillDiscards", "Topps", 22, {key::kRight, kX, key::kHome, kY}, "y", 2, 0},
+    {"DelKeepsReplaceAll", "abc", 10, {key::kDel, kX}, "x", 2, 0},
+    {"FullFieldLastCellReplaces",
+     "abc",
+     3,
+     {key::kRight, key::kRight, key::Char('d')},
+     "abd",
+     3,
+     1},
+    {"FullFieldLastCellTwice",
+     "abc",
+     3,
+     {key::kRight, key::kRight, key::Char('d'), key::Char('e')},
+     "abe",
+     3,
+     2},
+    {"InsertLastCharFallsOff",
+     "",
+     3,
+     {key::Char('a'), key::Char('b'), key::Char('c'), key::kHome, key::kIns, kX},
+     "xab",
+     2,
+     0},
+    {"TypingToFullKeepsCursorInLastCell",
+     "",
+     3,
+     {key::Char('a'), key::Char('b'), key::Char('c')},
+     "abc",
+     3,
+     0},
+    {"InsertInMiddle",
+     "",
+     10,
+     {key::Char('a'), key::Char('c'), key::kLeft, key::kIns, key::Char('b')},
+     "abc",
+     3,
+     0},
+    {"EndMovesAfterText", "abc", 10, {key::kRight, key::kEnd}, "abc", 4, 0},
+    {"EndAfterTextRefuses", "abc", 10, {key::kRight, key::kEnd, key::kEnd}, "abc", 4, 1},
+    {"EndOnLastCharRefuses", "abc", 10, {key::kRight, key::kRight, key::kEnd}, "abc", 3, 1},
+    {"EndInFullFieldStopsOnLastCell", "abc", 3, {key::kEnd}, "abc", 3, 0},
+    {"EndOnEmptyRefuses", "", 5, {key::kEnd}, "", 1, 1},
+    {"BackspaceAfterLastRemovesIt",
+     "abc",
+     10,
+     {key::kRight, key::kEnd, key::kBackspace},
+     "ab",
+     3,
+     0},
+    {"DelAfterLastIsSilent", "abc", 10, {key::kRight, key::kEnd, key::kDel}, "abc", 4, 0},
+    {"DelUnderCursor", "abc", 10, {key::kRight, key::kDel}, "ac", 2, 0},
+    {"BackspaceInFirstCellRefuses", "abc", 10, {key::kBackspace}, "abc", 1, 1},
+    {"BackspaceOnEmptyRefuses", "", 10, {key::kBackspace}, "", 1, 1},
+    {"LeftAndHomeInFirstCellRefuse", "abc", 10, {key::kLeft, key::kHome}, "abc", 1, 2},
+    {"RightStopsAfterText", "ab", 10, {key::kRight, key::kRight, key::kRight}, "ab", 3, 1},
+    {"RightStopsAtLastCell", "abc", 3, {key::kRight, key::kRight, key::kRight}, "abc", 3, 1},
+    {"UnlistedKeysDoNothingSilently",
+     "abc",
+     10,
+     {CharKey(9), key::kEsc, CharKey(127), CharKey(200), CharKey(1), key::kUp, key::kDown,
+      key::kPgUp, key::kPgDn, key::kF2, ExtKey(scan::kF10)},
+     "abc",
+     1,
+     0},
+    {"EveryPrintableIsTaken", "", 5, {key::Char(' '), key::Char('~'), key::Char('<')}, " ~<", 4, 0},
+};
+
+class EditFieldTable : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditFieldTable, GivesTextCursorAndTones) {
+  const EditCase& c = GetParam();
+  BareUi b;
+  for (const RawKey& k : c.keys) b.term.Press(k);
+  b.term.Press(key::kEnter);
+  std::string text = c.text;
+  EditField(b.ui, kRow, kCol, c.width, 0, 7, text);
+  EXPECT_EQ(text, c.result);
+  EXPECT_EQ(b.screen().CursorRow(), kRow);
+  EXPECT_EQ(b.screen().CursorCol(), kCol + c.cursor - 1);
+  EXPECT_EQ(b.CountTones(kErrorClickTone), c.error_clicks);
+  // The editor reads raw keys: no key click, and nothing but refusals sounds.
+  EXPECT_EQ(static_cast<int>(b.tones.tones.size()), c.error_clicks);
+  // The field shows the final text padded to its width, in its colours.
+  std::string shown =
+      c.result + std::string(static_cast<std::size_t>(c.width) - c.result.size(), ' ');
+  EXPECT_EQ(b.Row(kRow, kCol, kCol + c.width - 1), shown);
+  for (int col = kCol; col < kCol + c.width; ++col) {
+    EXPECT_EQ(b.Fg(kRow, col), 0);
+    EXPECT_EQ(b.Bg(kRow, col), 7);
+  }
+  EXPECT_TRUE(b.term.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditFieldTable, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(EditField, EntryDrawsBarWithCursorInFirstCell) {
+  BareUi b;
+  b.screen().Print(kRow, 1, std::string(80, '#'), 7, 0);
+  std::string text = "Topps";
+  // No key: the run ends in the first wait, with the field as drawn at entry.
+  EXPECT_THROW(EditField(b.ui, kRow, kCol, 22, 0, 7, text), InputClosed);
+  EXPECT_EQ(b.Row(kRow, kCol, kCol + 21), "Topps" + std::string(17, ' '));
+  EXPECT_EQ(b.Bg(kRow, kCol + 21), 7);
+  EXPECT_EQ(b.Row(kRow, kCol - 1, kCol - 1), "#");
+  EXPECT_EQ(b.Row(kRow, kCol + 22, kCol + 22), "#");
+  EXPECT_TRUE(b.screen().CursorVisible());
+  EXPECT_EQ(b.screen().CursorCol(), kCol);
+  EXPECT_EQ(b.screen().Shape(), CursorShape::kUnderline);
+}
+
+TEST(EditField, DeletedCharactersLeaveNoTrace) {
+  BareUi b;
+  b.term.Press(key::kDel).Press(key::kDel).Press(key::kEnter);
+  std::string text = "abcdef";
+  EditField(b.ui, kRow, kCol, 6, 0, 7, text);
+  EXPECT_EQ(text, "cdef");
+  EXPECT_EQ(b.Row(kRow, kCol, kCol + 5), "cdef  ");
+}
+
+TEST(EditField, InsertModeShowsHalfBlockCursor) {
+  BareUi b;
+  b.term.Press(key::kIns);
+  std::string text = "abc";
+  EXPECT_THROW(EditField(b.ui, kRow, kCol, 10, 0, 7, text), InputClosed);
+  EXPECT_EQ(b.screen().Shape(), CursorShape::kHalfBlock);
+  EXPECT_TRUE(b.screen().CursorVisible());
+}
+
+TEST(EditField, InsTwiceIsOverwriteAgain) {
+  BareUi b;
+  b.term.Press(key::kIns).Press(key::kIns);
+  std::string text = "abc";
+  EXPECT_THROW(EditField(b.ui, kRow, kCol, 10, 0, 7, text), InputClosed);
+  EXPECT_EQ(b.screen().Shape(), CursorShape::kUnderline);
+}
+
+TEST(EditField, AfterEnterCursorIsHiddenUnderlineAndColourStaysField) {
+  BareUi b;
+  b.term.Press(key::kIns).Press(key::Char('z')).Press(key::kEnter);
+  std::string text;
+  EditField(b.ui, kRow, kCol, 10, 0, 7, text);
+  EXPECT_EQ(text, "z");
+  EXPECT_FALSE(b.screen().CursorVisible());
+  EXPECT_EQ(b.screen().Shape(), CursorShape::kUnderline);
+  EXPECT_EQ(b.screen().Foreground(), 0);
+  EXPECT_EQ(b.screen().Background(), 7);
+}
+
+TEST(EditField, InsertModeStartsOffAtEveryCall) {
+  BareUi b;
+  b.term.Press(key::kIns).Press(key::kEnter);
+  std::string text = "abc";
+  EditField(b.ui, kRow, kCol, 10, 0, 7, text);
+  // Second call: Right then x overwrites, so insert mode did not survive.
+  b.term.Press(key::kRight).Press(key::Char('x')).Press(key::kEnter);
+  EditField(b.ui, kRow, kCol, 10, 0, 7, text);
+  EXPECT_EQ(text, "axc");
+}
+
+TEST(EditField, KeysTypedBeforeTheFieldAreDiscarded) {
+  BareUi b;
+  b.term.Ahead(key::Char('q')).Ahead(key::kEnter);
+  b.term.Press(key::Char('k')).Press(key::kEnter);
+  std::string text = "abc";
+  EditField(b.ui, kRow, kCol, 10, 0, 7, text);
+  EXPECT_EQ(text, "k");
+  EXPECT_TRUE(b.term.Empty());
+}
+
+TEST(EditField, TextComesBackUntrimmedAndInItsCase) {
+  BareUi b;
+  b.term.Type(" Ab ").Press(key::kEnter);
+  std::string text;
+  EditField(b.ui, kRow, kCol, 10, 0, 7, text);
+  EXPECT_EQ(text, " Ab ");
+}
+
+}  // namespace
+}  // namespace stackard::testing

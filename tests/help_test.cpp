@@ -1,0 +1,478 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "help/help_screen.h"
+#include "help/help_text.h"
+#include "support/bare_ui.h"
+#include "support/temp_dir.h"
+#include "support/test_app.h"
+#include "tui/edit_field.h"
+#include "tui/primitives.h"
+
+namespace stackard::testing {
+namespace {
+
+// --- the help file ---
+
+struct ParseCase {
+  const char* name;
+  std::string contents;
+  std::vector<std::string> first;  // expected lines 1, 2, ...; the rest empty
+};
+
+const std::string k58(58, 'w');
+
+const std::vector<ParseCase> kParseCases = {
+    {"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
+    {"CrAlone", "one\rtwo\rthree", {"one", "two", "three"}},
+    {"LfAlone", "one\ntwo\n", {"one", "two"}},
+    {"CrLfLfIsOneLineEnd", "one\r\n\ntwo", {"one", "two"}},
+    {"EmptyLinesStay", "one\r\n\r\n\r\nfour\r\n", {"one", "", "", "four"}},
+    {"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
+    {"CtrlZEndsTheText", "one\r\ntwo\x1a\r\nthree\r\n", {"one", "two", ""}},
+    {"CtrlZAtTheStart", "\x1aone\r\n", {""}},
+    {"LongLineIsCut", k58 + "xyz\r\nnext\r\n", {k58, "next"}},
+    {"ExactlyFiftyEight", k58 + "\r\n", {k58}},
+    {"Empty", "", {""}},
+    {"BinaryBytesKept",
+     std::string("a\0b\x01\xff", 5) + "\r\nz",
+     {std::string("a\0b\x01\xff", 5), "z"}},
+};
+
+class HelpParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(HelpParse, SplitsIntoLines) {
+  const ParseCase& c = GetParam();
+  HelpText h = ParseHelpText(c.contents);
+  EXPECT_FALSE(h.missing);
+  for (int n = 1; n <= kHelpLines; ++n) {
+    std::size_t i = static_cast<std::size_t>(n - 1);
+    std::string want = i < c.first.size() ? c.first[i] : "";
+    EXPECT_EQ(h.Line(n), want) << "line " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HelpParse, ::testing::ValuesIn(kParseCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(HelpText, OnlyTheFirst220LinesAreKept) {
+  std::string s;
+  for (int i = 1; i <= 5000; ++i) s += "L" + std::to_string(i) + "\r\n";
+  HelpText h = ParseHelpText(s);
+  EXPECT_EQ(h.Line(1), "L1");
+  EXPECT_EQ(h.Line(220), "L220");
+}
+
+TEST(HelpText, HugeLinesAreCutAndTheRestStillRead) {
+  std::string s = std::string(200000, 'x') + "\r\nsecond\r\n";
+  HelpText h = ParseHelpText(s);
+  EXPECT_EQ(h.Line(1), std::string(58, 'x'));
+  EXPECT_EQ(h.Line(2), "second");
+}
+
+TEST(HelpText, LoadedFromTheFirstDirectoryThatHasIt) {
+  TempDir here, installed;
+  installed.Write("Stackard.Hlp", "installed\r\n");
+  HelpText h = LoadHelpText({here.path(), installed.path()});
+  EXPECT_FALSE(h.missing);
+  EXPECT_EQ(h.Line(1), "installed");
+  here.Write("Stackard.Hlp", "local\r\n");
+  EXPECT_EQ(LoadHelpText({here.path(), installed.path()}).Line(1), "local");
+}
+
+TEST(HelpText, DosNameInCapitalsIsFound) {
+  TempDir here;
+  here.Write("STACKARD.HLP", "dos\r\n");
+  EXPECT_EQ(LoadHelpText({here.path()}).Line(1), "dos");
+}
+
+TEST(HelpText, MissingOrADirectoryMeansMissing) {
+  TempDir here;
+  EXPECT_TRUE(LoadHelpText({here.path()}).missing);
+  std::filesystem::create_directory(here / "Stackard.Hlp");
+  EXPECT_TRUE(LoadHelpText({here.path(), here / "nowhere"}).missing);
+}
+
+TEST(HelpText, AnEmptyFileIsNotMissing) {
+  TempDir here;
+  here.Write("Stackard.Hlp", "");
+  HelpText h = LoadHelpText({here.path()});
+  EXPECT_FALSE(h.missing);
+  EXPECT_EQ(h.Line(1), "");
+}
+
+// The help text shipped with the program.
+TEST(ShippedHelpFile, Has220LinesOfAtMost58CharactersWithTopicHeadings) {
+  TempDir unused;
+  std::string path = std::string(STACKARD_SOURCE_DIR) + "/Stackard.Hlp";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(data.empty());
+  EXPECT_EQ(data.find('\x1a'), std::string::npos);
+  // Every line ends with CR LF, and there is no bare CR or LF.
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < data.size()) {
+    std::size_t end = data.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "last line has no CR LF";
+    std::string line = data.substr(at, end - at);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "line " << lines.size() + 1;
+    lines.push_back(line);
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 220u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_LE(lines[i].size(), 58u) << "line " << i + 1 << ": " << lines[i];
+    for (char c : lines[i]) {
+      auto u = static_cast<unsigned char>(c);
+      EXPECT_TRUE(u >= 32 && u != 127) << "line " << i + 1 << " has control byte " << int(u);
+    }
+  }
+  for (int topic : {1, 46, 61, 76, 91, 107, 112, 118, 126, 133, 141, 151, 158, 164, 192, 204}) {
+    const std::string& heading = lines[static_cast<std::size_t>(topic - 1)];
+    EXPECT_NE(heading.find_first_not_of(' '), std::string::npos) << "no heading at line " << topic;
+  }
+  // The parser reads the shipped file back line for line.
+  HelpText h = ParseHelpText(data);
+  for (int n = 1; n <= 220; ++n) EXPECT_EQ(h.Line(n), lines[static_cast<std::size_t>(n - 1)]);
+}
+
+// --- the help screen, driven through the application ---
+
+// Help with "Line n" on line n, the title page left with Space when `leave`.
+struct HelpApp : TestApp {
+  HelpApp() { WriteNumberedHelp(); }
+  // Top line of the text area, read from row 6 ("Line n").
+  int Top() const {
+    std::string r = Row(6, 12, 69);
+    return r.rfind("Line ", 0) == 0 ? std::stoi(r.substr(5)) : 0;
+  }
+  int ErrorClicks() const {
+    int n = 0;
+    for (const Tone& t : tones.tones) n += t == kErrorClickTone;
+    return n;
+  }
+};
+
+TEST(HelpScreen, OnTheTitlePageOpensAtLineOneWithItsFrame) {
+  HelpApp t;
+  t.term.Press(key::kF1);
+  t.Run();
+  EXPECT_EQ(t.Top(), 1);
+  EXPECT_EQ(t.Row(20, 12, 69), "Line 15" + std::string(51, ' '));
+  EXPECT_EQ(t.Fg(6, 12), 3);
+  EXPECT_EQ(t.screen().At(3, 10).ch, 201);
+  EXPECT_EQ(t.screen().At(23, 70).ch, 188);
+  EXPECT_EQ(t.Fg(3, 10), 4);
+  for (int row : {5, 21}) {
+    EXPECT_EQ(t.screen().At(row, 10).ch, 204);
+    EXPECT_EQ(t.Row(row, 11, 69), std::string(59, '\xcd'));
+    EXPECT_EQ(t.screen().At(row, 70).ch, 185);
+    EXPECT_EQ(t.Fg(row, 40), 4);
+  }
+  EXPECT_EQ(t.Row(4, 12, 23), "Help Screen ");
+  EXPECT_EQ(t.Fg(4, 12), 13);
+  EXPECT_EQ(t.screen().At(22, 12).ch, 24);
+  EXPECT_EQ(t.screen().At(22, 13).ch, 25);
+  EXPECT_EQ(t.Bg(22, 12), 7);
+  EXPECT_EQ(t.Row(22, 14, 20), " Browse");
+  EXPECT_EQ(t.Fg(22, 14), 6);
+  EXPECT_EQ(t.Row(22, 57, 68), " Esc  Return");
+  EXPECT_EQ(t.Bg(22, 57), 7);
+  EXPECT_EQ(t.Fg(22, 62), 6);
+  // The message line is cleared while the help is shown.
+  EXPECT_EQ(t.Row(25, 2, 79), std::string(78, ' '));
+  EXPECT_FALSE(t.screen().CursorVisible());
+}
+
+TEST(HelpScreen, ScrollLimitsAndJumps) {
+  struct Case {
+    const char* name;
+    // Keys in the main menu before F1 (empty file: on Add); none: F1 on the title page.
+    std::vector<RawKey> menu_keys;
+    std::vector<RawKey> help_keys;
+    int top;
+    int error_clicks;
+  };
+  const RawKey D = key::kDown, U = key::kUp;
+  const std::vector<Case> cases = {
+      {"UpPgUpHomeAtTheTop", {}, {U, key::kPgUp, key::kHome}, 1, 3},
+      {"DownAndSpaceScroll", {}, {D, key::kSpace, D}, 4, 0},
+      {"PgUpFromTenGoesToOne", {}, {D, D, D, D, D, D, D, D, D, key::kPgUp}, 1, 0},
+      {"EndThenHome", {}, {key::kEnd, key::kHome}, 1, 0},
+      {"EndGoesTo206", {}, {key::kEnd}, 206, 0},
+      {"QuitOpensAt204", {D}, {}, 204, 0},
+      {"DownTwiceFrom204Then206IsTheLast", {D}, {D, D, D, key::kPgDn, key::kEnd}, 206, 3},
+      {"PgDnFrom200StopsAt206", {D}, {U, U, U, U, key::kPgDn}, 206, 0},
+      {"PgDnBy15", {}, {key::kPgDn, key::kPgDn}, 31, 0},
+      {"PgUpBy15", {}, {key::kEnd, key::kPgUp}, 191, 0},
+      {"OtherKeysChangeNothing",
+       {},
+       {D, key::Char('a'), key::kEnter, key::kF1, key::kF2, key::kLeft},
+       2,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HelpApp t;
+    if (!c.menu_keys.empty()) t.term.Press(key::kSpace);
+    for (RawKey k : c.menu_keys) t.term.Press(k);
+    t.term.Press(key::kF1);
+    for (RawKey k : c.help_keys) t.term.Press(k);
+    t.Run();
+    EXPECT_EQ(t.Top(), c.top);
+    EXPECT_EQ(t.ErrorClicks(), c.error_clicks);
+    EXPECT_EQ(t.app().ui.help_topic_line, c.top);
+  }
+}
+
+TEST(HelpScreen, LinesPast220AreBlank) {
+  HelpApp t;
+  t.term.Press(key::kF1).Press(key::kEnd);
+  t.Run();
+  EXPECT_EQ(t.Row(20, 12, 69), "Line 220" + std::string(50, ' '));
+  // Opened further down than 206 (a screen may set any line), rows past 220 are blank.
+  BareUi b;
+  HelpText h = ParseHelpText("x\r\n");
+  h.lines[219] = "last";
+  b.ui.help_topic_line = 215;
+  b.term.Press(key::kDown);
+  EXPECT_THROW(HelpScreen(b.ui, h), InputClosed);
+  EXPECT_EQ(b.Row(11, 12, 15), "last");
+  EXPECT_EQ(b.Row(12, 12, 69), std::string(58, ' '));
+  EXPECT_EQ(b.tones.tones.back(), kErrorClickTone);
+}
+
+TEST(HelpScreen, EveryKeyInTheHelpClicks) {
+  HelpApp t;
+  t.term.Press(key::kF1).Press(key::Char('q')).Press(key::kDown).Press(key::kUp);
+  t.Run();
+  int clicks = 0;
+  for (const Tone& x : t.tones.tones) clicks += x == kClickTone;
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST(HelpScreen, MainMenuOpensAtTheHighlightedChoice) {
+  struct Case {
+    int downs;
+    int top;
+  };
+  for (Case c : {Case{0, 46}, Case{1, 91}, Case{2, 204}, Case{3, 46}}) {
+    HelpApp t;
+    t.WriteCards({MakeCard({})});
+    t.term.Press(key::kSpace);
+    for (int i = 0; i < c.downs; ++i) t.term.Press(key::kDown);
+    t.term.Press(key::kF1);
+    t.Run();
+    EXPECT_EQ(t.Top(), c.top) << c.downs << " downs";
+  }
+}
+
+TEST(HelpScreen, ShiftF1OpensItToo) {
+  HelpApp t;
+  t.term.Press(key::kSpace).Press(ExtKey(scan::kF1, kModShift));
+  t.Run();
+  EXPECT_EQ(t.Top(), 91);
+}
+
+TEST(HelpScreen, EscPutsTheMenuBackAndTheMenuGoesOn) {
+  HelpApp t;
+  t.WriteCards({MakeCard({})});
+  t.term.Press(key::kSpace).Press(key::kF1).Press(key::kDown).Press(key::kEsc);
+  t.term.Press(key::kDown);
+  t.Run();
+  EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
+  EXPECT_EQ(t.Row(10, 30, 50), "Add item to inventory");
+  EXPECT_EQ(t.Bg(10, 30), 7);
+  EXPECT_EQ(t.Bg(8, 30), 0);
+  EXPECT_EQ(t.Row(25, 2, 10), " F1  Help");
+  EXPECT_EQ(t.screen().At(3, 10).ch, ' ');
+  // The help left its line where the user left it, then the menu moved it.
+  EXPECT_EQ(t.app().ui.help_topic_line, 91);
+  EXPECT_EQ(t.app().ui.keyboard.Help(), TrapState::kArmed);
+  EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
+}
+
+TEST(HelpScreen, TitlePageStillWaitsAfterTheHelp) {
+  HelpApp t;
+  t.term.Press(key::kF1).Press(key::kEsc);
+  t.Run();
+  EXPECT_EQ(t.Row(1, 35, 44), "Title Page");
+  EXPECT_EQ(t.Row(20, 33, 48), "Press any key...");
+  EXPECT_EQ(t.Row(25, 2, 12), " F1  Manual");
+}
+
+TEST(HelpScreen, OddHelpFilesShowWhatTheyCan) {
+  std::string many;
+  for (int i = 1; i <= 5000; ++i) many += "Line " + std::to_string(i) + "\r\n";
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>((i * 37) % 256));
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::string row6;  // first 10 columns of the text area after End, Home
+  };
+  const std::vector<Case> cases = {
+      {"Empty", "", std::string(10, ' ')},
+      {"ThousandsOfLines", many, "Line 1    "},
+      {"VeryLongLines", std::string(3 << 20, 'v'), std::string(10, 'v')},
+      {"Binary", binary, ""},
+      {"FewLines", "only\r\n", "only      "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    t.dir.Write("Stackard.Hlp", c.contents);
+    t.term.Press(key::kF1).Press(key::kEnd).Press(key::kPgUp).Press(key::kHome);
+    t.Run();
+    EXPECT_EQ(t.Row(4, 12, 23), "Help Screen ");
+    if (!c.row6.empty()) {
+      EXPECT_EQ(t.Row(6, 12, 21), c.row6);
+    }
+    EXPECT_EQ(t.screen().At(6, 70).ch, 186);  // nothing ran past the text area
+  }
+}
+
+TEST(HelpScreen, MissingFileNotice) {
+  TestApp t;  // no help file
+  t.term.Press(key::kF1);
+  t.Run();
+  EXPECT_EQ(t.screen().At(8, 25).ch, 201);
+  EXPECT_EQ(t.screen().At(17, 55).ch, 188);
+  EXPECT_EQ(t.Fg(8, 25), 11);
+  EXPECT_EQ(t.Row(10, 34, 46), "Cannot locate");
+  EXPECT_EQ(t.Fg(10, 34), 6);
+  EXPECT_EQ(t.Row(12, 34, 45), "Stackard.Hlp");
+  EXPECT_EQ(t.Fg(12, 34), 14);
+  EXPECT_EQ(t.Row(14, 38, 41), "file");
+  EXPECT_EQ(t.Fg(14, 38), 6);
+  EXPECT_EQ(t.Row(22, 12, 25), "Press any key-");
+  EXPECT_EQ(t.Fg(22, 12), 13);
+  EXPECT_EQ(t.Row(4, 12, 23), "Help Screen ");
+  EXPECT_EQ(t.Row(22, 57, 60), "    ");  // no browsing hints
+}
+
+TEST(HelpScreen, MissingNoticeClosesOnAnyKeyEvenF1) {
+  for (RawKey k : {key::kF1, key::kEsc, key::Char('x')}) {
+    TestApp t;
+    t.term.Press(key::kF1).Press(k);
+    t.Run();
+    EXPECT_EQ(t.Row(1, 35, 44), "Title Page");
+    EXPECT_EQ(t.Row(20, 33, 48), "Press any key...");
+  }
+}
+
+TEST(HelpScreen, PutsBackCellsCursorAndColour) {
+  BareUi b;
+  HelpText h = ParseHelpText("x\r\n");
+  for (int r = 1; r <= 25; ++r)
+    b.screen().Print(r, 1, std::string(80, static_cast<char>('a' + r)), r % 16, r % 8);
+  b.screen().At(12, 40).attr = MakeAttr(16 + 14, 1);  // blinking yellow on blue
+  ScreenCells before = b.screen().Cells();
+  b.screen().Locate(12, 40);
+  b.screen().SetColor(2, 5);
+  b.ui.key_code = 13;
+  b.ui.key_text = 13;
+  b.ui.help_topic_line = 3;
+  b.term.Ahead(key::Char('z'));  // typed while the help is open: lost
+  b.term.Press(key::kDown).Press(key::kEsc);
+  HelpScreen(b.ui, h);
+  EXPECT_EQ(b.screen().Cells(), before);
+  EXPECT_EQ(b.screen().CursorRow(), 12);
+  EXPECT_EQ(b.screen().CursorCol(), 40);
+  // The colour of the cell under the cursor, without its blinking.
+  EXPECT_EQ(b.screen().Foreground(), 14);
+  EXPECT_EQ(b.screen().Background(), 1);
+  EXPECT_FALSE(b.screen().CursorVisible());
+  EXPECT_EQ(b.ui.help_topic_line, 4);
+  EXPECT_EQ(b.ui.keyboard.Help(), TrapState::kArmed);
+  EXPECT_EQ(b.ui.keyboard.Escape(), TrapState::kOff);
+  // The interrupted work still sees the key it had read.
+  EXPECT_EQ(b.ui.key_code, 13);
+  EXPECT_TRUE(b.term.Empty());
+}
+
+TEST(HelpScreen, FromAnEntryScreenArmsEscAndShowsTheCursor) {
+  for (bool add : {true, false}) {
+    BareUi b;
+    HelpText h = ParseHelpText("x\r\n");
+    b.ui.add_entry_active = add;
+    b.ui.search_entry_active = !add;
+    b.screen().ShowCursor(true);
+    b.term.Press(key::kEsc);
+    HelpScreen(b.ui, h);
+    EXPECT_EQ(b.ui.keyboard.Escape(), TrapState::kArmed);
+    EXPECT_TRUE(b.screen().CursorVisible());
+  }
+}
+
+TEST(HelpScreen, DuringTheFieldEditorTheEditGoesOn) {
+  BareUi b;
+  HelpText h = ParseHelpText("x\r\n");
+  b.ui.keyboard.BindHelp([&] { HelpScreen(b.ui, h); });
+  b.ui.keyboard.SetHelp(TrapState::kArmed);
+  b.ui.add_entry_active = true;
+  b.term.Type("ab").Press(key::kIns).Press(key::kF1).Press(key::Char('q')).Press(key::kEsc);
+  b.term.Press(key::kLeft).Press(key::Char('x'));
+  std::string text;
+  EXPECT_THROW(EditField(b.ui, 5, 10, 10, 0, 7, text), InputClosed);
+  // Insert mode survived the help: x went in before the b.
+  EXPECT_EQ(b.Row(5, 10, 19), "axb       ");
+  EXPECT_EQ(b.screen().CursorCol(), 12);
+  EXPECT_TRUE(b.screen().CursorVisible());
+  EXPECT_EQ(b.screen().Shape(), CursorShape::kHalfBlock);
+  EXPECT_EQ(b.Bg(5, 10), 7);
+}
+
+TEST(HelpScreen, InTheAddEntryEscStillAbandonsAfterTheHelp) {
+  BareUi b;
+  HelpText h = ParseHelpText("x\r\n");
+  b.ui.keyboard.BindHelp([&] { HelpScreen(b.ui, h); });
+  b.ui.keyboard.BindEscape([] { throw AbandonToMainMenu{}; });
+  b.ui.keyboard.SetHelp(TrapState::kArmed);
+  b.ui.keyboard.SetEscape(TrapState::kArmed);
+  b.ui.add_entry_active = true;
+  // The first Esc closes the help; the second is the armed event again.
+  b.term.Type("ab").Press(key::kF1).Press(key::kEsc).Press(key::kEsc);
+  std::string text;
+  EXPECT_THROW(EditField(b.ui, 5, 10, 10, 0, 7, text), AbandonToMainMenu);
+  EXPECT_TRUE(b.term.Empty());
+}
+
+TEST(HelpScreen, InTheModifyFieldTheCursorComesBackWithTheNextKey) {
+  BareUi b;
+  HelpText h = ParseHelpText("x\r\n");
+  b.ui.keyboard.BindHelp([&] { HelpScreen(b.ui, h); });
+  b.ui.keyboard.SetHelp(TrapState::kArmed);
+  b.term.Press(key::kF1).Press(key::kEsc);
+  std::string text = "abc";
+  EXPECT_THROW(EditField(b.ui, 25, 4, 10, 0, 7, text), InputClosed);
+  EXPECT_FALSE(b.screen().CursorVisible());
+  EXPECT_EQ(b.screen().CursorCol(), 4);
+  EXPECT_EQ(b.ui.keyboard.Escape(), TrapState::kOff);
+  b.term.Press(key::kF1).Press(key::kEsc).Press(key::kRight);
+  text = "abc";
+  EXPECT_THROW(EditField(b.ui, 25, 4, 10, 0, 7, text), InputClosed);
+  EXPECT_TRUE(b.screen().CursorVisible());
+  EXPECT_EQ(b.screen().CursorCol(), 5);
+}
+
+TEST(HelpScreen, ALineOfFiftyEightFillsTheWidth) {
+  BareUi b;
+  HelpText h = ParseHelpText(std::string(58, 'm') + "\r\n\r\nthird\r\n");
+  b.ui.help_topic_line = 1;
+  EXPECT_THROW(HelpScreen(b.ui, h), InputClosed);
+  EXPECT_EQ(b.Row(6, 12, 69), std::string(58, 'm'));
+  EXPECT_EQ(b.Row(7, 12, 69), std::string(58, ' '));
+  EXPECT_EQ(b.Row(8, 12, 16), "third");
+  EXPECT_EQ(b.screen().At(6, 70).ch, 186);
+}
+
+}  // namespace
+}  // namespace stackard::testing

@@ -1,0 +1,330 @@
+#include "tui/primitives.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/bare_ui.h"
+
+namespace stackard::testing {
+namespace {
+
+TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
+  struct Case {
+    const char* title;
+    int col;
+  };
+  for (Case c :
+       {Case{"Main Menu", 36}, Case{"Title Page", 35}, Case{"Add an Item to Inventory", 28}}) {
+    SCOPED_TRACE(c.title);
+    BareUi b;
+    b.screen().Print(10, 10, "old text", 4, 3);
+    DrawTitleBar(b.ui, c.title, 11);
+    std::string title = c.title;
+    EXPECT_EQ(b.Row(1, c.col, c.col + static_cast<int>(title.size()) - 1), title);
+    EXPECT_EQ(b.Row(1, c.col - 1, c.col - 1), " ");
+    EXPECT_EQ(b.Fg(1, c.col), 14);
+    EXPECT_EQ(b.Row(1, 2, 15), "Stackard v2.3b");
+    EXPECT_EQ(b.Fg(1, 2), 13);
+    EXPECT_EQ(b.Fg(1, 11), 5);
+    EXPECT_EQ(b.Row(1, 72, 79), "03-05-90");
+    EXPECT_EQ(b.Fg(1, 72), 5);
+    for (int row : {2, 24}) {
+      EXPECT_EQ(b.Row(row, 2, 79), std::string(78, '\xcd'));
+      EXPECT_EQ(b.Row(row, 1, 1), " ");
+      EXPECT_EQ(b.Row(row, 80, 80), " ");
+      EXPECT_EQ(b.Fg(row, 2), 11);
+    }
+    for (int row = 3; row <= 23; ++row) EXPECT_EQ(b.Row(row), std::string(80, ' '));
+    EXPECT_EQ(b.Row(25), std::string(80, ' '));
+    EXPECT_EQ(b.Bg(10, 10), 0);
+    EXPECT_EQ(b.screen().Foreground(), 11);
+    EXPECT_EQ(b.screen().Background(), 0);
+  }
+}
+
+TEST(DrawTitleBar, DateIsMonthDayYear) {
+  BareUi b;
+  b.clock.now = DateTime{2007, 12, 31};
+  DrawTitleBar(b.ui, "X", 5);
+  EXPECT_EQ(b.Row(1, 72, 79), "12-31-07");
+}
+
+TEST(DrawBox, FramesAndClearsInsideOnly) {
+  BareUi b;
+  for (int r = 1; r <= 25; ++r) b.screen().Print(r, 1, std::string(80, '.'), 7, 1);
+  DrawBox(b.ui, 6, 28, 16, 52, 2, 0);
+  EXPECT_EQ(b.screen().At(6, 28).ch, 201);
+  EXPECT_EQ(b.screen().At(6, 52).ch, 187);
+  EXPECT_EQ(b.screen().At(16, 28).ch, 200);
+  EXPECT_EQ(b.screen().At(16, 52).ch, 188);
+  EXPECT_EQ(b.Row(6, 29, 51), std::string(23, '\xcd'));
+  EXPECT_EQ(b.Row(16, 29, 51), std::string(23, '\xcd'));
+  for (int r = 7; r <= 15; ++r) {
+    EXPECT_EQ(b.screen().At(r, 28).ch, 186);
+    EXPECT_EQ(b.screen().At(r, 52).ch, 186);
+    EXPECT_EQ(b.Row(r, 29, 51), std::string(23, ' '));
+    EXPECT_EQ(b.Bg(r, 40), 0);
+    EXPECT_EQ(b.Fg(r, 28), 2);
+  }
+  // Nothing outside the frame changes.
+  EXPECT_EQ(b.Row(5), std::string(80, '.'));
+  EXPECT_EQ(b.Row(17), std::string(80, '.'));
+  EXPECT_EQ(b.Row(10, 27, 27), ".");
+  EXPECT_EQ(b.Row(10, 53, 53), ".");
+  EXPECT_EQ(b.Bg(10, 27), 1);
+  EXPECT_EQ(b.screen().Foreground(), 2);
+  EXPECT_EQ(b.screen().Background(), 0);
+}
+
+TEST(ClearMessageLine, BlanksColumnsTwoToSeventyNineOnly) {
+  BareUi b;
+  b.screen().Print(25, 1, std::string(80, 'x'), 12, 4);
+  b.screen().SetColor(9, 3);
+  ClearMessageLine(b.ui);
+  EXPECT_EQ(b.Row(25), "x" + std::string(78, ' ') + "x");
+  EXPECT_EQ(b.Bg(25, 1), 4);
+  EXPECT_EQ(b.Bg(25, 80), 4);
+  EXPECT_EQ(b.Bg(25, 40), 0);
+  EXPECT_EQ(b.screen().Foreground(), 9);  // foreground unchanged
+  EXPECT_EQ(b.screen().Background(), 0);
+}
+
+TEST(PrintHint, KeyInBlackOnGreyLabelInBrown) {
+  BareUi b;
+  PrintHint(b.ui, 25, 2, " F1 ", " Help");
+  EXPECT_EQ(b.Row(25, 2, 10), " F1  Help");
+  EXPECT_EQ(b.Fg(25, 2), 0);
+  EXPECT_EQ(b.Bg(25, 5), 7);
+  EXPECT_EQ(b.Fg(25, 6), 6);
+  EXPECT_EQ(b.Bg(25, 6), 0);
+}
+
+TEST(Tones, ClickErrorClickAndBuzz) {
+  BareUi b;
+  KeyClick(b.ui);
+  ErrorClick(b.ui);
+  ErrorBuzz(b.ui);
+  std::vector<Tone> expected = {{4000, 1}, {400, 6}, {150, 32}, {32000, 64}, {110, 128}};
+  EXPECT_EQ(b.tones.tones, expected);
+  EXPECT_EQ(b.term.bells, 0);
+}
+
+TEST(Tones, BuzzRingsTheBellWithoutSoundDevice) {
+  BareUi b;
+  b.tones.available = false;
+  ErrorBuzz(b.ui);
+  EXPECT_EQ(b.term.bells, 1);
+}
+
+TEST(SaveScreen, RestoreGivesBackEveryCell) {
+  BareUi b;
+  for (int r = 1; r <= 25; ++r)
+    b.screen().Print(r, 1, std::string(80, static_cast<char>('A' + r)), r % 16, r % 8);
+  b.screen().At(3, 3).attr = MakeAttr(20, 5);  // blinking
+  ScreenCells before = b.screen().Cells();
+  for (int slot = 1; slot <= 3; ++slot) {
+    SaveScreen(b.ui, slot);
+    DrawTitleBar(b.ui, "Something else", 4);
+    DrawBox(b.ui, 1, 1, 25, 80, 3, 2);
+    RestoreScreen(b.ui, slot);
+    EXPECT_EQ(b.screen().Cells(), before) << "slot " << slot;
+  }
+}
+
+TEST(SaveScreen, SlotsAreSeparate) {
+  BareUi b;
+  b.screen().Print(1, 1, "one");
+  SaveScreen(b.ui, 1);
+  b.screen().Print(1, 1, "two");
+  SaveScreen(b.ui, 2);
+  RestoreScreen(b.ui, 1);
+  EXPECT_EQ(b.Row(1, 1, 3), "one");
+  RestoreScreen(b.ui, 2);
+  EXPECT_EQ(b.Row(1, 1, 3), "two");
+}
+
+TEST(GetKey, LowerCasesLettersAndTheSevenCapitals) {
+  struct Case {
+    RawKey key;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {key::Char('A'), 'a'}, {key::Char('Z'), 'z'},
+      {key::Char('a'), 'a'}, {key::Char('H'), 104},
+      {key::Char('Y'), 'y'}, {key::Char('N'), 'n'},
+      {key::Char('@'), '@'}, {key::Char('['), '['},
+      {key::Char('1'), '1'}, {CharKey(142), 132},
+      {CharKey(153), 148},   {CharKey(154), 129},
+      {CharKey(144), 130},   {CharKey(165), 164},
+      {CharKey(143), 134},   {CharKey(128), 135},
+      {CharKey(132), 132},   {CharKey(200), 200},
+      {key::Char('<'), 60},  {key::kF2, 60},
+      {key::Char('>'), 62},  {key::kF4, 62},
+      {key::kEsc, 27},       {key::kEnter, 13},
+      {ExtKey(121), 'y'},    {ExtKey(110), 'n'},
+      {key::kF1, 59},        {ExtKey(scan::kUp, kModShift), 72},
+  };
+  for (const Case& c : cases) {
+    BareUi b;
+    b.term.Press(c.key);
+    GetKey(b.ui);
+    EXPECT_EQ(b.ui.key_code, c.code) << "key " << int(c.key.code) << " ext " << c.key.extended;
+    EXPECT_EQ(b.ui.key_text, c.code);
+    EXPECT_EQ(b.tones.tones, std::vector<Tone>{kClickTone});
+  }
+}
+
+TEST(CaseMapping, UpperCaseIsTheExactInverse) {
+  for (int c = 0; c < 256; ++c) {
+    auto ch = static_cast<std::uint8_t>(c);
+    std::uint8_t lower = LowerCase(ch);
+    if (lower != ch) {
+      EXPECT_EQ(UpperCase(lower), ch) << c;
+    }
+    std::uint8_t upper = UpperCase(ch);
+    if (upper != ch) {
+      EXPECT_EQ(LowerCase(upper), ch) << c;
+    }
+  }
+  EXPECT_EQ(UpperCase('a'), 'A');
+  EXPECT_EQ(UpperCase(135), 128);
+  EXPECT_EQ(UpperCase(225), 225);  // sharp s has no capital
+}
+
+TEST(GetKey, DiscardsKeysTypedAheadAndTakesTheNextPress) {
+  BareUi b;
+  b.term.Ahead(key::Char('a')).Ahead(key::kDown);
+  b.term.Press(key::Char('q'));
+  GetKey(b.ui);
+  EXPECT_EQ(b.ui.key_code, 'q');
+  EXPECT_TRUE(b.term.Empty());
+  EXPECT_EQ(b.tones.tones.size(), 1u);
+}
+
+TEST(WaitAnyKey, DiscardsTypedAheadTakesOneKeySilently) {
+  BareUi b;
+  b.term.Ahead(key::Char('a')).Ahead(key::Char('b'));
+  b.term.Press(key::kDown).Press(key::Char('z'));
+  WaitAnyKey(b.ui);
+  EXPECT_EQ(b.term.Left(), 1u);  // only the key after the wait is left
+  EXPECT_TRUE(b.tones.tones.empty());
+  GetKey(b.ui);
+  EXPECT_EQ(b.ui.key_code, 'z');
+}
+
+TEST(WaitAnyKey, PresentsTheScreenBeforeWaiting) {
+  BareUi b;
+  b.term.Press(key::kSpace);
+  WaitAnyKey(b.ui);
+  EXPECT_GE(b.term.presents, 1);
+}
+
+TEST(NumberForm, SignDigitsTrailingBlank) {
+  EXPECT_EQ(NumberForm(0), " 0 ");
+  EXPECT_EQ(NumberForm(42), " 42 ");
+  EXPECT_EQ(NumberForm(-1), "-1 ");
+  EXPECT_EQ(NumberForm(-32768), "-32768 ");
+}
+
+// --- key events ---
+
+struct Events : BareUi {
+  int helps = 0, escapes = 0;
+  Events() {
+    ui.keyboard.BindHelp([this] { ++helps; });
+    ui.keyboard.BindEscape([this] {
+      ++escapes;
+      throw AbandonToMainMenu{};
+    });
+  }
+};
+
+TEST(KeyEvents, BothStartOffAndPassAsOrdinaryKeys) {
+  Events e;
+  EXPECT_EQ(e.ui.keyboard.Help(), TrapState::kOff);
+  EXPECT_EQ(e.ui.keyboard.Escape(), TrapState::kOff);
+  e.term.Press(key::kF1).Press(key::kEsc);
+  GetKey(e.ui);
+  EXPECT_EQ(e.ui.key_code, 59);
+  GetKey(e.ui);
+  EXPECT_EQ(e.ui.key_code, 27);
+  EXPECT_EQ(e.helps + e.escapes, 0);
+}
+
+TEST(KeyEvents, ArmedF1RunsDuringTheWaitAndTheWaitGoesOn) {
+  Events e;
+  e.ui.keyboard.SetHelp(TrapState::kArmed);
+  e.term.Press(key::kF1).Press(ExtKey(scan::kF1, kModShift)).Press(key::Char('k'));
+  GetKey(e.ui);
+  EXPECT_EQ(e.helps, 2);  // Shift+F1 counts as F1
+  EXPECT_EQ(e.ui.key_code, 'k');
+  EXPECT_EQ(e.tones.tones.size(), 1u);  // the trapped keys make no click
+}
+
+TEST(KeyEvents, HeldF1IsServedOnceWhenArmedEvenIfPressedTwice) {
+  Events e;
+  e.ui.keyboard.SetHelp(TrapState::kHeld);
+  e.term.Ahead(key::kF1).Ahead(key::Char('x')).Ahead(key::kF1);
+  e.ui.keyboard.Poll();
+  EXPECT_EQ(e.helps, 0);
+  e.ui.keyboard.SetHelp(TrapState::kArmed);
+  EXPECT_EQ(e.helps, 1);
+  e.ui.keyboard.SetHelp(TrapState::kHeld);
+  e.ui.keyboard.SetHelp(TrapState::kArmed);
+  EXPECT_EQ(e.helps, 1);
+}
+
+TEST(KeyEvents, SwitchingOffForgetsAHeldPress) {
+  Events e;
+  e.ui.keyboard.SetHelp(TrapState::kHeld);
+  e.term.Ahead(key::kF1);
+  e.ui.keyboard.Poll();
+  e.ui.keyboard.SetHelp(TrapState::kOff);
+  e.ui.keyboard.SetHelp(TrapState::kArmed);
+  EXPECT_EQ(e.helps, 0);
+}
+
+TEST(KeyEvents, FlushServesTrappedKeysButDropsOrdinaryOnes) {
+  Events e;
+  e.ui.keyboard.SetHelp(TrapState::kArmed);
+  e.term.Ahead(key::Char('a')).Ahead(key::kF1).Ahead(key::Char('b'));
+  e.term.Press(key::Char('c'));
+  GetKey(e.ui);
+  EXPECT_EQ(e.helps, 1);
+  EXPECT_EQ(e.ui.key_code, 'c');
+}
+
+TEST(KeyEvents, ArmedEscAbandonsOnlyWithoutModifiers) {
+  Events e;
+  e.ui.keyboard.SetEscape(TrapState::kArmed);
+  e.term.Press(CharKey(27, kModShift)).Press(key::kEsc);
+  GetKey(e.ui);  // Shift+Esc is an ordinary key
+  EXPECT_EQ(e.ui.key_code, 27);
+  EXPECT_EQ(e.escapes, 0);
+  EXPECT_THROW(GetKey(e.ui), AbandonToMainMenu);
+  EXPECT_EQ(e.escapes, 1);
+}
+
+TEST(KeyEvents, HeldEscRunsWhenArmed) {
+  Events e;
+  e.ui.keyboard.SetEscape(TrapState::kHeld);
+  e.term.Ahead(key::kEsc).Ahead(key::kEsc);
+  e.ui.keyboard.Poll();
+  EXPECT_THROW(e.ui.keyboard.SetEscape(TrapState::kArmed), AbandonToMainMenu);
+  EXPECT_EQ(e.escapes, 1);
+}
+
+TEST(KeyEvents, PollKeepsOrdinaryKeysForTheNextRead) {
+  Events e;
+  e.ui.keyboard.SetHelp(TrapState::kArmed);
+  e.term.Ahead(key::Char('a')).Ahead(key::kF1);
+  e.ui.keyboard.Poll();
+  EXPECT_EQ(e.helps, 1);
+  RawKey k = e.ui.keyboard.Wait();
+  EXPECT_EQ(k, key::Char('a'));
+}
+
+}  // namespace
+}  // namespace stackard::testing

@@ -1,0 +1,33 @@
+#pragma once
+// A Ui on test doubles, for calling one primitive, the field editor or the
+// help screen directly, without the application around it.
+
+#include "support/fakes.h"
+#include "support/scripted_terminal.h"
+#include "tui/ui.h"
+
+namespace stackard::testing {
+
+struct BareUi {
+  ScriptedTerminal term;
+  ToneLog tones;
+  FixedClock clock;
+  Ui ui{term, tones, clock};
+
+  TextScreen& screen() { return ui.screen; }
+  std::string Row(int row, int from = 1, int to = kCols) const {
+    return ui.screen.RowText(row, from, to);
+  }
+  int Fg(int row, int col) const { return AttrFg(ui.screen.At(row, col).attr); }
+  int Bg(int row, int col) const { return AttrBg(ui.screen.At(row, col).attr); }
+  int CountTones(const Tone& t) const {
+    int n = 0;
+    for (const Tone& x : tones.tones) n += x == t;
+    return n;
+  }
+};
+
+inline constexpr Tone kClickTone{4000, 1};
+inline constexpr Tone kErrorClickTone{400, 6};
+
+}  // namespace stackard::testing
