@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "inventory/inventory_file.h"
+#include "platform/files.h"
 
 namespace stackard {
 

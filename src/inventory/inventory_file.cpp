@@ -26,17 +26,6 @@ std::string Reason() {
 
 }  // namespace
 
-fs::path FindFileIgnoringCase(const fs::path& dir, const std::string& name) {
-  fs::path exact = dir / name;
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(exact, ec))) return exact;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string candidate = it->path().filename().string();
-    if (strcasecmp(candidate.c_str(), name.c_str()) == 0) return it->path();
-  }
-  return exact;
-}
-
 InventoryFile::InventoryFile(fs::path dir) : dir_(std::move(dir)) {}
 
 InventoryFile::~InventoryFile() {

@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "inventory/card_record.h"
+#include "platform/files.h"
 
 namespace stackard {
 
 inline constexpr const char* kDataFileName = "Stackard.Dat";
-
-// The file in `dir` named `name`, or one whose name differs only in case
-// (a file carried over from DOS is often STACKARD.DAT). `name` itself when
-// neither exists.
-std::filesystem::path FindFileIgnoringCase(const std::filesystem::path& dir,
-                                           const std::string& name);
 
 class InventoryFile {
  public:
