@@ -1,6 +1,7 @@
 // The real program in a pseudo-terminal under a real terminal emulator
 // (libvterm): real xterm key sequences in, screen cells with colours out.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -8,8 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -90,8 +89,8 @@ class Session {
     if (pid_ < 0) throw std::runtime_error("forkpty");
     if (pid_ == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(126);
-      for (const char* v : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "COLORTERM", "LINES", "COLUMNS",
-                            "TMUX", "STY"}) {
+      for (const char* v :
+           {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "COLORTERM", "LINES", "COLUMNS", "TMUX", "STY"}) {
         unsetenv(v);
       }
       for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
@@ -145,7 +144,8 @@ class Session {
   }
 
   bool WaitForText(int row, int col, const std::string& text) {
-    return WaitUntil([&] { return Text(row, col, col + static_cast<int>(Length(text)) - 1) == text; });
+    return WaitUntil(
+        [&] { return Text(row, col, col + static_cast<int>(Length(text)) - 1) == text; });
   }
 
   // Rows and columns count from 1, as on the program's screen.
@@ -237,7 +237,9 @@ class Session {
 };
 
 // DOS colour numbers as the xterm palette shows them: red and blue swapped.
-constexpr int Ansi(int dos) { return (dos & 10) | ((dos & 1) << 2) | ((dos & 4) >> 2); }
+constexpr int Ansi(int dos) {
+  return (dos & 10) | ((dos & 1) << 2) | ((dos & 4) >> 2);
+}
 
 // A frame reaches the emulator in pieces: wait for the colours, then check.
 void ExpectColours(Session& s, int row, int col, int len, int fg, int bg) {
@@ -270,8 +272,8 @@ TEST(EndToEnd, TitlePageThenMainMenuWithHelpAndQuit) {
   EXPECT_TRUE(s.WaitForText(1, 35, "Title Page"));
   EXPECT_TRUE(s.WaitForText(20, 33, "Press any key..."));
   EXPECT_TRUE(s.AltScreen());
-  ExpectColours(s, 1, 2, 8, 13, 0);   // "Stackard"
-  ExpectColours(s, 1, 11, 5, 5, 0);   // the version
+  ExpectColours(s, 1, 2, 8, 13, 0);    // "Stackard"
+  ExpectColours(s, 1, 11, 5, 5, 0);    // the version
   ExpectColours(s, 1, 35, 10, 14, 0);  // the title
   EXPECT_TRUE(s.WaitForText(2, 2, "═══"));
   EXPECT_TRUE(s.WaitForText(5, 30, "╔"));
@@ -330,7 +332,8 @@ TEST(EndToEnd, WithoutUnicodeTheFramesAreStillDrawn) {
   Session s(80, 25, {{"LANG", "C"}});
   ASSERT_TRUE(s.WaitForText(1, 2, "Stackard v2.3b"));
   ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
-  for (auto [row, col] : {std::pair{5, 30}, {5, 50}, {16, 30}, {16, 50}, {5, 31}, {6, 30}, {2, 2}}) {
+  for (auto [row, col] :
+       {std::pair{5, 30}, {5, 50}, {16, 30}, {16, 50}, {5, 31}, {6, 30}, {2, 2}}) {
     std::uint32_t ch = s.Cell(row, col).ch;
     EXPECT_NE(ch, static_cast<std::uint32_t>(' ')) << row << "," << col;
     EXPECT_GE(ch, 0x2500u) << row << "," << col;  // a box-drawing glyph, not a letter

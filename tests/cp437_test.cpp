@@ -15,13 +15,14 @@ TEST(Cp437, KnownGlyphs) {
     int byte;
     char32_t glyph;
   } table[] = {
-      {0, U' '},       {1, U'\u263A'},  {24, U'\u2191'}, {25, U'\u2193'}, {32, U' '},
-      {65, U'A'},      {127, U'\u2302'}, {128, U'\u00C7'}, {130, U'\u00E9'}, {164, U'\u00F1'},
+      {0, U' '},        {1, U'\u263A'},   {24, U'\u2191'},  {25, U'\u2193'},  {32, U' '},
+      {65, U'A'},       {127, U'\u2302'}, {128, U'\u00C7'}, {130, U'\u00E9'}, {164, U'\u00F1'},
       {176, U'\u2591'}, {186, U'\u2551'}, {187, U'\u2557'}, {188, U'\u255D'}, {196, U'\u2500'},
       {200, U'\u255A'}, {201, U'\u2554'}, {204, U'\u2560'}, {185, U'\u2563'}, {205, U'\u2550'},
       {219, U'\u2588'}, {225, U'\u00DF'}, {254, U'\u25A0'}, {255, U'\u00A0'},
   };
-  for (const G& g : table) EXPECT_EQ(cp437::ToUnicode(static_cast<std::uint8_t>(g.byte)), g.glyph) << g.byte;
+  for (const G& g : table)
+    EXPECT_EQ(cp437::ToUnicode(static_cast<std::uint8_t>(g.byte)), g.glyph) << g.byte;
 }
 
 TEST(Cp437, EveryByteButZeroRoundTrips) {
@@ -86,15 +87,16 @@ TEST(ColorMode, DetectedFromTermColortermAndColourCount) {
       {"", "", 256, ColorMode::kMono},
   };
   for (const C& c : table) {
-    EXPECT_EQ(DetectColorMode(c.term, c.colorterm, c.colors), c.mode) << c.term << " " << c.colorterm;
+    EXPECT_EQ(DetectColorMode(c.term, c.colorterm, c.colors), c.mode)
+        << c.term << " " << c.colorterm;
   }
 }
 
 TEST(ColorMode, DosColoursBecomeAnsiWithRedAndBlueSwapped) {
   struct M {
     int dos, ansi;
-  } table[] = {{0, 0}, {1, 4}, {2, 2}, {3, 6}, {4, 1}, {5, 5}, {6, 3}, {7, 7},
-               {8, 8}, {9, 12}, {12, 9}, {14, 11}, {15, 15}};
+  } table[] = {{0, 0}, {1, 4}, {2, 2},  {3, 6},  {4, 1},   {5, 5},  {6, 3},
+               {7, 7}, {8, 8}, {9, 12}, {12, 9}, {14, 11}, {15, 15}};
   for (const M& m : table) {
     EXPECT_EQ(MapDosColor(ColorMode::kAnsi16, m.dos).index, m.ansi) << m.dos;
     EXPECT_FALSE(MapDosColor(ColorMode::kAnsi16, m.dos).bold);

@@ -32,11 +32,14 @@ struct Case {
   std::vector<RawKey> keys;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   std::string n;
-  for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = info.param.name; *p; ++p)
+    n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return n;
 }
 
@@ -53,23 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyDecoderTable,
     ::testing::Values(
         Case{"plain letters", "aZ5", {CharKey('a'), CharKey('Z'), CharKey('5')}},
-        Case{"enter as CR", "\r", {CharKey(13)}},
-        Case{"enter as LF", "\n", {CharKey(13)}},
+        Case{"enter as CR", "\r", {CharKey(13)}}, Case{"enter as LF", "\n", {CharKey(13)}},
         Case{"backspace as DEL", "\x7f", {CharKey(8)}},
-        Case{"backspace as ^H", "\x08", {CharKey(8)}},
-        Case{"tab", "\t", {CharKey(9)}},
+        Case{"backspace as ^H", "\x08", {CharKey(8)}}, Case{"tab", "\t", {CharKey(9)}},
         Case{"F1 SS3", "\x1bOP", {ExtKey(scan::kF1)}},
         Case{"F2 SS3", "\x1bOQ", {ExtKey(scan::kF2)}},
         Case{"F3 SS3", "\x1bOR", {ExtKey(scan::kF3)}},
         Case{"F4 SS3", "\x1bOS", {ExtKey(scan::kF4)}},
         Case{"F1 tilde", "\x1b[11~", {ExtKey(scan::kF1)}},
         Case{"F4 tilde", "\x1b[14~", {ExtKey(scan::kF4)}},
-        Case{"F5", "\x1b[15~", {ExtKey(scan::kF5)}},
-        Case{"F6", "\x1b[17~", {ExtKey(scan::kF6)}},
-        Case{"F7", "\x1b[18~", {ExtKey(scan::kF7)}},
-        Case{"F8", "\x1b[19~", {ExtKey(scan::kF8)}},
-        Case{"F9", "\x1b[20~", {ExtKey(scan::kF9)}},
-        Case{"F10", "\x1b[21~", {ExtKey(scan::kF10)}},
+        Case{"F5", "\x1b[15~", {ExtKey(scan::kF5)}}, Case{"F6", "\x1b[17~", {ExtKey(scan::kF6)}},
+        Case{"F7", "\x1b[18~", {ExtKey(scan::kF7)}}, Case{"F8", "\x1b[19~", {ExtKey(scan::kF8)}},
+        Case{"F9", "\x1b[20~", {ExtKey(scan::kF9)}}, Case{"F10", "\x1b[21~", {ExtKey(scan::kF10)}},
         Case{"linux console F1", "\x1b[[A", {ExtKey(scan::kF1)}},
         Case{"Home 1~", "\x1b[1~", {ExtKey(scan::kHome)}},
         Case{"Home 7~", "\x1b[7~", {ExtKey(scan::kHome)}},
@@ -79,13 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"End 8~", "\x1b[8~", {ExtKey(scan::kEnd)}},
         Case{"End CSI F", "\x1b[F", {ExtKey(scan::kEnd)}},
         Case{"End SS3 F", "\x1bOF", {ExtKey(scan::kEnd)}},
-        Case{"Ins", "\x1b[2~", {ExtKey(scan::kIns)}},
-        Case{"Del", "\x1b[3~", {ExtKey(scan::kDel)}},
+        Case{"Ins", "\x1b[2~", {ExtKey(scan::kIns)}}, Case{"Del", "\x1b[3~", {ExtKey(scan::kDel)}},
         Case{"PgUp", "\x1b[5~", {ExtKey(scan::kPgUp)}},
         Case{"PgDn", "\x1b[6~", {ExtKey(scan::kPgDn)}},
-        Case{"arrows CSI", "\x1b[A\x1b[B\x1b[C\x1b[D",
+        Case{"arrows CSI",
+             "\x1b[A\x1b[B\x1b[C\x1b[D",
              {ExtKey(scan::kUp), ExtKey(scan::kDown), ExtKey(scan::kRight), ExtKey(scan::kLeft)}},
-        Case{"arrows SS3", "\x1bOA\x1bOB\x1bOC\x1bOD",
+        Case{"arrows SS3",
+             "\x1bOA\x1bOB\x1bOC\x1bOD",
              {ExtKey(scan::kUp), ExtKey(scan::kDown), ExtKey(scan::kRight), ExtKey(scan::kLeft)}},
         Case{"Shift+F1", "\x1b[1;2P", {ExtKey(scan::kF1, S)}},
         Case{"Ctrl+Up", "\x1b[1;5A", {ExtKey(scan::kUp, C)}},
@@ -106,8 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UTF-8 e acute", "\xc3\xa9", {CharKey(130)}},
         Case{"UTF-8 box corner", "\xe2\x95\x94", {CharKey(201)}},
         Case{"UTF-8 up arrow", "\xe2\x86\x91", {CharKey(24)}},
-        Case{"UTF-8 with no CP437 code ignored", "\xe2\x82\xac" "a", {CharKey('a')}},
-        Case{"UTF-8 emoji ignored", "\xf0\x9f\x98\x80" "b", {CharKey('b')}},
+        Case{"UTF-8 with no CP437 code ignored",
+             "\xe2\x82\xac"
+             "a",
+             {CharKey('a')}},
+        Case{"UTF-8 emoji ignored",
+             "\xf0\x9f\x98\x80"
+             "b",
+             {CharKey('b')}},
         Case{"stray continuation byte ignored", "\x80z", {CharKey('z')}},
         Case{"broken UTF-8 keeps the next key", "\xc3z", {CharKey('z')}},
         Case{"Alt+UTF-8", "\x1b\xc3\xb1", {CharKey(164, A)}}),

@@ -10,7 +10,7 @@ constexpr std::uint32_t kVga[16] = {
 };
 
 // Nearest entries of the 6x6x6 cube and the grey ramp, which themes leave alone.
-constexpr int kPalette256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+constexpr int kPalette256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                  240, 63, 83, 87, 203, 207, 227, 231};
 
 }  // namespace
@@ -40,6 +40,8 @@ TermColor MapDosColor(ColorMode mode, int dos) {
   return {DosToAnsi(dos) & 7, (dos & 8) != 0};
 }
 
-std::uint32_t VgaRgb(int dos) { return kVga[dos & 15]; }
+std::uint32_t VgaRgb(int dos) {
+  return kVga[dos & 15];
+}
 
 }  // namespace stackard

@@ -62,29 +62,23 @@ struct AcsEntry {
 };
 
 constexpr AcsEntry kAcs[] = {
-    {4, Acs::kDiamond},     {7, Acs::kBullet},     {16, Acs::kRArrow},
-    {17, Acs::kLArrow},     {24, Acs::kUArrow},    {25, Acs::kDArrow},
-    {26, Acs::kRArrow},     {27, Acs::kLArrow},    {30, Acs::kUArrow},
-    {31, Acs::kDArrow},     {156, Acs::kSterling}, {176, Acs::kBoard},
-    {177, Acs::kCkBoard},   {178, Acs::kCkBoard},  {179, Acs::kVLine},
-    {180, Acs::kRTee},      {181, Acs::kRTee},     {182, Acs::kRTee},
-    {183, Acs::kUrCorner},  {184, Acs::kUrCorner}, {185, Acs::kRTee},
-    {186, Acs::kVLine},     {187, Acs::kUrCorner}, {188, Acs::kLrCorner},
-    {189, Acs::kLrCorner},  {190, Acs::kLrCorner}, {191, Acs::kUrCorner},
-    {192, Acs::kLlCorner},  {193, Acs::kBTee},     {194, Acs::kTTee},
-    {195, Acs::kLTee},      {196, Acs::kHLine},    {197, Acs::kPlus},
-    {198, Acs::kLTee},      {199, Acs::kLTee},     {200, Acs::kLlCorner},
-    {201, Acs::kUlCorner},  {202, Acs::kBTee},     {203, Acs::kTTee},
-    {204, Acs::kLTee},      {205, Acs::kHLine},    {206, Acs::kPlus},
-    {207, Acs::kBTee},      {208, Acs::kBTee},     {209, Acs::kTTee},
-    {210, Acs::kTTee},      {211, Acs::kLlCorner}, {212, Acs::kLlCorner},
-    {213, Acs::kUlCorner},  {214, Acs::kUlCorner}, {215, Acs::kPlus},
-    {216, Acs::kPlus},      {217, Acs::kLrCorner}, {218, Acs::kUlCorner},
-    {219, Acs::kBlock},     {220, Acs::kBlock},    {221, Acs::kBlock},
-    {222, Acs::kBlock},     {223, Acs::kBlock},    {227, Acs::kPi},
-    {241, Acs::kPlMinus},   {242, Acs::kGreaterEq}, {243, Acs::kLessEq},
-    {248, Acs::kDegree},    {249, Acs::kBullet},   {250, Acs::kBullet},
-    {254, Acs::kBlock},
+    {4, Acs::kDiamond},    {7, Acs::kBullet},      {16, Acs::kRArrow},    {17, Acs::kLArrow},
+    {24, Acs::kUArrow},    {25, Acs::kDArrow},     {26, Acs::kRArrow},    {27, Acs::kLArrow},
+    {30, Acs::kUArrow},    {31, Acs::kDArrow},     {156, Acs::kSterling}, {176, Acs::kBoard},
+    {177, Acs::kCkBoard},  {178, Acs::kCkBoard},   {179, Acs::kVLine},    {180, Acs::kRTee},
+    {181, Acs::kRTee},     {182, Acs::kRTee},      {183, Acs::kUrCorner}, {184, Acs::kUrCorner},
+    {185, Acs::kRTee},     {186, Acs::kVLine},     {187, Acs::kUrCorner}, {188, Acs::kLrCorner},
+    {189, Acs::kLrCorner}, {190, Acs::kLrCorner},  {191, Acs::kUrCorner}, {192, Acs::kLlCorner},
+    {193, Acs::kBTee},     {194, Acs::kTTee},      {195, Acs::kLTee},     {196, Acs::kHLine},
+    {197, Acs::kPlus},     {198, Acs::kLTee},      {199, Acs::kLTee},     {200, Acs::kLlCorner},
+    {201, Acs::kUlCorner}, {202, Acs::kBTee},      {203, Acs::kTTee},     {204, Acs::kLTee},
+    {205, Acs::kHLine},    {206, Acs::kPlus},      {207, Acs::kBTee},     {208, Acs::kBTee},
+    {209, Acs::kTTee},     {210, Acs::kTTee},      {211, Acs::kLlCorner}, {212, Acs::kLlCorner},
+    {213, Acs::kUlCorner}, {214, Acs::kUlCorner},  {215, Acs::kPlus},     {216, Acs::kPlus},
+    {217, Acs::kLrCorner}, {218, Acs::kUlCorner},  {219, Acs::kBlock},    {220, Acs::kBlock},
+    {221, Acs::kBlock},    {222, Acs::kBlock},     {223, Acs::kBlock},    {227, Acs::kPi},
+    {241, Acs::kPlMinus},  {242, Acs::kGreaterEq}, {243, Acs::kLessEq},   {248, Acs::kDegree},
+    {249, Acs::kBullet},   {250, Acs::kBullet},    {254, Acs::kBlock},
 };
 
 // Unicode -> byte, sorted by code point, built once.
@@ -99,7 +93,9 @@ struct Reverse {
 
 }  // namespace
 
-char32_t ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t ToUnicode(std::uint8_t byte) {
+  return kGlyphs[byte];
+}
 
 std::optional<std::uint8_t> FromUnicode(char32_t c) {
   static const Reverse reverse;

@@ -13,36 +13,66 @@ constexpr std::size_t kMaxSequence = 32;
 // ESC [ n ~ : the "n".
 std::optional<std::uint8_t> TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return scan::kHome;
-    case 2: return scan::kIns;
-    case 3: return scan::kDel;
-    case 4: case 8: return scan::kEnd;
-    case 5: return scan::kPgUp;
-    case 6: return scan::kPgDn;
-    case 11: case 12: case 13: case 14: case 15:
+    case 1:
+    case 7:
+      return scan::kHome;
+    case 2:
+      return scan::kIns;
+    case 3:
+      return scan::kDel;
+    case 4:
+    case 8:
+      return scan::kEnd;
+    case 5:
+      return scan::kPgUp;
+    case 6:
+      return scan::kPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       return static_cast<std::uint8_t>(scan::kF1 + (n - 11));
-    case 17: case 18: case 19: case 20: case 21:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
       return static_cast<std::uint8_t>(scan::kF6 + (n - 17));
-    case 23: return kF11;
-    case 24: return kF12;
-    default: return std::nullopt;
+    case 23:
+      return kF11;
+    case 24:
+      return kF12;
+    default:
+      return std::nullopt;
   }
 }
 
 // ESC [ 1;m X and ESC O X : the "X".
 std::optional<std::uint8_t> LetterKey(std::uint8_t c) {
   switch (c) {
-    case 'A': return scan::kUp;
-    case 'B': return scan::kDown;
-    case 'C': return scan::kRight;
-    case 'D': return scan::kLeft;
-    case 'H': return scan::kHome;
-    case 'F': return scan::kEnd;
-    case 'P': return scan::kF1;
-    case 'Q': return scan::kF2;
-    case 'R': return scan::kF3;
-    case 'S': return scan::kF4;
-    default: return std::nullopt;
+    case 'A':
+      return scan::kUp;
+    case 'B':
+      return scan::kDown;
+    case 'C':
+      return scan::kRight;
+    case 'D':
+      return scan::kLeft;
+    case 'H':
+      return scan::kHome;
+    case 'F':
+      return scan::kEnd;
+    case 'P':
+      return scan::kF1;
+    case 'Q':
+      return scan::kF2;
+    case 'R':
+      return scan::kF3;
+    case 'S':
+      return scan::kF4;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -50,19 +80,30 @@ std::optional<std::uint8_t> LetterKey(std::uint8_t c) {
 std::optional<std::uint8_t> KeypadChar(std::uint8_t c) {
   if (c >= 'p' && c <= 'y') return static_cast<std::uint8_t>('0' + (c - 'p'));
   switch (c) {
-    case 'M': return 13;
-    case 'X': return '=';
-    case 'j': return '*';
-    case 'k': return '+';
-    case 'l': return ',';
-    case 'm': return '-';
-    case 'n': return '.';
-    case 'o': return '/';
-    default: return std::nullopt;
+    case 'M':
+      return 13;
+    case 'X':
+      return '=';
+    case 'j':
+      return '*';
+    case 'k':
+      return '+';
+    case 'l':
+      return ',';
+    case 'm':
+      return '-';
+    case 'n':
+      return '.';
+    case 'o':
+      return '/';
+    default:
+      return std::nullopt;
   }
 }
 
-bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsDigit(std::uint8_t c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -231,7 +272,8 @@ KeyDecoder::Step KeyDecoder::DecodeSs3(bool timed_out) const {
   // Some terminals put the modifier digit between: ESC O 5 P.
   std::size_t i = 2;
   int mod_param = 0;
-  while (i < size && IsDigit(pending_[i]) && i < 4) mod_param = mod_param * 10 + (pending_[i++] - '0');
+  while (i < size && IsDigit(pending_[i]) && i < 4)
+    mod_param = mod_param * 10 + (pending_[i++] - '0');
   if (i == size) return timed_out ? Step{Status::kSwallow, size} : Step{Status::kIncomplete};
   std::uint8_t c = pending_[i];
   std::size_t length = i + 1;
@@ -246,8 +288,8 @@ KeyDecoder::Step KeyDecoder::DecodeSs3(bool timed_out) const {
 KeyDecoder::Step KeyDecoder::DecodeSingle(std::size_t at, bool timed_out) const {
   std::uint8_t b = pending_[at];
   if (b == '\r' || b == '\n') return {Status::kKey, 1, CharKey(13)};
-  bool erase = options_.erase != 0 && (options_.erase < 32 || options_.erase == 127) &&
-               b == options_.erase;
+  bool erase =
+      options_.erase != 0 && (options_.erase < 32 || options_.erase == 127) && b == options_.erase;
   if (b == 127 || b == 8 || erase) return {Status::kKey, 1, CharKey(8)};
   if (b == 0) return {Status::kSwallow, 1};  // Ctrl+Space: no key of the PC's
   if (b < 0x80) return {Status::kKey, 1, CharKey(b)};
@@ -286,7 +328,8 @@ KeyDecoder::Step KeyDecoder::DecodeUtf8(std::size_t at, bool timed_out) const {
     if (c < lo || c > hi) return {Status::kSwallow, k};
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (std::optional<std::uint8_t> c = cp437::FromUnicode(cp)) return {Status::kKey, need, CharKey(*c)};
+  if (std::optional<std::uint8_t> c = cp437::FromUnicode(cp))
+    return {Status::kKey, need, CharKey(*c)};
   return {Status::kSwallow, need};
 }
 

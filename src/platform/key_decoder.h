@@ -15,8 +15,8 @@
 namespace stackard {
 
 struct KeyDecoderOptions {
-  bool utf8 = true;              // typed text is UTF-8 (else Latin-1 bytes)
-  std::uint8_t erase = 127;      // the tty's erase character, read as Backspace
+  bool utf8 = true;          // typed text is UTF-8 (else Latin-1 bytes)
+  std::uint8_t erase = 127;  // the tty's erase character, read as Backspace
   // Sequences the terminal's own description lists; tried before the
   // built-in ones, which cover what terminals commonly send whatever TERM says.
   std::vector<std::pair<std::string, RawKey>> extra;

@@ -102,33 +102,60 @@ void DrainWake() {
 chtype AcsChar(cp437::Acs a) {
   using cp437::Acs;
   switch (a) {
-    case Acs::kUlCorner: return ACS_ULCORNER;
-    case Acs::kUrCorner: return ACS_URCORNER;
-    case Acs::kLlCorner: return ACS_LLCORNER;
-    case Acs::kLrCorner: return ACS_LRCORNER;
-    case Acs::kHLine: return ACS_HLINE;
-    case Acs::kVLine: return ACS_VLINE;
-    case Acs::kLTee: return ACS_LTEE;
-    case Acs::kRTee: return ACS_RTEE;
-    case Acs::kTTee: return ACS_TTEE;
-    case Acs::kBTee: return ACS_BTEE;
-    case Acs::kPlus: return ACS_PLUS;
-    case Acs::kBoard: return ACS_BOARD;
-    case Acs::kCkBoard: return ACS_CKBOARD;
-    case Acs::kBlock: return ACS_BLOCK;
-    case Acs::kDiamond: return ACS_DIAMOND;
-    case Acs::kBullet: return ACS_BULLET;
-    case Acs::kDegree: return ACS_DEGREE;
-    case Acs::kPlMinus: return ACS_PLMINUS;
-    case Acs::kLessEq: return ACS_LEQUAL;
-    case Acs::kGreaterEq: return ACS_GEQUAL;
-    case Acs::kPi: return ACS_PI;
-    case Acs::kSterling: return ACS_STERLING;
-    case Acs::kLArrow: return ACS_LARROW;
-    case Acs::kRArrow: return ACS_RARROW;
-    case Acs::kUArrow: return ACS_UARROW;
-    case Acs::kDArrow: return ACS_DARROW;
-    case Acs::kNone: break;
+    case Acs::kUlCorner:
+      return ACS_ULCORNER;
+    case Acs::kUrCorner:
+      return ACS_URCORNER;
+    case Acs::kLlCorner:
+      return ACS_LLCORNER;
+    case Acs::kLrCorner:
+      return ACS_LRCORNER;
+    case Acs::kHLine:
+      return ACS_HLINE;
+    case Acs::kVLine:
+      return ACS_VLINE;
+    case Acs::kLTee:
+      return ACS_LTEE;
+    case Acs::kRTee:
+      return ACS_RTEE;
+    case Acs::kTTee:
+      return ACS_TTEE;
+    case Acs::kBTee:
+      return ACS_BTEE;
+    case Acs::kPlus:
+      return ACS_PLUS;
+    case Acs::kBoard:
+      return ACS_BOARD;
+    case Acs::kCkBoard:
+      return ACS_CKBOARD;
+    case Acs::kBlock:
+      return ACS_BLOCK;
+    case Acs::kDiamond:
+      return ACS_DIAMOND;
+    case Acs::kBullet:
+      return ACS_BULLET;
+    case Acs::kDegree:
+      return ACS_DEGREE;
+    case Acs::kPlMinus:
+      return ACS_PLMINUS;
+    case Acs::kLessEq:
+      return ACS_LEQUAL;
+    case Acs::kGreaterEq:
+      return ACS_GEQUAL;
+    case Acs::kPi:
+      return ACS_PI;
+    case Acs::kSterling:
+      return ACS_STERLING;
+    case Acs::kLArrow:
+      return ACS_LARROW;
+    case Acs::kRArrow:
+      return ACS_RARROW;
+    case Acs::kUArrow:
+      return ACS_UARROW;
+    case Acs::kDArrow:
+      return ACS_DARROW;
+    case Acs::kNone:
+      break;
   }
   return ' ';
 }
@@ -146,13 +173,11 @@ std::vector<std::pair<std::string, RawKey>> TerminfoKeys() {
     std::uint8_t scan;
   };
   static constexpr Cap kCaps[] = {
-      {"kf1", scan::kF1},    {"kf2", scan::kF2},    {"kf3", scan::kF3},
-      {"kf4", scan::kF4},    {"kf5", scan::kF5},    {"kf6", scan::kF6},
-      {"kf7", scan::kF7},    {"kf8", scan::kF8},    {"kf9", scan::kF9},
-      {"kf10", scan::kF10},  {"khome", scan::kHome}, {"kend", scan::kEnd},
-      {"kcuu1", scan::kUp},  {"kcud1", scan::kDown}, {"kcub1", scan::kLeft},
-      {"kcuf1", scan::kRight}, {"kpp", scan::kPgUp}, {"knp", scan::kPgDn},
-      {"kich1", scan::kIns}, {"kdch1", scan::kDel},
+      {"kf1", scan::kF1},   {"kf2", scan::kF2},     {"kf3", scan::kF3},     {"kf4", scan::kF4},
+      {"kf5", scan::kF5},   {"kf6", scan::kF6},     {"kf7", scan::kF7},     {"kf8", scan::kF8},
+      {"kf9", scan::kF9},   {"kf10", scan::kF10},   {"khome", scan::kHome}, {"kend", scan::kEnd},
+      {"kcuu1", scan::kUp}, {"kcud1", scan::kDown}, {"kcub1", scan::kLeft}, {"kcuf1", scan::kRight},
+      {"kpp", scan::kPgUp}, {"knp", scan::kPgDn},   {"kich1", scan::kIns},  {"kdch1", scan::kDel},
   };
   std::vector<std::pair<std::string, RawKey>> keys;
   for (const Cap& c : kCaps) {
@@ -186,7 +211,9 @@ void NcursesTerminal::InstallProcessHandlers() {
 
 NcursesTerminal::NcursesTerminal() = default;
 
-NcursesTerminal::~NcursesTerminal() { Shutdown(); }
+NcursesTerminal::~NcursesTerminal() {
+  Shutdown();
+}
 
 void NcursesTerminal::Start() {
   InstallProcessHandlers();
@@ -231,43 +258,37 @@ void NcursesTerminal::Start() {
   Resize();
 }
 
+// Pair n is foreground n / 8 on background n % 8. Black on black has no pair
+// of its own (pair 0 is the terminal's default colours): it is drawn as a
+// blank in light grey on black, which looks the same.
 void NcursesTerminal::SetColors() {
   if (mode_ == ColorMode::kMono) return;
-  bool sixteen = mode_ != ColorMode::kAnsi8;
-  int needed = (sixteen ? 16 : 8) * 8;
-  if (sixteen && COLOR_PAIRS <= needed) {
-    mode_ = ColorMode::kAnsi8;  // too few pairs for bright foregrounds
-    sixteen = false;
-    needed = 64;
+  if (mode_ != ColorMode::kAnsi8 && COLOR_PAIRS < 16 * 8) mode_ = ColorMode::kAnsi8;
+  if (mode_ == ColorMode::kAnsi8 && COLOR_PAIRS < 8 * 8) {
+    mode_ = ColorMode::kMono;
+    return;
   }
-  pair_zero_swap_ = COLOR_PAIRS <= needed;
-  if (pair_zero_swap_) {
-    if (COLOR_PAIRS < needed) {
-      mode_ = ColorMode::kMono;
-      return;
-    }
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  }
-  for (int fg = 0; fg < (sixteen ? 16 : 8); ++fg) {
+  // Otherwise ncurses takes light grey on black for the terminal's default
+  // colours and sends "default" for it, which is dark text on a light theme.
+  use_default_colors();
+  const int foregrounds = mode_ == ColorMode::kAnsi8 ? 8 : 16;
+  for (int fg = 0; fg < foregrounds; ++fg) {
     for (int bg = 0; bg < 8; ++bg) {
-      int pair = PairFor(fg, bg);
-      if (pair == 0) continue;
-      init_extended_pair(pair, MapDosColor(mode_, fg).index, MapDosColor(mode_, bg).index);
+      if (fg == 0 && bg == 0) continue;
+      init_extended_pair(PairFor(fg, bg), MapDosColor(mode_, fg).index,
+                         MapDosColor(mode_, bg).index);
     }
   }
 }
 
 int NcursesTerminal::PairFor(int fg, int bg) const {
   int f = mode_ == ColorMode::kAnsi8 ? (fg & 7) : (fg & 15);
-  int idx = f * 8 + (bg & 7);
-  if (!pair_zero_swap_) return idx + 1;
-  constexpr int kGreyOnBlack = 7 * 8;
-  if (idx == kGreyOnBlack) return 0;
-  if (idx == 0) return kGreyOnBlack;
-  return idx;
+  return f * 8 + (bg & 7);
 }
 
-bool NcursesTerminal::TooSmall() const { return LINES < kRows || COLS < kCols; }
+bool NcursesTerminal::TooSmall() const {
+  return LINES < kRows || COLS < kCols;
+}
 
 void NcursesTerminal::Resize() {
   winsize ws{};
@@ -312,15 +333,22 @@ void NcursesTerminal::Draw() {
         pair = PairFor(fg, bg);
         if (MapDosColor(mode_, fg).bold) attrs |= A_BOLD;
       }
+      std::uint8_t byte = cell.ch;
+      if (pair == 0 && mode_ != ColorMode::kMono) {  // black on black
+        byte = ' ';
+        pair = PairFor(7, 0);
+        attrs = A_NORMAL;
+      }
       if (unicode_) {
-        wchar_t wc[2] = {static_cast<wchar_t>(cp437::ToUnicode(cell.ch)), L'\0'};
+        wchar_t wc[2] = {static_cast<wchar_t>(cp437::ToUnicode(byte)), L'\0'};
         cchar_t cc;
         setcchar(&cc, wc, attrs, static_cast<short>(pair), nullptr);
         mvadd_wch(oy + r - 1, ox + c - 1, &cc);
       } else {
-        cp437::Fallback f = cp437::NonUnicode(cell.ch);
-        chtype ch = f.acs != cp437::Acs::kNone ? AcsChar(f.acs)
-                                               : static_cast<chtype>(static_cast<unsigned char>(f.ascii));
+        cp437::Fallback f = cp437::NonUnicode(byte);
+        chtype ch = f.acs != cp437::Acs::kNone
+                        ? AcsChar(f.acs)
+                        : static_cast<chtype>(static_cast<unsigned char>(f.ascii));
         mvaddch(oy + r - 1, ox + c - 1, ch | attrs | COLOR_PAIR(pair));
       }
     }

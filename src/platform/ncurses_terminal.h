@@ -51,9 +51,8 @@ class NcursesTerminal : public Terminal {
   KeyDecoder decoder_;
   ColorMode mode_ = ColorMode::kMono;
   bool unicode_ = true;
-  bool pair_zero_swap_ = false;  // pair 0 stands for light grey on black
-  int cursor_state_ = -1;        // what curs_set was last given
-  int shape_state_ = -1;         // the DECSCUSR shape last sent
+  int cursor_state_ = -1;              // what curs_set was last given
+  int shape_state_ = -1;               // the DECSCUSR shape last sent
   const char* set_shape_ = nullptr;    // terminfo Ss
   const char* reset_shape_ = nullptr;  // terminfo Se
 };
