@@ -119,6 +119,10 @@ class Session {
 
   // Reads what the program wrote, for at most `ms`.
   void Pump(int ms) {
+    if (master_ < 0) {
+      usleep(static_cast<useconds_t>(ms) * 1000);
+      return;
+    }
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, ms) <= 0) return;
     char buf[4096];
@@ -191,6 +195,12 @@ class Session {
   }
 
   void Signal(int sig) { kill(pid_, sig); }
+
+  // The terminal goes away, as when its window is closed.
+  void HangUp() {
+    close(master_);
+    master_ = -1;
+  }
 
   void Resize(int cols, int rows) {
     cols_ = cols;
@@ -348,6 +358,13 @@ TEST(EndToEnd, TermSignalEndsTheRunCleanly) {
   EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
   EXPECT_FALSE(s.AltScreen());
   EXPECT_TRUE(s.CursorVisible());
+}
+
+TEST(EndToEnd, HangupEndsTheRunCleanly) {
+  Session s(80, 25);
+  GoToMainMenu(s);
+  s.HangUp();
+  EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
 }
 
 }  // namespace
