@@ -14,6 +14,9 @@
 int main() {
   using namespace stackard;
   std::setlocale(LC_ALL, "");
+  // Before the screen is taken over: a stop request or an uncaught exception
+  // must still give the terminal back.
+  NcursesTerminal::InstallProcessHandlers();
   InstanceLock lock(".");
   if (!lock.Acquired()) {
     std::fprintf(stderr, "stackard: another Stackard is already working in this directory\n");

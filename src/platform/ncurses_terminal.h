@@ -1,14 +1,29 @@
 #pragma once
-// The terminal backend over ncursesw.
+// The terminal backend over ncursesw. Keys are decoded from the raw bytes
+// here (ncurses' own key translation is off), cells are drawn as glyphs.
 
+#include <memory>
+
+#include "platform/color_mode.h"
+#include "platform/key_decoder.h"
 #include "platform/terminal.h"
 
 namespace stackard {
+
+class TextScreen;
 
 class NcursesTerminal : public Terminal {
  public:
   NcursesTerminal();
   ~NcursesTerminal() override;
+  NcursesTerminal(const NcursesTerminal&) = delete;
+  NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+
+  // Handlers for SIGTERM, SIGHUP and SIGINT (end the run: ReadKey throws
+  // InputClosed), SIGWINCH, SIGTSTP and SIGCONT, and a terminate handler
+  // that gives the terminal back. They only set flags. Call early in main;
+  // the first Present calls it too. Safe to call more than once.
+  static void InstallProcessHandlers();
 
   // The screen is taken over at the first Present, so that a failure before
   // it leaves the terminal untouched.
@@ -20,7 +35,26 @@ class NcursesTerminal : public Terminal {
   void Shutdown();
 
  private:
+  void Start();
+  void Draw();
+  void HandleSignals();
+  void Resize();
+  void Suspend();
+  void SetColors();
+  int PairFor(int fg, int bg) const;
+  bool TooSmall() const;
+  std::optional<RawKey> NextKey(std::int64_t now);
+
   bool started_ = false;
+  void* screen_ = nullptr;  // ncurses' SCREEN
+  std::unique_ptr<TextScreen> last_;
+  KeyDecoder decoder_;
+  ColorMode mode_ = ColorMode::kMono;
+  bool unicode_ = true;
+  int cursor_state_ = -1;              // what curs_set was last given
+  int shape_state_ = -1;               // the DECSCUSR shape last sent
+  const char* set_shape_ = nullptr;    // terminfo Ss
+  const char* reset_shape_ = nullptr;  // terminfo Se
 };
 
 }  // namespace stackard

@@ -1,0 +1,336 @@
+#include "platform/key_decoder.h"
+
+#include "platform/cp437.h"
+
+namespace stackard {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kF11 = 133, kF12 = 134, kBackTab = 15;
+constexpr std::size_t kMaxSequence = 32;
+
+// ESC [ n ~ : the "n".
+std::optional<std::uint8_t> TildeKey(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return scan::kHome;
+    case 2:
+      return scan::kIns;
+    case 3:
+      return scan::kDel;
+    case 4:
+    case 8:
+      return scan::kEnd;
+    case 5:
+      return scan::kPgUp;
+    case 6:
+      return scan::kPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return static_cast<std::uint8_t>(scan::kF1 + (n - 11));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return static_cast<std::uint8_t>(scan::kF6 + (n - 17));
+    case 23:
+      return kF11;
+    case 24:
+      return kF12;
+    default:
+      return std::nullopt;
+  }
+}
+
+// ESC [ 1;m X and ESC O X : the "X".
+std::optional<std::uint8_t> LetterKey(std::uint8_t c) {
+  switch (c) {
+    case 'A':
+      return scan::kUp;
+    case 'B':
+      return scan::kDown;
+    case 'C':
+      return scan::kRight;
+    case 'D':
+      return scan::kLeft;
+    case 'H':
+      return scan::kHome;
+    case 'F':
+      return scan::kEnd;
+    case 'P':
+      return scan::kF1;
+    case 'Q':
+      return scan::kF2;
+    case 'R':
+      return scan::kF3;
+    case 'S':
+      return scan::kF4;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Keypad keys in application mode (ESC O p is "0", ESC O M is Enter).
+std::optional<std::uint8_t> KeypadChar(std::uint8_t c) {
+  if (c >= 'p' && c <= 'y') return static_cast<std::uint8_t>('0' + (c - 'p'));
+  switch (c) {
+    case 'M':
+      return 13;
+    case 'X':
+      return '=';
+    case 'j':
+      return '*';
+    case 'k':
+      return '+';
+    case 'l':
+      return ',';
+    case 'm':
+      return '-';
+    case 'n':
+      return '.';
+    case 'o':
+      return '/';
+    default:
+      return std::nullopt;
+  }
+}
+
+bool IsDigit(std::uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+std::uint8_t XtermModifiers(int param) {
+  if (param < 2) return 0;
+  int bits = param - 1;
+  std::uint8_t mods = 0;
+  if (bits & 1) mods |= kModShift;
+  if (bits & (2 | 8)) mods |= kModAlt;  // Alt, or Meta
+  if (bits & 4) mods |= kModCtrl;
+  return mods;
+}
+
+KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(std::move(options)) {}
+
+void KeyDecoder::Feed(std::string_view bytes, std::int64_t now_ms) {
+  if (bytes.empty()) return;
+  for (char c : bytes) pending_.push_back(static_cast<std::uint8_t>(c));
+  last_byte_ms_ = now_ms;
+}
+
+std::optional<std::int64_t> KeyDecoder::Deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  bool lone_escape = pending_.size() == 1 && pending_.front() == kEsc;
+  return last_byte_ms_ + (lone_escape ? kEscTimeoutMs : kSequenceTimeoutMs);
+}
+
+std::optional<RawKey> KeyDecoder::Next(std::int64_t now_ms) {
+  while (!pending_.empty()) {
+    bool timed_out = now_ms >= *Deadline();
+    Step step = Decode(timed_out);
+    if (step.status == Status::kIncomplete) return std::nullopt;
+    std::size_t n = step.length < 1 ? 1 : step.length;
+    if (n > pending_.size()) n = pending_.size();
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+    if (step.status == Status::kKey) return step.key;
+  }
+  return std::nullopt;
+}
+
+KeyDecoder::Step KeyDecoder::Decode(bool timed_out) const {
+  if (pending_.front() == kEsc) return DecodeEscape(timed_out);
+  return DecodeSingle(0, timed_out);
+}
+
+KeyDecoder::Step KeyDecoder::DecodeEscape(bool timed_out) const {
+  // The terminal's own sequences first; the longest one that matches wins.
+  std::size_t best = 0;
+  RawKey best_key{};
+  bool could_grow = false;
+  for (const auto& [seq, key] : options_.extra) {
+    if (seq.size() < 2) continue;
+    std::size_t n = 0;
+    while (n < seq.size() && n < pending_.size() &&
+           pending_[n] == static_cast<std::uint8_t>(seq[n])) {
+      ++n;
+    }
+    if (n == seq.size() && n > best) {
+      best = n;
+      best_key = key;
+    } else if (n == pending_.size() && n < seq.size()) {
+      could_grow = true;
+    }
+  }
+  if (could_grow && !timed_out) return {Status::kIncomplete};
+  if (best > 0) return {Status::kKey, best, best_key};
+
+  if (pending_.size() == 1) {
+    if (!timed_out) return {Status::kIncomplete};
+    return {Status::kKey, 1, CharKey(kEsc)};
+  }
+  std::uint8_t second = pending_[1];
+  if (second == '[') return DecodeCsi(timed_out);
+  if (second == 'O') return DecodeSs3(timed_out);
+  // Esc pressed twice: the first one is a key of its own.
+  if (second == kEsc) return {Status::kKey, 1, CharKey(kEsc)};
+  // Alt+key arrives as ESC and the key.
+  Step inner = DecodeSingle(1, timed_out);
+  if (inner.status == Status::kIncomplete) return inner;
+  inner.length += 1;
+  inner.key.mods |= kModAlt;
+  return inner;
+}
+
+KeyDecoder::Step KeyDecoder::DecodeCsi(bool timed_out) const {
+  const std::size_t size = pending_.size();
+  if (size == 2) {
+    if (!timed_out) return {Status::kIncomplete};
+    return {Status::kKey, 2, CharKey('[', kModAlt)};
+  }
+  // The Linux console's F1-F5: ESC [ [ A .. ESC [ [ E.
+  if (pending_[2] == '[') {
+    if (size == 3) return timed_out ? Step{Status::kSwallow, 3} : Step{Status::kIncomplete};
+    std::uint8_t c = pending_[3];
+    if (c >= 'A' && c <= 'E') {
+      return {Status::kKey, 4, ExtKey(static_cast<std::uint8_t>(scan::kF1 + (c - 'A')))};
+    }
+    return {Status::kSwallow, 4};
+  }
+
+  // Parameter bytes, intermediate bytes, one final byte.
+  std::vector<int> params;
+  bool unusual = false;  // private markers or intermediates: nothing of ours
+  bool have_digit = false;
+  int value = 0;
+  std::size_t i = 2;
+  for (; i < size; ++i) {
+    std::uint8_t c = pending_[i];
+    if (IsDigit(c)) {
+      value = value > 9999 ? value : value * 10 + (c - '0');
+      have_digit = true;
+    } else if (c == ';') {
+      params.push_back(have_digit ? value : -1);
+      value = 0;
+      have_digit = false;
+    } else if (c >= 0x30 && c <= 0x3F) {
+      unusual = true;
+    } else if (c >= 0x20 && c <= 0x2F) {
+      unusual = true;
+    } else {
+      break;
+    }
+    if (i >= kMaxSequence) return {Status::kSwallow, i + 1};
+  }
+  if (i == size) {
+    if (!timed_out) return {Status::kIncomplete};
+    return {Status::kSwallow, size};
+  }
+  std::uint8_t final_byte = pending_[i];
+  std::size_t length = i + 1;
+  if (final_byte < 0x40 || final_byte > 0x7E) {
+    // Broken off by a control byte: drop what came before it, keep the byte.
+    return {Status::kSwallow, i};
+  }
+  if (have_digit || !params.empty()) params.push_back(have_digit ? value : -1);
+  if (unusual) return {Status::kSwallow, length};
+
+  auto param = [&](std::size_t k, int fallback) {
+    return k < params.size() && params[k] >= 0 ? params[k] : fallback;
+  };
+
+  // ESC [ n ~ with xterm's ";m" modifiers, or rxvt's $ ^ @ finals.
+  if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
+    std::optional<std::uint8_t> sc = TildeKey(param(0, 0));
+    if (!sc) return {Status::kSwallow, length};
+    std::uint8_t mods = XtermModifiers(param(1, 1));
+    if (final_byte == '$') mods |= kModShift;
+    if (final_byte == '^') mods |= kModCtrl;
+    if (final_byte == '@') mods |= kModCtrl | kModShift;
+    return {Status::kKey, length, ExtKey(*sc, mods)};
+  }
+  if (final_byte == 'Z') return {Status::kKey, length, ExtKey(kBackTab, kModShift)};
+  if (std::optional<std::uint8_t> sc = LetterKey(final_byte)) {
+    std::uint8_t mods = params.size() >= 2 ? XtermModifiers(param(1, 1)) : 0;
+    return {Status::kKey, length, ExtKey(*sc, mods)};
+  }
+  return {Status::kSwallow, length};
+}
+
+KeyDecoder::Step KeyDecoder::DecodeSs3(bool timed_out) const {
+  const std::size_t size = pending_.size();
+  if (size == 2) {
+    if (!timed_out) return {Status::kIncomplete};
+    return {Status::kKey, 2, CharKey('O', kModAlt)};
+  }
+  // Some terminals put the modifier digit between: ESC O 5 P.
+  std::size_t i = 2;
+  int mod_param = 0;
+  while (i < size && IsDigit(pending_[i]) && i < 4)
+    mod_param = mod_param * 10 + (pending_[i++] - '0');
+  if (i == size) return timed_out ? Step{Status::kSwallow, size} : Step{Status::kIncomplete};
+  std::uint8_t c = pending_[i];
+  std::size_t length = i + 1;
+  if (c < 0x40 || c > 0x7E) return {Status::kSwallow, i};
+  if (std::optional<std::uint8_t> sc = LetterKey(c)) {
+    return {Status::kKey, length, ExtKey(*sc, XtermModifiers(mod_param))};
+  }
+  if (std::optional<std::uint8_t> ch = KeypadChar(c)) return {Status::kKey, length, CharKey(*ch)};
+  return {Status::kSwallow, length};
+}
+
+KeyDecoder::Step KeyDecoder::DecodeSingle(std::size_t at, bool timed_out) const {
+  std::uint8_t b = pending_[at];
+  if (b == '\r' || b == '\n') return {Status::kKey, 1, CharKey(13)};
+  bool erase =
+      options_.erase != 0 && (options_.erase < 32 || options_.erase == 127) && b == options_.erase;
+  if (b == 127 || b == 8 || erase) return {Status::kKey, 1, CharKey(8)};
+  if (b == 0) return {Status::kSwallow, 1};  // Ctrl+Space: no key of the PC's
+  if (b < 0x80) return {Status::kKey, 1, CharKey(b)};
+  if (options_.utf8) return DecodeUtf8(at, timed_out);
+  if (std::optional<std::uint8_t> c = cp437::FromUnicode(b)) return {Status::kKey, 1, CharKey(*c)};
+  return {Status::kSwallow, 1};
+}
+
+KeyDecoder::Step KeyDecoder::DecodeUtf8(std::size_t at, bool timed_out) const {
+  std::uint8_t lead = pending_[at];
+  std::size_t need;
+  char32_t cp;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 3;
+    cp = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 4;
+    cp = lead & 0x07;
+  } else {
+    return {Status::kSwallow, 1};
+  }
+  for (std::size_t k = 1; k < need; ++k) {
+    if (at + k >= pending_.size()) {
+      if (!timed_out) return {Status::kIncomplete};
+      return {Status::kSwallow, pending_.size() - at};
+    }
+    std::uint8_t c = pending_[at + k];
+    std::uint8_t lo = 0x80, hi = 0xBF;
+    if (k == 1 && lead == 0xE0) lo = 0xA0;  // overlong
+    if (k == 1 && lead == 0xED) hi = 0x9F;  // surrogates
+    if (k == 1 && lead == 0xF0) lo = 0x90;  // overlong
+    if (k == 1 && lead == 0xF4) hi = 0x8F;  // past U+10FFFF
+    if (c < lo || c > hi) return {Status::kSwallow, k};
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (std::optional<std::uint8_t> c = cp437::FromUnicode(cp))
+    return {Status::kKey, need, CharKey(*c)};
+  return {Status::kSwallow, need};
+}
+
+}  // namespace stackard

@@ -1,0 +1,204 @@
+// The key decoder on literal byte sequences as terminals send them.
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace stackard {
+
+void PrintTo(const RawKey& k, std::ostream* os) {
+  *os << (k.extended ? "ext " : "char ") << int(k.code) << " mods " << int(k.mods);
+}
+
+namespace {
+
+// Feeds `bytes` at time 0 and collects every key decided by time `now`.
+std::vector<RawKey> DecodeAll(const std::string& bytes, std::int64_t now = 1000,
+                              KeyDecoderOptions options = {}) {
+  KeyDecoder d(std::move(options));
+  d.Feed(bytes, 0);
+  std::vector<RawKey> keys;
+  while (std::optional<RawKey> k = d.Next(now)) keys.push_back(*k);
+  return keys;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<RawKey> keys;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (const char* p = info.param.name; *p; ++p)
+    n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
+
+class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoderTable, DecodesToKeys) {
+  const Case& c = GetParam();
+  EXPECT_EQ(DecodeAll(c.bytes), c.keys) << c.name;
+}
+
+constexpr std::uint8_t S = kModShift, C = kModCtrl, A = kModAlt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, KeyDecoderTable,
+    ::testing::Values(
+        Case{"plain letters", "aZ5", {CharKey('a'), CharKey('Z'), CharKey('5')}},
+        Case{"enter as CR", "\r", {CharKey(13)}}, Case{"enter as LF", "\n", {CharKey(13)}},
+        Case{"backspace as DEL", "\x7f", {CharKey(8)}},
+        Case{"backspace as ^H", "\x08", {CharKey(8)}}, Case{"tab", "\t", {CharKey(9)}},
+        Case{"F1 SS3", "\x1bOP", {ExtKey(scan::kF1)}},
+        Case{"F2 SS3", "\x1bOQ", {ExtKey(scan::kF2)}},
+        Case{"F3 SS3", "\x1bOR", {ExtKey(scan::kF3)}},
+        Case{"F4 SS3", "\x1bOS", {ExtKey(scan::kF4)}},
+        Case{"F1 tilde", "\x1b[11~", {ExtKey(scan::kF1)}},
+        Case{"F4 tilde", "\x1b[14~", {ExtKey(scan::kF4)}},
+        Case{"F5", "\x1b[15~", {ExtKey(scan::kF5)}}, Case{"F6", "\x1b[17~", {ExtKey(scan::kF6)}},
+        Case{"F7", "\x1b[18~", {ExtKey(scan::kF7)}}, Case{"F8", "\x1b[19~", {ExtKey(scan::kF8)}},
+        Case{"F9", "\x1b[20~", {ExtKey(scan::kF9)}}, Case{"F10", "\x1b[21~", {ExtKey(scan::kF10)}},
+        Case{"linux console F1", "\x1b[[A", {ExtKey(scan::kF1)}},
+        Case{"Home 1~", "\x1b[1~", {ExtKey(scan::kHome)}},
+        Case{"Home 7~", "\x1b[7~", {ExtKey(scan::kHome)}},
+        Case{"Home CSI H", "\x1b[H", {ExtKey(scan::kHome)}},
+        Case{"Home SS3 H", "\x1bOH", {ExtKey(scan::kHome)}},
+        Case{"End 4~", "\x1b[4~", {ExtKey(scan::kEnd)}},
+        Case{"End 8~", "\x1b[8~", {ExtKey(scan::kEnd)}},
+        Case{"End CSI F", "\x1b[F", {ExtKey(scan::kEnd)}},
+        Case{"End SS3 F", "\x1bOF", {ExtKey(scan::kEnd)}},
+        Case{"Ins", "\x1b[2~", {ExtKey(scan::kIns)}}, Case{"Del", "\x1b[3~", {ExtKey(scan::kDel)}},
+        Case{"PgUp", "\x1b[5~", {ExtKey(scan::kPgUp)}},
+        Case{"PgDn", "\x1b[6~", {ExtKey(scan::kPgDn)}},
+        Case{"arrows CSI",
+             "\x1b[A\x1b[B\x1b[C\x1b[D",
+             {ExtKey(scan::kUp), ExtKey(scan::kDown), ExtKey(scan::kRight), ExtKey(scan::kLeft)}},
+        Case{"arrows SS3",
+             "\x1bOA\x1bOB\x1bOC\x1bOD",
+             {ExtKey(scan::kUp), ExtKey(scan::kDown), ExtKey(scan::kRight), ExtKey(scan::kLeft)}},
+        Case{"Shift+F1", "\x1b[1;2P", {ExtKey(scan::kF1, S)}},
+        Case{"Ctrl+Up", "\x1b[1;5A", {ExtKey(scan::kUp, C)}},
+        Case{"Shift+F5", "\x1b[15;2~", {ExtKey(scan::kF5, S)}},
+        Case{"Ctrl+Alt+Del", "\x1b[3;7~", {ExtKey(scan::kDel, C | A)}},
+        Case{"Shift+F1 old SS3 form", "\x1bO2P", {ExtKey(scan::kF1, S)}},
+        Case{"rxvt Ctrl+Home", "\x1b[7^", {ExtKey(scan::kHome, C)}},
+        Case{"keypad Enter in application mode", "\x1bOM", {CharKey(13)}},
+        Case{"Alt+x", "\x1bx", {CharKey('x', A)}},
+        Case{"two keys in one read", "\x1bOPq", {ExtKey(scan::kF1), CharKey('q')}},
+        Case{"Esc twice", "\x1b\x1b", {CharKey(27), CharKey(27)}},
+        Case{"Esc then a sequence", "\x1b\x1b[A", {CharKey(27), ExtKey(scan::kUp)}},
+        Case{"unknown CSI swallowed whole", "\x1b[99~x", {CharKey('x')}},
+        Case{"private CSI swallowed whole", "\x1b[?1;2cx", {CharKey('x')}},
+        Case{"unknown SS3 swallowed whole", "\x1bOzx", {CharKey('x')}},
+        Case{"focus report swallowed", "\x1b[I\x1b[Oy", {CharKey('y')}},
+        Case{"NUL dropped", std::string("\0a", 2), {CharKey('a')}},
+        Case{"UTF-8 e acute", "\xc3\xa9", {CharKey(130)}},
+        Case{"UTF-8 box corner", "\xe2\x95\x94", {CharKey(201)}},
+        Case{"UTF-8 up arrow", "\xe2\x86\x91", {CharKey(24)}},
+        Case{"UTF-8 with no CP437 code ignored",
+             "\xe2\x82\xac"
+             "a",
+             {CharKey('a')}},
+        Case{"UTF-8 emoji ignored",
+             "\xf0\x9f\x98\x80"
+             "b",
+             {CharKey('b')}},
+        Case{"stray continuation byte ignored", "\x80z", {CharKey('z')}},
+        Case{"broken UTF-8 keeps the next key", "\xc3z", {CharKey('z')}},
+        Case{"Alt+UTF-8", "\x1b\xc3\xb1", {CharKey(164, A)}}),
+    CaseName);
+
+TEST(KeyDecoder, LoneEscWaitsForItsTimeoutThenIsEsc) {
+  KeyDecoder d;
+  d.Feed("\x1b", 100);
+  EXPECT_EQ(d.Next(100), std::nullopt);
+  EXPECT_EQ(d.Next(100 + KeyDecoder::kEscTimeoutMs - 1), std::nullopt);
+  ASSERT_TRUE(d.Deadline().has_value());
+  EXPECT_EQ(*d.Deadline(), 100 + KeyDecoder::kEscTimeoutMs);
+  EXPECT_EQ(d.Next(100 + KeyDecoder::kEscTimeoutMs), CharKey(27));
+  EXPECT_TRUE(d.Empty());
+  EXPECT_EQ(d.Deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, EscFollowedInTimeBecomesASequence) {
+  KeyDecoder d;
+  d.Feed("\x1b", 0);
+  EXPECT_EQ(d.Next(10), std::nullopt);
+  d.Feed("[", 12);
+  EXPECT_EQ(d.Next(60), std::nullopt);  // ESC [ waits longer than a lone ESC
+  d.Feed("1", 70);
+  d.Feed("~", 80);
+  EXPECT_EQ(d.Next(80), ExtKey(scan::kHome));
+  EXPECT_TRUE(d.Empty());
+}
+
+TEST(KeyDecoder, UnfinishedSequenceIsSwallowedAfterItsTimeout) {
+  KeyDecoder d;
+  d.Feed("\x1b[1;5", 0);
+  EXPECT_EQ(d.Next(KeyDecoder::kSequenceTimeoutMs - 1), std::nullopt);
+  EXPECT_EQ(d.Next(KeyDecoder::kSequenceTimeoutMs), std::nullopt);
+  EXPECT_TRUE(d.Empty());
+  d.Feed("a", 500);
+  EXPECT_EQ(d.Next(500), CharKey('a'));
+}
+
+TEST(KeyDecoder, EscBracketAloneAfterTimeoutIsAltBracket) {
+  EXPECT_EQ(DecodeAll("\x1b["), std::vector<RawKey>{CharKey('[', kModAlt)});
+  EXPECT_EQ(DecodeAll("\x1bO"), std::vector<RawKey>{CharKey('O', kModAlt)});
+}
+
+TEST(KeyDecoder, SplitUtf8WaitsForItsLastByte) {
+  KeyDecoder d;
+  d.Feed("\xc3", 0);
+  EXPECT_EQ(d.Next(5), std::nullopt);
+  d.Feed("\xbc", 6);
+  EXPECT_EQ(d.Next(6), CharKey(129));  // u umlaut
+}
+
+TEST(KeyDecoder, TtyEraseCharacterIsBackspace) {
+  KeyDecoderOptions o;
+  o.erase = 0x17;  // ^W set as erase with stty
+  EXPECT_EQ(DecodeAll("\x17", 1000, o), std::vector<RawKey>{CharKey(8)});
+  o.erase = 0;  // disabled: no key turns into Backspace by it
+  EXPECT_EQ(DecodeAll(std::string("\x01", 1), 1000, o), std::vector<RawKey>{CharKey(1)});
+}
+
+TEST(KeyDecoder, TerminfoSequencesComeFirst) {
+  KeyDecoderOptions o;
+  o.extra = {{"\x1b[25~", ExtKey(scan::kF10)}, {"\x1b[M", ExtKey(scan::kF1)}};
+  EXPECT_EQ(DecodeAll("\x1b[25~\x1b[M", 1000, o),
+            (std::vector<RawKey>{ExtKey(scan::kF10), ExtKey(scan::kF1)}));
+  // A proper prefix of a listed sequence waits for the rest.
+  KeyDecoder d(o);
+  d.Feed("\x1b[2", 0);
+  EXPECT_EQ(d.Next(1), std::nullopt);
+  d.Feed("5~", 2);
+  EXPECT_EQ(d.Next(2), ExtKey(scan::kF10));
+}
+
+TEST(KeyDecoder, Latin1BytesWhenTheLocaleIsNotUtf8) {
+  KeyDecoderOptions o;
+  o.utf8 = false;
+  EXPECT_EQ(DecodeAll("\xe9\xa4", 1000, o), (std::vector<RawKey>{CharKey(130)}));  // ¤ has none
+}
+
+TEST(KeyDecoder, XtermModifierParameter) {
+  EXPECT_EQ(XtermModifiers(1), 0);
+  EXPECT_EQ(XtermModifiers(2), kModShift);
+  EXPECT_EQ(XtermModifiers(3), kModAlt);
+  EXPECT_EQ(XtermModifiers(5), kModCtrl);
+  EXPECT_EQ(XtermModifiers(8), kModShift | kModAlt | kModCtrl);
+}
+
+}  // namespace
+}  // namespace stackard
