@@ -252,7 +252,6 @@ TEST(MainMenu, QuitPromptIgnoresOtherKeys) {
   EXPECT_EQ(t.Run(), RunResult::kInputClosed);
   EXPECT_EQ(t.Row(15, 30, 48), "Are you sure?   y/n");
   EXPECT_EQ(Highlighted(t), 14);
-  EXPECT_TRUE(t.dir.Exists("Stackard.Dat"));
 }
 
 TEST(MainMenu, QuitDeclinedWithNOrCapitalN) {
@@ -322,12 +321,31 @@ TEST(ProgramEnd, FirstRunLeavesNothingOnDisk) {
   EXPECT_TRUE(std::filesystem::is_empty(t.dir.path()));
 }
 
-TEST(ProgramEnd, InputClosedKeepsTheFileAsItIs) {
-  TestApp t;
-  t.term.Press(key::kSpace);
-  EXPECT_EQ(t.Run(), RunResult::kInputClosed);
-  EXPECT_TRUE(t.dir.Exists("Stackard.Dat"));
-  EXPECT_FALSE(t.app().file.IsOpen());
+// A closed terminal ends the run like a quit as far as the files go: cards
+// are kept byte for byte, and only a file with no bytes at all is removed.
+TEST(ProgramEnd, InputClosedKeepsEveryCardAndDropsAnEmptyFile) {
+  const std::string one_card = FileOf({MakeCard({})});
+  const struct {
+    const char* name;
+    std::string contents;
+    bool kept;
+  } kCases[] = {
+      {"empty", "", false},
+      {"one card", one_card, true},
+      {"short file", std::string(100, 'x'), true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    t.dir.Write("Stackard.Dat", c.contents);
+    t.term.Press(key::kSpace);
+    EXPECT_EQ(t.Run(), RunResult::kInputClosed);
+    EXPECT_FALSE(t.app().file.IsOpen());
+    ASSERT_EQ(t.dir.Exists("Stackard.Dat"), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(t.DataFile(), c.contents);
+    }
+  }
 }
 
 // --- start-up ---

@@ -182,7 +182,7 @@ NextScreen Application::Delete() {
   return DeleteItem(ui, file, listing.listing);
 }
 
-void Application::ProgramEnd() {
+void Application::CloseFiles() {
   // Only a file with no bytes at all is ours to remove: a short, damaged
   // file counts no cards but is left alone.
   bool empty = file.RecordCount() == 0 && file.IsOpen() && file.SizeBytes() == 0;
@@ -192,6 +192,10 @@ void Application::ProgramEnd() {
     std::error_code ec;
     std::filesystem::remove(path, ec);
   }
+}
+
+void Application::ProgramEnd() {
+  CloseFiles();
   ResetKeyboardFlags(ui);
   ui.screen.SetColor(7, 0);
   ui.screen.Clear();
@@ -211,7 +215,9 @@ RunResult Application::Run() {
       }
     }
   } catch (const InputClosed&) {
-    file.Close();
+    // The terminal went away: nothing is lost, and an empty inventory
+    // leaves no file behind, as after a quit.
+    CloseFiles();
     return RunResult::kInputClosed;
   }
   ProgramEnd();

@@ -30,7 +30,7 @@ class Application : private BrowserActions {
 
   // Start-up, title page, the screens, program end. Returns kInputClosed
   // when the keyboard went away before the user quit; the data file is then
-  // closed and left as it is.
+  // closed (and removed only if it holds no bytes).
   RunResult Run();
 
   Ui ui;
@@ -49,6 +49,7 @@ class Application : private BrowserActions {
   NextScreen RunScreen(NextScreen screen);
   void EscapeHandler();
   void ProgramEnd();
+  void CloseFiles();
 
   NextScreen Print() override;
   NextScreen Modify() override;
