@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,6 +30,7 @@ constexpr auto kPatience = std::chrono::seconds(30);
 constexpr const char* kF1 = "\x1bOP";
 constexpr const char* kEsc = "\x1b";
 constexpr const char* kDown = "\x1b[B";
+constexpr const char* kUp = "\x1b[A";
 constexpr const char* kEnter = "\r";
 
 std::string Utf8(std::uint32_t c) {
@@ -77,6 +79,7 @@ class Session {
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
     callbacks_.settermprop = &Session::OnTermProp;
+    callbacks_.bell = &Session::OnBell;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
 
@@ -213,6 +216,7 @@ class Session {
   }
 
   bool AltScreen() const { return altscreen_; }
+  int Bells() const { return bells_; }
   bool CursorVisible() const { return cursor_visible_; }
 
  private:
@@ -234,6 +238,11 @@ class Session {
     return 1;
   }
 
+  static int OnBell(void* user) {
+    ++static_cast<Session*>(user)->bells_;
+    return 1;
+  }
+
   int cols_, rows_;
   fs::path dir_;
   VTerm* vt_ = nullptr;
@@ -244,6 +253,7 @@ class Session {
   std::optional<int> status_;
   bool altscreen_ = false;
   bool cursor_visible_ = true;
+  int bells_ = 0;
 };
 
 // DOS colour numbers as the xterm palette shows them: red and blue swapped.
@@ -365,6 +375,49 @@ TEST(EndToEnd, HangupEndsTheRunCleanly) {
   GoToMainMenu(s);
   s.HangUp();
   EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
+}
+
+// No sound device at all: the program starts, works and quits, and a refusal
+// rings the terminal bell instead of buzzing.
+TEST(EndToEnd, WorksWithNoSoundDevice) {
+  std::string tmpl = (fs::temp_directory_path() / "stackard-alsa-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  fs::path conf = fs::path(tmpl) / "asound.conf";
+  std::ofstream(conf) << "pcm.!default { type no_such_plugin }\n";
+  {
+    Session s(80, 25, {{"ALSA_CONFIG_PATH", conf.string()}});
+    GoToMainMenu(s);
+    s.Type(kUp);
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(8, 30).bg == Ansi(7); }));
+    s.Type(kEnter);
+    ASSERT_TRUE(s.WaitForText(25, 2, "There are no items to see!     Press any key..."));
+    EXPECT_TRUE(s.WaitUntil([&] { return s.Bells() == 1; }));
+    s.Type("x");
+    ASSERT_TRUE(s.WaitForText(25, 2, " F1  Help"));
+
+    // The refusal moved the highlight to adding. One card, every field left
+    // as offered.
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(10, 30).bg == Ansi(7); }));
+    s.Type(kEnter);
+    ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
+    for (const char* prompt :
+         {"Enter the year", "e.g.:  Topps", "e.g.:  Standard", "Enter the number of the card",
+          "Enter the number of this", "Use a LastName", "Enter the team", "Enter the player's",
+          "Enter any key words", "Enter any comments"}) {
+      ASSERT_TRUE(s.WaitForText(25, 2, prompt)) << prompt;
+      s.Type(kEnter);
+    }
+    ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+    s.Type(kDown);
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(7); }));
+    s.Type(kEnter);
+    ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
+    s.Type("y");
+    EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
+    EXPECT_EQ(s.Bells(), 1);
+    EXPECT_EQ(fs::file_size(s.Dir() / "Stackard.Dat"), 300u);
+  }
+  fs::remove_all(tmpl);
 }
 
 }  // namespace
