@@ -338,6 +338,48 @@ TEST(DeleteJourney, TheOnlyCardOfTheFileLeadsToAnEmptyFileAndTheAddScreen) {
   }
 }
 
+TEST(DeleteJourney, TheBrowserWorksOnTheCompactedFileAfterwards) {
+  // Aaron (record 3) deleted first: Maddux is now entry 1, still record 2.
+  {
+    Journey j;
+    TestApp& t = j.TeamListing().Keys({key::kF8, key::Char('y')}).Modify(5, "Maddux, G.").Run();
+    std::vector<CardRecord> expected = {Zorn(), Maddux()};
+    expected[1].SetText(Field::kPlayerName, "Maddux, G.");
+    EXPECT_EQ(t.DataFile(), FileOf(expected));
+    ExpectCounter(t, "   1 of    2");
+  }
+  {
+    Journey j;
+    TestApp& t = j.TeamListing()
+                     .Keys({key::kF8, key::Char('y'), key::kF8, key::Char('y')})
+                     .Run();
+    EXPECT_EQ(t.DataFile(), FileOf({Zorn()}));
+    ExpectCounter(t, "   1 of    1");
+    EXPECT_EQ(PlayerShown(t), Pad("Zorn, Al", kPlayerWidth));
+  }
+  {
+    Journey j;
+    TestApp& t = j.TeamListing()
+                     .Keys({key::kF8, key::Char('y'), key::kF2, key::kEnter, key::kEnter})
+                     .Run();
+    EXPECT_NE(t.printer.bytes.find("All items, sorted by Team:  --      2 items listed"),
+              std::string::npos);
+    EXPECT_EQ(t.printer.bytes.find("Aaron"), std::string::npos);
+  }
+}
+
+TEST(DeleteJourney, ASearchListingKeepsItsParametersAfterADelete) {
+  Journey j;
+  TestApp& t = j.Search("braves").Keys({key::kF8, key::Char('y')}).Run();
+  EXPECT_EQ(t.DataFile(), FileOf({Zorn(), Aaron()}));
+  ExpectCounter(t, "   1 of    1");
+  EXPECT_EQ(PlayerShown(t), Pad("Aaron, Hank", kPlayerWidth));
+  EXPECT_EQ(t.Row(23, 6, 73), "Note:  " + kInsNote);
+  Journey k;
+  TestApp& u = k.Search("braves").Keys({key::kF8, key::Char('y'), key::kIns}).Run();
+  EXPECT_EQ(u.Row(5, 33, 46), "Parameters for");
+}
+
 // ---------------------------------------------------------------------------
 // The search listing.
 
@@ -470,6 +512,25 @@ TEST(SearchRefusals, EscDuringEntryOrScanReturnsToTheMainMenu) {
     EXPECT_EQ(t.Bg(8, 30), 7);
     EXPECT_FALSE(t.app().ui.search_entry_active);
   }
+}
+
+TEST(SearchRefusals, HelpDuringTheScanThenTheSearchGoesOn) {
+  {
+    Journey j;
+    j.Search("braves");
+    j.t.term.Ahead(key::kF1);
+    TestApp& t = j.Run();
+    EXPECT_EQ(t.Row(6, 12, 18), "Line 61");
+  }
+  Journey j;
+  j.Search("braves");
+  j.t.term.Ahead(key::kF1);
+  TestApp& t = j.Keys({key::kEsc}).Run();
+  EXPECT_EQ(t.Row(1, 34, 46), "Certain items");
+  ExpectCounter(t, "   1 of    2");
+  EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
+  EXPECT_FALSE(t.app().ui.search_entry_active);
+  EXPECT_FALSE(t.screen().CursorVisible());
 }
 
 // ---------------------------------------------------------------------------
