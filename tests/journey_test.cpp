@@ -49,7 +49,9 @@ CardRecord Aaron() {
                    .phrases = "home runs",
                    .comments = "signed"});
 }
-std::vector<CardRecord> Teams() { return {Zorn(), Maddux(), Aaron()}; }
+std::vector<CardRecord> Teams() {
+  return {Zorn(), Maddux(), Aaron()};
+}
 
 constexpr int kPlayerOffset = 59, kPlayerWidth = 30;
 
@@ -59,8 +61,8 @@ std::string Pad(std::string s, int width) {
 }
 
 const std::string kKeyLine = std::string{'\x18', '\x19'} + " Scroll  " + " F1 " + " Help   " +
-                             " F2 " + " Print    " + " F4 " + " Modify   " + " F8 " +
-                             " Delete   " + " Esc " + " Return";  // columns 2 to 78
+                             " F2 " + " Print    " + " F4 " + " Modify   " + " F8 " + " Delete   " +
+                             " Esc " + " Return";  // columns 2 to 78
 const std::string kModifiedNote = "This list has been modified and may not be in correct order now";
 const std::string kInsNote = "Press the  Ins  key to see the given parameters for this list";
 
@@ -130,7 +132,9 @@ void ExpectCounter(const TestApp& t, const std::string& text) {
   EXPECT_EQ(t.Fg(1, 79), 13);
 }
 
-std::string PlayerShown(const TestApp& t) { return t.Row(10, 17, 16 + kPlayerWidth); }
+std::string PlayerShown(const TestApp& t) {
+  return t.Row(10, 17, 16 + kPlayerWidth);
+}
 
 // ---------------------------------------------------------------------------
 // The sorted listing, and modifying a card in it.
@@ -271,8 +275,7 @@ TEST(DeleteJourney, YDeletesAndTheBrowserGoesOnAtTheEntryBefore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.downs);
     Journey j;
-    TestApp& t =
-        j.TeamListing().Repeat(key::kDown, c.downs).Keys({key::kF8, key::Char('Y')}).Run();
+    TestApp& t = j.TeamListing().Repeat(key::kDown, c.downs).Keys({key::kF8, key::Char('Y')}).Run();
     EXPECT_EQ(t.DataFile(), FileOf(c.left));
     EXPECT_FALSE(t.dir.Exists("Temp.Dat"));
     ExpectCounter(t, c.counter);
@@ -350,18 +353,15 @@ TEST(DeleteJourney, TheBrowserWorksOnTheCompactedFileAfterwards) {
   }
   {
     Journey j;
-    TestApp& t = j.TeamListing()
-                     .Keys({key::kF8, key::Char('y'), key::kF8, key::Char('y')})
-                     .Run();
+    TestApp& t = j.TeamListing().Keys({key::kF8, key::Char('y'), key::kF8, key::Char('y')}).Run();
     EXPECT_EQ(t.DataFile(), FileOf({Zorn()}));
     ExpectCounter(t, "   1 of    1");
     EXPECT_EQ(PlayerShown(t), Pad("Zorn, Al", kPlayerWidth));
   }
   {
     Journey j;
-    TestApp& t = j.TeamListing()
-                     .Keys({key::kF8, key::Char('y'), key::kF2, key::kEnter, key::kEnter})
-                     .Run();
+    TestApp& t =
+        j.TeamListing().Keys({key::kF8, key::Char('y'), key::kF2, key::kEnter, key::kEnter}).Run();
     EXPECT_NE(t.printer.bytes.find("All items, sorted by Team:  --      2 items listed"),
               std::string::npos);
     EXPECT_EQ(t.printer.bytes.find("Aaron"), std::string::npos);
@@ -555,9 +555,8 @@ TEST(PrintJourney, TheChoiceIsRememberedAcrossTwoF2s) {
   EXPECT_EQ(t.Bg(25, 27), 7);
   EXPECT_EQ(t.Bg(25, 8), 0);
   Journey k;
-  TestApp& u = k.TeamListing()
-                   .Keys({key::kF2, key::kRight, key::kEnter, key::kEsc, key::kF2})
-                   .Run();
+  TestApp& u =
+      k.TeamListing().Keys({key::kF2, key::kRight, key::kEnter, key::kEsc, key::kF2}).Run();
   EXPECT_EQ(u.Bg(25, 27), 7);
   EXPECT_EQ(u.printer.bytes, "");
 }
