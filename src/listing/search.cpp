@@ -86,6 +86,9 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
   }
   ui.keyboard.SetEscape(TrapState::kOff);
   ui.search_entry_active = false;
+  // A help screen closed during the scan showed the cursor again for the
+  // entry; the result and the browser have no field to type in.
+  ui.screen.ShowCursor(false);
   return listing.count;
 }
 
