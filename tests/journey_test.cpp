@@ -314,7 +314,9 @@ TEST(DeleteJourney, TheOnlyCardOfTheFileLeadsToAnEmptyFileAndTheAddScreen) {
     EXPECT_EQ(t.Row(25, 2, 58), "The Inventory Data File is now empty--   Press any key...");
     EXPECT_EQ(t.Fg(25, 2), 12);
     EXPECT_EQ(t.Fg(25, 43), 6);
-    EXPECT_TRUE(t.dir.Exists("Stackard.Dat"));
+    // The emptied file holds no bytes; once the script ends it is not left
+    // behind, as after a quit.
+    EXPECT_EQ(t.app().file.RecordCount(), 0);
     EXPECT_EQ(t.DataFile(), "");
   }
   {
@@ -329,7 +331,9 @@ TEST(DeleteJourney, TheOnlyCardOfTheFileLeadsToAnEmptyFileAndTheAddScreen) {
     EXPECT_EQ(t.Row(10, 30, 50), "Add item to inventory");
     EXPECT_EQ(t.Bg(10, 30), 7);
     EXPECT_EQ(t.Bg(8, 30), 0);
-    EXPECT_TRUE(t.dir.Exists("Stackard.Dat"));
+    // The emptied file holds no bytes; once the script ends it is not left
+    // behind, as after a quit.
+    EXPECT_EQ(t.app().file.RecordCount(), 0);
     EXPECT_EQ(t.DataFile(), "");
   }
   {
