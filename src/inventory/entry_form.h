@@ -10,9 +10,9 @@
 namespace stackard {
 
 struct FormRow {
-  int row;          // screen row of the label
-  int width;        // most characters the user can type
-  int help_line;    // HelpTopicLine while the row is current
+  int row;        // screen row of the label
+  int width;      // most characters the user can type
+  int help_line;  // HelpTopicLine while the row is current
   const char* label;
   const char* prompt;
   Field field;
@@ -21,7 +21,8 @@ struct FormRow {
 inline constexpr std::array<FormRow, kFieldCount> kFormLayout = {{
     {4, 4, 107, "   Issue Year:", "Enter the year the card or set was issued", Field::kIssueYear},
     {5, 22, 112, "Issue Company:", "e.g.:  Topps, Fleer, etc.", Field::kIssueCompany},
-    {6, 25, 118, "     Type Set:", "e.g.:  Standard Issue, MVPs, Team Trades, etc.", Field::kTypeSet},
+    {6, 25, 118, "     Type Set:", "e.g.:  Standard Issue, MVPs, Team Trades, etc.",
+     Field::kTypeSet},
     {7, 6, 126, "       Card #:", "Enter the number of the card", Field::kCardNumber},
     {8, 4, 133, "     Quantity:", "Enter the number of this particular card you possess",
      Field::kQuantity},

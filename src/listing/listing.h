@@ -9,10 +9,10 @@ namespace stackard {
 
 struct Listing {
   std::string title;
-  int count = 0;                     // entries in use
-  std::vector<int> record_no;        // record numbers in display order, [0] is entry 1
-  std::vector<std::string> key;      // sort keys, parallel to record_no
-  int pos = 1;                       // entry on screen, 1..count
+  int count = 0;                 // entries in use
+  std::vector<int> record_no;    // record numbers in display order, [0] is entry 1
+  std::vector<std::string> key;  // sort keys, parallel to record_no
+  int pos = 1;                   // entry on screen, 1..count
   bool from_search = false;
   bool modified = false;
 

@@ -13,8 +13,8 @@ DateTime SystemClock::Now() {
   auto cs = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
   std::tm tm{};
   localtime_r(&t, &tm);
-  return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                  tm.tm_min,         tm.tm_sec,      static_cast<int>(cs)};
+  return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,          tm.tm_hour,
+                  tm.tm_min,         tm.tm_sec,     static_cast<int>(cs)};
 }
 
 std::int64_t SystemClock::MonotonicMs() {

@@ -23,14 +23,18 @@ struct RawKey {
 
 // DOS scan codes of the extended keys the program knows.
 namespace scan {
-inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64,
-                              kF7 = 65, kF8 = 66, kF9 = 67, kF10 = 68;
-inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-                              kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
+                              kF8 = 66, kF9 = 67, kF10 = 68;
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                              kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 }  // namespace scan
 
-inline constexpr RawKey CharKey(std::uint8_t c, std::uint8_t mods = 0) { return {false, c, mods}; }
-inline constexpr RawKey ExtKey(std::uint8_t sc, std::uint8_t mods = 0) { return {true, sc, mods}; }
+inline constexpr RawKey CharKey(std::uint8_t c, std::uint8_t mods = 0) {
+  return {false, c, mods};
+}
+inline constexpr RawKey ExtKey(std::uint8_t sc, std::uint8_t mods = 0) {
+  return {true, sc, mods};
+}
 
 // Thrown by ReadKey when no key can ever come again (the terminal was closed,
 // the program was told to stop, a test script ran dry).

@@ -16,7 +16,8 @@ namespace stackard {
 inline constexpr int kScreenSlotCount = 3;
 
 struct Ui {
-  Ui(Terminal& t, Speaker& s, Clock& c) : terminal(t), speaker(s), clock(c), keyboard(t, screen, c) {}
+  Ui(Terminal& t, Speaker& s, Clock& c)
+      : terminal(t), speaker(s), clock(c), keyboard(t, screen, c) {}
 
   Terminal& terminal;
   Speaker& speaker;

@@ -58,7 +58,9 @@ inline constexpr RawKey kF1 = ExtKey(scan::kF1);
 inline constexpr RawKey kF2 = ExtKey(scan::kF2);
 inline constexpr RawKey kF4 = ExtKey(scan::kF4);
 inline constexpr RawKey kF8 = ExtKey(scan::kF8);
-constexpr RawKey Char(char c) { return CharKey(static_cast<std::uint8_t>(c)); }
+constexpr RawKey Char(char c) {
+  return CharKey(static_cast<std::uint8_t>(c));
+}
 }  // namespace key
 
 }  // namespace stackard::testing

@@ -43,6 +43,8 @@ RunResult TestApp::Run() {
   return app_->Run();
 }
 
-std::string TestApp::Row(int row, int from, int to) const { return screen().RowText(row, from, to); }
+std::string TestApp::Row(int row, int from, int to) const {
+  return screen().RowText(row, from, to);
+}
 
 }  // namespace stackard::testing
