@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "inventory/inventory_file.h"
-#include "support/fakes.h"
-#include "support/scripted_terminal.h"
+#include "support/bare_ui.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 #include "tui/ui.h"
 
 namespace stackard::testing {
 
-struct DirectUi {
+struct DirectUi : BareUi {
   DirectUi() {
     ui.keyboard.BindEscape([this] {
       ui.keyboard.SetEscape(TrapState::kOff);
@@ -31,18 +30,9 @@ struct DirectUi {
     file.Open();
   }
 
-  std::string Row(int row, int from = 1, int to = kCols) const {
-    return ui.screen.RowText(row, from, to);
-  }
-  int Fg(int row, int col) const { return AttrFg(ui.screen.At(row, col).attr); }
-  int Bg(int row, int col) const { return AttrBg(ui.screen.At(row, col).attr); }
   std::string DataFile() const { return dir.Read("Stackard.Dat"); }
 
   TempDir dir;
-  ScriptedTerminal term;
-  ToneLog tones;
-  FixedClock clock;
-  Ui ui{term, tones, clock};
   InventoryFile file{dir.path()};
 };
 
