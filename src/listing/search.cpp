@@ -56,7 +56,7 @@ void SaveParameterDisplay(Ui& ui) {
   DrawBox(ui, 4, 30, 7, 50, 6, 0);
   PrintAt(ui, 5, 33, "Parameters for", 11, 0);
   PrintAt(ui, 6, 33, "this listing-", 11, 0);
-  PrintAt(ui, 25, 65, std::string(15, ' '), 6, 0);
+  PrintAt(ui, 25, 65, std::string(15, ' '), 11, 0);
   DrawBox(ui, 21, 14, 23, 41, 0, 0);
   DrawBox(ui, 21, 32, 23, 48, 5, 0);
   PrintAt(ui, 22, 34, "Press any key", 6, 0);
