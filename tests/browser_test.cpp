@@ -307,6 +307,27 @@ TEST(RunBrowser, CounterIsRightAlignedInFourCellsEach) {
   EXPECT_EQ(r.Row(1, 68, 79), "   3 of  120");
 }
 
+TEST(Browser, AFileOfMoreCardsThanTheLimitShowsItsWholeCount) {
+  // Such a file comes from elsewhere; its counter keeps one width for the
+  // listing and ends where the usual one ends.
+  TestApp t;
+  std::string file = FileOf({MakeCard({})});
+  std::string all;
+  for (int i = 0; i < 10000; ++i) all += file;
+  t.dir.Write("Stackard.Dat", all);
+  t.term.Press(key::kSpace).Press(key::kEnter).Press(key::kEnter).Press(key::kEnter);
+  t.term.Press(key::kEnd);
+  TestApp u;
+  u.dir.Write("Stackard.Dat", all);
+  u.term.Press(key::kSpace).Press(key::kEnter).Press(key::kEnter).Press(key::kEnter);
+  u.term.Press(key::kEnd).Press(key::kHome);
+  t.Run();
+  u.Run();
+  EXPECT_EQ(t.Row(1, 66, 80), "10000 of 10000 ");
+  EXPECT_EQ(t.Fg(1, 66), 13);
+  EXPECT_EQ(u.Row(1, 66, 80), "    1 of 10000 ");
+}
+
 TEST(RunBrowser, ActionsContinueWhereTheyReturn) {
   struct Case {
     RawKey key;
