@@ -307,6 +307,52 @@ TEST(RunBrowser, CounterIsRightAlignedInFourCellsEach) {
   EXPECT_EQ(r.Row(1, 68, 79), "   3 of  120");
 }
 
+TEST(Browser, ControlBytesAnd255InAFileAreSortedAndShownAsStored) {
+  // Record 1 is all bytes 255 (Quantity -1), record 2 cycles through 0-31.
+  std::string high(300, '\xff');
+  std::string low(300, '\0');
+  for (std::size_t i = 0; i < low.size(); ++i) low[i] = static_cast<char>(i % 32);
+  low[57] = 7;  // Quantity 7
+  low[58] = 0;
+  for (bool second : {false, true}) {
+    TestApp t;
+    t.dir.Write("Stackard.Dat", high + low);
+    t.term.Press(key::kSpace).Press(key::kEnter).Press(key::kEnter);
+    for (int i = 0; i < 4; ++i) t.term.Press(key::kDown);  // "Team"
+    t.term.Press(key::kEnter);
+    if (second) t.term.Press(key::kDown);
+    t.Run();
+    const std::string& rec = second ? high : low;
+    EXPECT_EQ(t.Row(11, 17, 54), rec.substr(89, 38)) << second;
+    EXPECT_EQ(t.Row(16, 4, 77), rec.substr(152, 74)) << second;
+    EXPECT_EQ(t.Row(8, 16, 22), second ? "-1     " : " 7     ");
+    EXPECT_EQ(t.Fg(11, 54), 5);
+    EXPECT_EQ(t.screen().At(11, 55).ch, ' ');  // nothing written past the field
+    EXPECT_EQ(t.Row(1, 68, 79), second ? "   2 of    2" : "   1 of    2");
+  }
+}
+
+TEST(Browser, AFileOfMoreCardsThanTheLimitShowsItsWholeCount) {
+  // Such a file comes from elsewhere; its counter keeps one width for the
+  // listing and ends where the usual one ends.
+  TestApp t;
+  std::string file = FileOf({MakeCard({})});
+  std::string all;
+  for (int i = 0; i < 10000; ++i) all += file;
+  t.dir.Write("Stackard.Dat", all);
+  t.term.Press(key::kSpace).Press(key::kEnter).Press(key::kEnter).Press(key::kEnter);
+  t.term.Press(key::kEnd);
+  TestApp u;
+  u.dir.Write("Stackard.Dat", all);
+  u.term.Press(key::kSpace).Press(key::kEnter).Press(key::kEnter).Press(key::kEnter);
+  u.term.Press(key::kEnd).Press(key::kHome);
+  t.Run();
+  u.Run();
+  EXPECT_EQ(t.Row(1, 66, 80), "10000 of 10000 ");
+  EXPECT_EQ(t.Fg(1, 66), 13);
+  EXPECT_EQ(u.Row(1, 66, 80), "    1 of 10000 ");
+}
+
 TEST(RunBrowser, ActionsContinueWhereTheyReturn) {
   struct Case {
     RawKey key;

@@ -81,9 +81,15 @@ Step AfterAction(NextScreen next) {
 
 void ShowEntry(Ui& ui, InventoryFile& file, const Listing& listing) {
   file.Load(listing.CurrentRecord());
-  char counter[24];
-  std::snprintf(counter, sizeof counter, "%4d of %4d", listing.pos, listing.count);
-  PrintAt(ui, 1, 68, counter, 13, 0);
+  // Four cells a number. A file holding more cards than the program allows
+  // gets wider numbers, sized by the listing's room so that they keep one
+  // width while deletions shrink it; the counter ends where it always does.
+  std::size_t room = std::max(listing.record_no.size(), static_cast<std::size_t>(listing.count));
+  int digits = static_cast<int>(std::to_string(room).size());
+  int w = std::max(4, digits);
+  char counter[32];
+  int len = std::snprintf(counter, sizeof counter, "%*d of %*d", w, listing.pos, w, listing.count);
+  PrintAt(ui, 1, 80 - len, counter, 13, 0);
   const CardRecord& card = file.Buffer();
   for (const ValueCell& v : kValues) {
     if (v.field == Field::kQuantity) {
