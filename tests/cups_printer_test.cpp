@@ -3,6 +3,7 @@
 
 #include "platform/cups_printer.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -248,6 +249,16 @@ TEST(CupsPrinter, PrintsRawBytesToTheDefaultQueueAndSeesItsFaults) {
     ASSERT_TRUE(PrivateCups::Run("cupsdisable q"));
     EXPECT_FALSE(port.Ready());
     port.AbortJob();
+    // Held in the stopped queue, whole, under the program's name.
+    {
+      cups_job_t* jobs = nullptr;
+      int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "q", 0, CUPS_WHICHJOBS_ACTIVE);
+      ASSERT_EQ(n, 1);
+      EXPECT_STREQ(jobs[0].title, "Stackard");
+      EXPECT_STREQ(jobs[0].format, "application/vnd.cups-raw");
+      EXPECT_EQ(jobs[0].state, IPP_JSTATE_PENDING);
+      cupsFreeJobs(n, jobs);
+    }
     ASSERT_TRUE(PrivateCups::Run("cupsenable q"));
     ASSERT_TRUE(Eventually([&] { return fs::exists(cups.Out("q")); })) << cups.Log();
     EXPECT_EQ(ReadFile(cups.Out("q")), "page 1\r\n\f");

@@ -613,6 +613,44 @@ TEST(PrintJourney, APrinterFaultIsReportedThenTheBrowserIsBack) {
   EXPECT_EQ(t.Row(25, 79, 79), " ");
 }
 
+// F1 struck while the job prints: the help opens over the printing message at
+// the browser's line, and once closed the job goes on and ends as without it.
+TEST(PrintJourney, HelpDuringTheJobThenTheJobGoesOn) {
+  auto printing = [](Journey& b) {
+    b.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter});
+  };
+  {
+    Journey j;
+    printing(j);
+    j.t.term.Ahead(key::kF1);  // typed while the job runs; the help then waits
+    TestApp& t = j.Run();
+    EXPECT_EQ(t.Row(6, 12, 18), "Line 76");
+    EXPECT_FALSE(t.printer.bytes.empty());
+    EXPECT_FALSE(t.printer.bytes.ends_with("End of Listing--  \f"));
+    EXPECT_EQ(t.printer.jobs_ended, 0);
+  }
+  Journey plain;
+  printing(plain);
+  TestApp& without = plain.Run();
+  Journey j;
+  printing(j);
+  j.t.term.Ahead(key::kF1);
+  TestApp& t = j.Keys({key::kEsc}).Run();
+  EXPECT_EQ(t.printer.bytes, without.printer.bytes);
+  EXPECT_EQ(t.printer.jobs_ended, 1);
+  // The same screen; only the invisible colour of a blank may differ, as the
+  // help gives back the colour of the cell under the cursor.
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      const Cell a = t.screen().At(r, c), b = without.screen().At(r, c);
+      EXPECT_EQ(a.ch, b.ch) << r << "," << c;
+      EXPECT_EQ(a.ch == ' ' ? AttrBg(a.attr) : a.attr, b.ch == ' ' ? AttrBg(b.attr) : b.attr)
+          << r << "," << c;
+    }
+  }
+  ExpectCounter(t, "   2 of    3");
+}
+
 // ---------------------------------------------------------------------------
 // What the screens leave on rows 23 and 25 when they hand back to the
 // browser: the key line is drawn over row 25 without clearing it first.

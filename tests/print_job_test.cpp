@@ -359,6 +359,48 @@ TEST(PrintJob, HelpKeyDuringTheJobOpensHelpAndTheJobGoesOn) {
   EXPECT_EQ(t.printer.jobs_ended, 1);
 }
 
+// A full file of 9999 cards: F1 struck at any moment is served as soon as the
+// piece being sent has gone, and the job then prints on to its end.
+TEST(PrintJob, HelpKeyIsServedAfterThePieceInFlightOfALongJob) {
+  struct TypingPrinter : CapturePrinter {
+    bool Write(std::string_view b) override {
+      bool ok = CapturePrinter::Write(b);
+      if (!typed && static_cast<long>(bytes.size()) >= type_at) {
+        typed_at = bytes.size();
+        term->Ahead(key::kF1);
+        typed = true;
+      }
+      return ok;
+    }
+    ScriptedTerminal* term = nullptr;
+    long type_at = 0;
+    bool typed = false;
+    std::size_t typed_at = 0;
+  };
+  PrintTest t(kMaxRecords);
+  TypingPrinter typing;
+  std::vector<std::size_t> help_at;  // bytes printed when help opened
+  t.ui.keyboard.BindHelp([&] { help_at.push_back(typing.bytes.size()); });
+  t.port = &typing;
+  for (long at : {1000L, 3'000'000L}) {
+    SCOPED_TRACE(at);
+    help_at.clear();
+    typing = TypingPrinter{};
+    typing.term = &t.term;
+    typing.type_at = at;
+    t.term.Press(key::kEnter).Press(key::kEnter);
+    t.Run();
+    ASSERT_TRUE(typing.typed);
+    ASSERT_EQ(help_at.size(), 1u);
+    EXPECT_EQ(help_at[0], typing.typed_at);
+    const std::string& b = typing.bytes;
+    EXPECT_EQ(std::count(b.begin(), b.end(), '\f'), 3333);
+    EXPECT_NE(b.find("Page 3333 \r\n"), std::string::npos);
+    EXPECT_TRUE(b.ends_with("*\r\n\r\nEnd of Listing--  \f"));
+    EXPECT_EQ(typing.jobs_ended, 1);
+  }
+}
+
 TEST(PrintJob, HelpKeyAtTheChoiceAndTheReadyPrompt) {
   PrintTest t(1);
   int helps = 0;
