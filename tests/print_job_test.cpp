@@ -71,6 +71,34 @@ TEST(PrintJob, AllPrintsThreeCardsToAPage) {
   }
 }
 
+// The terminal, not just the screen in memory, shows "Printing in progress"
+// by the time the page goes to a printer that may be slow to take it.
+TEST(PrintJob, ProgressMessageIsOnTheTerminalBeforeEachPageIsSent) {
+  struct WatchingPrinter : CapturePrinter {
+    explicit WatchingPrinter(const ScriptedTerminal& t) : term(t) {}
+    bool Write(std::string_view b) override {
+      std::string row;
+      for (int c = 2; c <= 44; ++c)
+        row.push_back(static_cast<char>(term.shown[24 * kCols + c - 1].ch));
+      rows_at_header.push_back(b.find("Baseball Card Listing") != std::string_view::npos ? row
+                                                                                         : "");
+      return CapturePrinter::Write(b);
+    }
+    const ScriptedTerminal& term;
+    std::vector<std::string> rows_at_header;
+  };
+  PrintTest t(4);
+  WatchingPrinter watching(t.term);
+  t.port = &watching;
+  t.term.Press(key::kEnter).Press(key::kEnter);
+  EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+  std::vector<std::string> shown;
+  for (const std::string& r : watching.rows_at_header)
+    if (!r.empty()) shown.push_back(r);
+  const std::string message = "Printing in progress--   Please stand by...";
+  EXPECT_EQ(shown, (std::vector<std::string>{message, message}));
+}
+
 TEST(PrintJob, FourCardsSecondPageStartsWithEmptyLineAndPage2) {
   PrintTest t(4);
   t.term.Press(key::kEnter).Press(key::kEnter);

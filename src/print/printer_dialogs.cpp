@@ -48,6 +48,9 @@ void ShowPrintingMessage(Ui& ui) {
   ui.speaker.Play(MakeTone(1000, 2));
   PrintAt(ui, 25, 2, "Printing in progress--   ", 12, 0);
   PrintAt(ui, 25, 27, "Please stand by...", 6, 0);
+  // The spooler may take its time over the page: show the message now, not
+  // at the next frame.
+  ui.keyboard.Present();
 }
 
 void PrintPageHeader(Ui& ui, PrinterChannel& printer, int page) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/terminal.h"
+#include "tui/text_screen.h"
 
 namespace stackard::testing {
 
@@ -18,7 +19,10 @@ struct ScriptKey {
 
 class ScriptedTerminal : public Terminal {
  public:
-  void Present(const TextScreen&) override { ++presents; }
+  void Present(const TextScreen& screen) override {
+    ++presents;
+    shown = screen.Cells();
+  }
   std::optional<RawKey> ReadKey(int timeout_ms) override;
   void Bell() override { ++bells; }
 
@@ -32,6 +36,7 @@ class ScriptedTerminal : public Terminal {
   std::size_t Left() const { return script_.size(); }
 
   int presents = 0;
+  ScreenCells shown{};  // what the last Present showed
   int bells = 0;
 
  private:
