@@ -251,11 +251,15 @@ TEST(HelpScreen, LinesPast220AreBlank) {
 
 TEST(HelpScreen, EveryKeyInTheHelpClicks) {
   HelpApp t;
+  // F1 is no event inside the help: it is read, clicks and does nothing.
   t.term.Press(key::kF1).Press(key::Char('q')).Press(key::kDown).Press(key::kUp);
+  t.term.Press(key::kF1);
   t.Run();
   int clicks = 0;
   for (const Tone& x : t.tones.tones) clicks += x == kClickTone;
-  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(clicks, 4);
+  EXPECT_EQ(t.Top(), 1);
+  EXPECT_EQ(t.ErrorClicks(), 0);
 }
 
 TEST(HelpScreen, MainMenuOpensAtTheHighlightedChoice) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bare_ui.h"
 #include "support/test_app.h"
 #include "tui/primitives.h"
 
@@ -764,6 +765,202 @@ TEST(HelpJourney, ClosingTheHelpGivesTheBrowserBackCellForCell) {
               b.Keys({key::kF1, key::kDown, key::kEsc});
             }),
             ScreenAfter(browsing));
+}
+
+// The two key events and the cursor on every screen where the program
+// waits, as the screens switch them.
+TEST(ScreenEvents, EachScreenArmsHoldsOrSwitchesOffF1AndEsc) {
+  using S = TrapState;
+  struct Case {
+    const char* name;
+    std::function<void(Journey&)> keys;
+    S help, escape;
+    bool cursor;
+    bool one_card = false;
+    bool printer_ready = true;
+  };
+  const RawKey F1 = key::kF1, Esc = key::kEsc;
+  const Case cases[] = {
+      {"main menu", [](Journey&) {}, S::kArmed, S::kOff, false},
+      {"quit prompt",
+       [](Journey& j) {
+         j.Keys({key::kUp, key::kEnter});
+       },
+       S::kArmed, S::kOff, false},
+      {"listing choice", [](Journey& j) { j.Keys({key::kEnter}); }, S::kArmed, S::kOff, false},
+      {"sort field menu",
+       [](Journey& j) {
+         j.Keys({key::kEnter, key::kEnter});
+       },
+       S::kArmed, S::kOff, false},
+      {"browser", [](Journey& j) { j.TeamListing(); }, S::kArmed, S::kOff, false},
+      {"modify, choosing the row", [](Journey& j) { j.TeamListing().Keys({key::kF4}); }, S::kArmed,
+       S::kOff, false},
+      {"modify, typing the text",
+       [](Journey& j) {
+         j.TeamListing().Keys({key::kF4, key::kEnter});
+       },
+       S::kArmed, S::kOff, true},
+      {"delete question", [](Journey& j) { j.TeamListing().Keys({key::kF8}); }, S::kArmed, S::kOff,
+       false},
+      {"print choice", [](Journey& j) { j.TeamListing().Keys({key::kF2}); }, S::kArmed, S::kOff,
+       false},
+      {"ready prompt",
+       [](Journey& j) {
+         j.TeamListing().Keys({key::kF2, key::kEnter});
+       },
+       S::kArmed, S::kOff, false},
+      {"printer problem",
+       [](Journey& j) {
+         j.TeamListing().Keys({key::kF2, key::kEnter, key::kEnter});
+       },
+       S::kArmed, S::kOff, false, false, false},
+      {"search values",
+       [](Journey& j) {
+         j.Keys({key::kEnter, key::kDown, key::kEnter});
+       },
+       S::kArmed, S::kArmed, true},
+      {"search values all empty",
+       [](Journey& j) {
+         j.Keys({key::kEnter, key::kDown, key::kEnter}).Repeat(key::kEnter, 10);
+       },
+       S::kArmed, S::kArmed, false},
+      {"search found nothing", [](Journey& j) { j.Search("mets"); }, S::kArmed, S::kOff, false},
+      {"search parameters shown", [](Journey& j) { j.Search("braves").Keys({key::kIns}); },
+       S::kArmed, S::kOff, false},
+      {"add form",
+       [](Journey& j) {
+         j.Keys({key::kDown, key::kEnter});
+       },
+       S::kArmed, S::kArmed, true},
+      {"help over the add form",
+       [F1](Journey& j) {
+         j.Keys({key::kDown, key::kEnter, F1});
+       },
+       S::kOff, S::kOff, false},
+      {"add form after the help",
+       [F1, Esc](Journey& j) {
+         j.Keys({key::kDown, key::kEnter, F1, Esc});
+       },
+       S::kArmed, S::kArmed, true},
+      {"help over the search values",
+       [F1](Journey& j) {
+         j.Keys({key::kEnter, key::kDown, key::kEnter, F1});
+       },
+       S::kOff, S::kOff, false},
+      {"help over the modify text",
+       [F1](Journey& j) {
+         j.TeamListing().Keys({key::kF4, key::kEnter, F1});
+       },
+       S::kOff, S::kOff, false},
+      {"modify text after the help",
+       [F1, Esc](Journey& j) {
+         j.TeamListing().Keys({key::kF4, key::kEnter, F1, Esc});
+       },
+       S::kArmed, S::kOff, false},
+      {"main menu after Esc in the add form",
+       [Esc](Journey& j) {
+         j.Keys({key::kDown, key::kEnter}).Type("19").Keys({Esc});
+       },
+       S::kArmed, S::kOff, false},
+      {"file emptied notice",
+       [](Journey& j) {
+         j.TeamListing().Keys({key::kF8, key::Char('y')});
+       },
+       S::kArmed, S::kOff, false, true},
+      {"add form after the file was emptied",
+       [](Journey& j) {
+         j.TeamListing().Keys({key::kF8, key::Char('y'), key::kSpace});
+       },
+       S::kArmed, S::kArmed, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journey j(c.one_card ? std::vector<CardRecord>{Aaron()} : Teams());
+    j.t.printer.ready = c.printer_ready;
+    c.keys(j);
+    TestApp& t = j.Run();
+    EXPECT_TRUE(t.term.Empty());
+    EXPECT_EQ(t.app().ui.keyboard.Help(), c.help);
+    EXPECT_EQ(t.app().ui.keyboard.Escape(), c.escape);
+    EXPECT_EQ(t.screen().CursorVisible(), c.cursor);
+  }
+}
+
+// F1 in the middle of a print job: the help opens over the job's screen,
+// and once it is closed the job prints on to the end.
+TEST(HelpJourney, DuringThePrintJobTheJobGoesOnAfterTheHelp) {
+  auto printing = [](Journey& b) {
+    b.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter});
+  };
+  Journey plain;
+  printing(plain);
+  TestApp& p = plain.Run();
+  const std::string paper = p.printer.bytes;
+  {
+    Journey j;
+    printing(j);
+    j.t.term.Ahead(key::kF1);
+    TestApp& t = j.Run();
+    EXPECT_EQ(t.Row(4, 12, 23), "Help Screen ");
+    EXPECT_EQ(t.Row(6, 12, 18), "Line 76");
+    EXPECT_LT(t.printer.bytes.size(), paper.size());  // stopped while the help is open
+    EXPECT_FALSE(t.screen().CursorVisible());
+  }
+  Journey j;
+  printing(j);
+  j.t.term.Ahead(key::kF1);
+  TestApp& t = j.Keys({key::kEsc}).Run();
+  EXPECT_EQ(t.printer.bytes, paper);
+  EXPECT_EQ(t.printer.jobs_ended, 1);
+  // What shows is the same; a blank may keep the colour the help put back
+  // (that of the cell under the cursor) as its unseen foreground.
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell &got = t.screen().At(r, c), &want = p.screen().At(r, c);
+      EXPECT_EQ(got.ch, want.ch) << r << "," << c;
+      if (want.ch == ' ') {
+        EXPECT_EQ(AttrBg(got.attr), AttrBg(want.attr)) << r << "," << c;
+      } else {
+        EXPECT_EQ(got.attr, want.attr) << r << "," << c;
+      }
+    }
+  }
+  EXPECT_FALSE(t.screen().CursorVisible());
+  EXPECT_EQ(t.app().ui.keyboard.Help(), TrapState::kArmed);
+  EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
+}
+
+// F1 struck twice while the listing is sorted opens the help once, over
+// the first card; after Esc the browser waits for its key.
+TEST(HelpJourney, TwoPressesWhileSortingOpenTheHelpOnce) {
+  auto listing = [](Journey& b) { b.TeamListing(); };
+  Journey j;
+  j.Keys({key::kEnter, key::kEnter}).Repeat(key::kDown, 4).Keys({key::kEnter});
+  j.t.term.Ahead(key::kF1).Ahead(key::kF1);
+  TestApp& t = j.Keys({key::kEsc}).Run();
+  EXPECT_EQ(t.screen().Cells(), ScreenAfter(listing));
+  EXPECT_EQ(t.app().ui.keyboard.Help(), TrapState::kArmed);
+  // One click for the Esc that closed the help; nothing else was read in it.
+  int clicks = 0;
+  for (const Tone& x : t.tones.tones) clicks += x == kClickTone;
+  Journey k;
+  listing(k);
+  int plain_clicks = 0;
+  for (const Tone& x : k.Run().tones.tones) plain_clicks += x == kClickTone;
+  EXPECT_EQ(clicks, plain_clicks + 1);
+}
+
+// Esc struck ahead while the add form has Esc armed still abandons it.
+TEST(ScreenEvents, EscTypedAheadInTheAddFormAbandonsIt) {
+  Journey j;
+  j.Keys({key::kDown, key::kEnter}).Type("1990").Keys({key::kEnter});
+  j.t.term.Ahead(key::kEsc);
+  TestApp& t = j.Run();
+  EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
+  EXPECT_EQ(t.Bg(10, 30), 7);
+  EXPECT_EQ(t.DataFile(), FileOf(Teams()));
+  EXPECT_FALSE(t.app().ui.add_entry_active);
 }
 
 // ---------------------------------------------------------------------------

@@ -348,6 +348,57 @@ TEST(ProgramEnd, InputClosedKeepsEveryCardAndDropsAnEmptyFile) {
   }
 }
 
+// F1 over the quit prompt and the two refusals: the help opens at the line
+// of the highlighted choice, and once it is closed the prompt or the
+// refusal is back and still waits for its key.
+TEST(MainMenu, HelpOverThePromptAndTheRefusalsThenTheyGoOn) {
+  struct Case {
+    const char* name;
+    int records;
+    std::vector<RawKey> to_prompt;  // from the title page
+    int help_line;
+    RawKey answer;
+    int highlighted;  // after the answer
+  };
+  const std::vector<Case> cases = {
+      {"quit prompt", 1, {key::kUp, key::kEnter}, 204, key::Char('n'), 8},
+      {"no items to see", 0, {key::kUp, key::kEnter}, 46, key::Char('x'), 10},
+      {"no more than 9999", 9999, {key::kDown, key::kEnter}, 91, key::Char('x'), 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto script = [&](TestApp& t, bool help) {
+      t.WriteNumberedHelp();
+      t.dir.Write("Stackard.Dat", std::string(static_cast<std::size_t>(c.records) * 300, 'x'));
+      t.term.Press(key::kSpace);
+      for (RawKey k : c.to_prompt) t.term.Press(k);
+      if (help) t.term.Press(key::kF1).Press(key::kEsc);
+    };
+    TestApp opened;
+    script(opened, false);
+    opened.term.Press(key::kF1);
+    opened.Run();
+    const std::string top = "Line " + std::to_string(c.help_line);
+    EXPECT_EQ(opened.Row(6, 12, 11 + static_cast<int>(top.size())), top);
+
+    TestApp plain, closed;
+    script(plain, false);
+    script(closed, true);
+    plain.Run();
+    closed.Run();
+    EXPECT_EQ(closed.screen().Cells(), plain.screen().Cells());
+
+    TestApp answered;
+    script(answered, true);
+    answered.term.Press(c.answer);
+    EXPECT_EQ(answered.Run(), RunResult::kInputClosed);
+    EXPECT_EQ(Highlighted(answered), c.highlighted);
+    EXPECT_EQ(answered.Row(15, 30, 48), std::string(19, ' '));
+    EXPECT_EQ(answered.Row(25, 2, 10), " F1  Help");
+    EXPECT_EQ(answered.Row(25, 11, 79), std::string(69, ' '));
+  }
+}
+
 // --- start-up ---
 
 TEST(StartUp, ADosFileInCapitalsIsUsedAndKept) {
