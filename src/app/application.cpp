@@ -145,7 +145,6 @@ NextScreen Application::MainMenu() {
       GetKey(ui);
     } while (ui.key_text != 'y' && ui.key_text != 'n');
     if (ui.key_text == 'y') return NextScreen::kProgramEnd;
-    ui.screen.SetColor(6, 0);
     ui.screen.Repeat(15, 30, ' ', 19);
     menu_choice = file.RecordCount() == 0 ? 2 : 1;
     ClearMessageLine(ui);
