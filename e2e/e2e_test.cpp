@@ -59,6 +59,7 @@ struct CellView {
   int bg = -1;
   bool bold = false;
   bool blink = false;
+  bool reverse = false;
 
   bool operator==(const CellView&) const = default;
 };
@@ -66,7 +67,9 @@ struct CellView {
 // One run of the program: a temp directory, a pty, an emulator behind it.
 class Session {
  public:
-  Session(int cols, int rows, std::map<std::string, std::string> env = {})
+  // `command` runs instead of the program itself when given (a shell, say).
+  Session(int cols, int rows, std::map<std::string, std::string> env = {},
+          std::vector<std::string> command = {})
       : cols_(cols), rows_(rows) {
     std::string tmpl = (fs::temp_directory_path() / "stackard-e2e-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
@@ -97,6 +100,13 @@ class Session {
         unsetenv(v);
       }
       for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+      if (!command.empty()) {
+        std::vector<char*> argv;
+        for (std::string& a : command) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+      }
       execl(STACKARD_BINARY, STACKARD_BINARY, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -165,6 +175,7 @@ class Session {
     if (VTERM_COLOR_IS_INDEXED(&c.bg)) v.bg = c.bg.indexed.idx;
     v.bold = c.attrs.bold;
     v.blink = c.attrs.blink;
+    v.reverse = c.attrs.reverse;
     return v;
   }
 
@@ -172,6 +183,14 @@ class Session {
     std::string s;
     for (int c = from; c <= to; ++c) s += Utf8(Cell(row, c).ch);
     return s;
+  }
+
+  // Whether `text` stands anywhere on the screen.
+  bool Shows(const std::string& text) const {
+    for (int r = 1; r <= rows_; ++r) {
+      if (Text(r, 1, cols_).find(text) != std::string::npos) return true;
+    }
+    return false;
   }
 
   std::vector<CellView> Snapshot() const {
@@ -368,6 +387,44 @@ TEST(EndToEnd, TermSignalEndsTheRunCleanly) {
   EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
   EXPECT_FALSE(s.AltScreen());
   EXPECT_TRUE(s.CursorVisible());
+}
+
+// Terminals with no alternate screen: the program's last picture must not
+// stay behind under the shell's prompt.
+TEST(EndToEnd, WithoutAnAlternateScreenTheScreenIsClearedAtTheEnd) {
+  for (const char* term : {"vt100", "linux"}) {
+    Session s(80, 25, {{"TERM", term}});
+    GoToMainMenu(s);
+    s.Type(kDown);  // with no colours the highlight is reverse video
+    ASSERT_TRUE(s.WaitUntil([&] {
+      CellView v = s.Cell(14, 30);
+      return v.reverse || v.bg == Ansi(7);
+    })) << term;
+    s.Type(kEnter);
+    ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n")) << term;
+    s.Type("y");
+    EXPECT_EQ(s.WaitExit(), std::optional<int>(0)) << term;
+    EXPECT_FALSE(s.Shows("Quit program...")) << term;
+    EXPECT_FALSE(s.Shows("Main Menu")) << term;
+  }
+}
+
+// Ctrl+Z in a job-control shell, then the shell's kill (which also sends
+// SIGCONT): the program ends instead of stopping again for tty output, and the
+// shell has a sane terminal.
+TEST(EndToEnd, SuspendedThenKilledFromTheShellEndsCleanly) {
+  Session s(80, 25, {{"PS1", "$ "}, {"HISTFILE", "/dev/null"}},
+            {"bash", "--norc", "--noprofile", "-i"});
+  ASSERT_TRUE(s.WaitForText(1, 1, "$ "));
+  s.Type(std::string(STACKARD_BINARY) + "\r");
+  GoToMainMenu(s);
+  s.Type("\x1a");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Stopped"); }));
+  s.Type("kill %1; sleep 1; jobs\r");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Done"); }));
+  s.Type("stty -a | grep -q -- -icanon && echo R\"\"AW || echo SA\"\"NE\r");
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Shows("SANE"); }));
+  EXPECT_FALSE(s.Shows("tty output"));
 }
 
 TEST(EndToEnd, HangupEndsTheRunCleanly) {

@@ -307,7 +307,7 @@ void NcursesTerminal::Present(const TextScreen& screen) {
 }
 
 void NcursesTerminal::Draw() {
-  if (!started_ || !last_) return;
+  if (!started_ || !last_ || suspended_) return;
   if (TooSmall()) {
     erase();
     mvaddnstr(0, 0, kEnlarge, COLS);
@@ -371,13 +371,13 @@ void NcursesTerminal::Draw() {
 }
 
 void NcursesTerminal::HandleSignals() {
-  if (!started_) return;
+  if (!started_ || suspended_) return;
   DrainWake();
   if (g_suspend) {
     g_suspend = 0;
     Suspend();
   }
-  if (g_continued) {
+  if (g_continued && !g_stop) {
     // Stopped from outside: the shell may have reset the tty modes.
     g_continued = 0;
     reset_prog_mode();
@@ -405,6 +405,13 @@ void NcursesTerminal::Suspend() {
   Handle(SIGTSTP, OnSuspend);
   g_continued = 0;
   g_suspend = 0;
+  if (g_stop) {
+    // Ended while stopped (the shell's kill sends SIGCONT too): the terminal
+    // is the shell's again and was given back already. Taking it from the
+    // background would only stop us again for tty output, for good.
+    suspended_ = true;
+    return;
+  }
   reset_prog_mode();
   cursor_state_ = -1;
   Resize();
@@ -415,6 +422,7 @@ std::optional<RawKey> NcursesTerminal::NextKey(std::int64_t now) {
   while (std::optional<RawKey> key = decoder_.Next(now)) {
     if (!key->extended && key->code == 26 && key->mods == 0) {  // Ctrl+Z
       Suspend();
+      if (g_stop) return std::nullopt;
       now = NowMs();
       continue;
     }
@@ -477,10 +485,28 @@ void NcursesTerminal::Bell() {
 void NcursesTerminal::Shutdown() {
   if (!started_) return;
   started_ = false;
-  if (shape_state_ >= 0 && reset_shape_ != nullptr) putp(reset_shape_);
-  shape_state_ = -1;
-  curs_set(1);
-  endwin();
+  if (!suspended_) {
+    // From the background (stopped from outside, then ended) the terminal
+    // is still given back, instead of stopping the program for tty output.
+    struct sigaction ttou {};
+    ttou.sa_handler = SIG_IGN;
+    sigemptyset(&ttou.sa_mask);
+    struct sigaction old_ttou {};
+    sigaction(SIGTTOU, &ttou, &old_ttou);
+    if (shape_state_ >= 0 && reset_shape_ != nullptr) putp(reset_shape_);
+    shape_state_ = -1;
+    curs_set(1);
+    endwin();
+    // Without an alternate screen the program's last picture would stay
+    // under the shell's prompt.
+    const char* clear = TermString("clear");
+    if (TermString("rmcup") == nullptr && clear != nullptr) {
+      putp(clear);
+      std::fflush(stdout);
+    }
+    sigaction(SIGTTOU, &old_ttou, nullptr);
+  }
+  suspended_ = false;
   delscreen(static_cast<SCREEN*>(screen_));
   screen_ = nullptr;
   if (g_active == this) g_active = nullptr;

@@ -46,6 +46,7 @@ class NcursesTerminal : public Terminal {
   std::optional<RawKey> NextKey(std::int64_t now);
 
   bool started_ = false;
+  bool suspended_ = false;  // given back at a Ctrl+Z and not taken again
   void* screen_ = nullptr;  // ncurses' SCREEN
   std::unique_ptr<TextScreen> last_;
   KeyDecoder decoder_;
