@@ -1,7 +1,7 @@
 // Writes an inventory file for trying Stackard by hand:
 //   make_cards COUNT [FILE]   COUNT generated cards (default file Stackard.Dat)
 //   make_cards --bytes [FILE] four cards whose fields hold every byte 0..255
-// Build: c++ -std=c++20 -Isrc -Ibench tools/make_cards.cpp src/inventory/card_record.cpp
+// Built with the benchmarks (-DSTACKARD_BENCH=ON) as make_cards.
 
 #include <cstdio>
 #include <cstdlib>
