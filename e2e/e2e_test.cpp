@@ -183,6 +183,7 @@ TEST(EndToEnd, WorksWithNoSoundDevice) {
     ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(10, 30).bg == Ansi(7); }));
     s.Type(kEnter);
     ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
+    EXPECT_TRUE(s.WaitUntil([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
     for (const char* prompt :
          {"Enter the year", "e.g.:  Topps", "e.g.:  Standard", "Enter the number of the card",
           "Enter the number of this", "Use a LastName", "Enter the team", "Enter the player's",
@@ -198,6 +199,7 @@ TEST(EndToEnd, WorksWithNoSoundDevice) {
     s.Type("y");
     EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
     EXPECT_EQ(s.Bells(), 1);
+    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);  // the terminal's own again
     EXPECT_EQ(fs::file_size(s.Dir() / "Stackard.Dat"), 300u);
   }
   fs::remove_all(tmpl);
