@@ -166,6 +166,13 @@ const char* TermString(const char* cap) {
   return s;
 }
 
+// putp() writes through stdio, not through ncurses' own output: flushed at
+// once, or the string would wait in the buffer until the program ends.
+void SendNow(const char* s) {
+  putp(s);
+  std::fflush(stdout);
+}
+
 // The terminal description's own key strings, where they are escape sequences.
 std::vector<std::pair<std::string, RawKey>> TerminfoKeys() {
   struct Cap {
@@ -362,7 +369,7 @@ void NcursesTerminal::Draw() {
   if (want != 0 && set_shape_ != nullptr) {
     int shape = want == 2 ? 1 : 3;  // blinking block, blinking underline
     if (shape != shape_state_) {
-      putp(tiparm(set_shape_, shape));
+      SendNow(tiparm(set_shape_, shape));
       shape_state_ = shape;
     }
   }
@@ -392,7 +399,7 @@ void NcursesTerminal::HandleSignals() {
 }
 
 void NcursesTerminal::Suspend() {
-  if (shape_state_ >= 0 && reset_shape_ != nullptr) putp(reset_shape_);
+  if (shape_state_ >= 0 && reset_shape_ != nullptr) SendNow(reset_shape_);
   shape_state_ = -1;
   endwin();
   Handle(SIGTSTP, SIG_DFL);
@@ -493,7 +500,7 @@ void NcursesTerminal::Shutdown() {
     sigemptyset(&ttou.sa_mask);
     struct sigaction old_ttou {};
     sigaction(SIGTTOU, &ttou, &old_ttou);
-    if (shape_state_ >= 0 && reset_shape_ != nullptr) putp(reset_shape_);
+    if (shape_state_ >= 0 && reset_shape_ != nullptr) SendNow(reset_shape_);
     shape_state_ = -1;
     curs_set(1);
     endwin();
@@ -501,8 +508,7 @@ void NcursesTerminal::Shutdown() {
     // under the shell's prompt.
     const char* clear = TermString("clear");
     if (TermString("rmcup") == nullptr && clear != nullptr) {
-      putp(clear);
-      std::fflush(stdout);
+      SendNow(clear);
     }
     sigaction(SIGTTOU, &old_ttou, nullptr);
   }
