@@ -46,7 +46,6 @@ void Application::StartUp() {
   s.SetColor(0, 0);
   s.ShowCursor(false);
   s.Clear();
-  ResetKeyboardFlags(ui);
   file.Open();
   ui.keyboard.BindHelp([this] { HelpScreen(ui, help); });
   ui.keyboard.BindEscape([this] { EscapeHandler(); });
@@ -195,7 +194,6 @@ void Application::CloseFiles() {
 
 void Application::ProgramEnd() {
   CloseFiles();
-  ResetKeyboardFlags(ui);
   ui.screen.SetColor(7, 0);
   ui.screen.Clear();
   ui.screen.ShowCursor(false);

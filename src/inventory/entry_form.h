@@ -35,8 +35,6 @@ inline constexpr std::array<FormRow, kFieldCount> kFormLayout = {{
     {19, 74, 192, "Comments-", "Enter any comments here...", Field::kComments},
 }};
 
-inline constexpr int kQuantityRow = 5;  // 1-based row of Quantity in the layout
-
 // Where a row's text stands: column 17 of its row, or two rows lower at
 // column 4 for the boxed rows.
 struct FormPlace {

@@ -1,7 +1,6 @@
 #include "inventory/inventory_file.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <system_error>
 #include <type_traits>
 
 #include "platform/fatal_error.h"

@@ -130,9 +130,6 @@ void GetKey(Ui& ui) {
   KeyClick(ui);
 }
 
-// A terminal has no lock states of its own for the program to clear.
-void ResetKeyboardFlags(Ui&) {}
-
 void SaveScreen(Ui& ui, int slot) {
   ui.slots.at(static_cast<std::size_t>(slot - 1)) = ui.screen.Cells();
 }

@@ -36,7 +36,6 @@ void ErrorBuzz(Ui& ui);
 void FlushKeys(Ui& ui);
 void WaitAnyKey(Ui& ui);
 void GetKey(Ui& ui);
-void ResetKeyboardFlags(Ui& ui);
 
 void SaveScreen(Ui& ui, int slot);
 void RestoreScreen(Ui& ui, int slot);
