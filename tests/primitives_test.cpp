@@ -228,6 +228,22 @@ TEST(NumberForm, SignDigitsTrailingBlank) {
   EXPECT_EQ(NumberForm(-32768), "-32768 ");
 }
 
+TEST(MenuStep, DownAndSpaceGoOnUpGoesBackBothWrapping) {
+  struct Case {
+    int key, line, lines, want;
+    bool taken;
+  };
+  for (Case c :
+       {Case{scan::kDown, 1, 3, 2, true}, Case{scan::kDown, 3, 3, 1, true},
+        Case{' ', 2, 3, 3, true}, Case{scan::kUp, 2, 3, 1, true}, Case{scan::kUp, 1, 3, 3, true},
+        Case{scan::kDown, 2, 2, 1, true}, Case{scan::kUp, 1, 2, 2, true}, Case{13, 2, 3, 2, false},
+        Case{scan::kPgDn, 2, 3, 2, false}}) {
+    int line = c.line;
+    EXPECT_EQ(MenuStep(c.key, line, c.lines), c.taken) << c.key << " at " << c.line;
+    EXPECT_EQ(line, c.want) << c.key << " at " << c.line;
+  }
+}
+
 // --- key events ---
 
 struct Events : BareUi {

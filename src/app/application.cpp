@@ -104,13 +104,7 @@ NextScreen Application::MainMenu() {
         if (current) ui.help_topic_line = kMenu[i].help_line;
       }
       GetKey(ui);
-      if (ui.key_code == 80 || ui.key_code == 32) {
-        menu_choice = menu_choice % 3 + 1;
-      } else if (ui.key_code == 72) {
-        menu_choice = menu_choice == 1 ? 3 : menu_choice - 1;
-      } else if (ui.key_code == 13) {
-        break;
-      }
+      if (!MenuStep(ui.key_code, menu_choice, 3) && ui.key_code == 13) break;
     }
     if (menu_choice == 1) {
       if (file.RecordCount() == 0) {

@@ -39,21 +39,9 @@ bool ChooseRow(Ui& ui, int& field) {
   for (;;) {
     DrawLabels(ui, field);
     GetKey(ui);
-    switch (ui.key_code) {
-      case 80:
-      case 32:
-        field = field % kFieldCount + 1;
-        break;
-      case 72:
-        field = field == 1 ? kFieldCount : field - 1;
-        break;
-      case 13:
-        return true;
-      case 27:
-        return false;
-      default:
-        break;
-    }
+    if (MenuStep(ui.key_code, field, kFieldCount)) continue;
+    if (ui.key_code == 13) return true;
+    if (ui.key_code == 27) return false;
   }
 }
 

@@ -130,6 +130,17 @@ void GetKey(Ui& ui) {
   KeyClick(ui);
 }
 
+bool MenuStep(int key_code, int& line, int lines) {
+  if (key_code == scan::kDown || key_code == ' ') {
+    line = line % lines + 1;
+  } else if (key_code == scan::kUp) {
+    line = line == 1 ? lines : line - 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void SaveScreen(Ui& ui, int slot) {
   ui.slots.at(static_cast<std::size_t>(slot - 1)) = ui.screen.Cells();
 }

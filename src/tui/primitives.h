@@ -37,6 +37,11 @@ void FlushKeys(Ui& ui);
 void WaitAnyKey(Ui& ui);
 void GetKey(Ui& ui);
 
+// The walk through a menu of `lines` lines: Down and Space move `line` to
+// the next one, Up to the one before, both wrapping round. False for any
+// other key, which the menu handles itself.
+bool MenuStep(int key_code, int& line, int lines);
+
 void SaveScreen(Ui& ui, int slot);
 void RestoreScreen(Ui& ui, int slot);
 
