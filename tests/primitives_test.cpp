@@ -244,6 +244,32 @@ TEST(MenuStep, DownAndSpaceGoOnUpGoesBackBothWrapping) {
   }
 }
 
+TEST(ScrollStep, MovesWithinOneToLastAndClicksAtTheEnds) {
+  struct Case {
+    int key, pos, want;
+    bool click;
+  };
+  // Positions 1..20, a page of 5.
+  for (Case c : {Case{scan::kDown, 3, 4, false}, Case{scan::kDown, 20, 20, true},
+                 Case{scan::kUp, 3, 2, false}, Case{scan::kUp, 1, 1, true},
+                 Case{scan::kPgDn, 3, 8, false}, Case{scan::kPgDn, 18, 20, false},
+                 Case{scan::kPgDn, 20, 20, true}, Case{scan::kPgUp, 8, 3, false},
+                 Case{scan::kPgUp, 3, 1, false}, Case{scan::kPgUp, 1, 1, true},
+                 Case{scan::kHome, 9, 1, false}, Case{scan::kHome, 1, 1, true},
+                 Case{scan::kEnd, 9, 20, false}, Case{scan::kEnd, 20, 20, true}}) {
+    BareUi b;
+    int pos = c.pos;
+    EXPECT_TRUE(ScrollStep(b.ui, c.key, pos, 20, 5));
+    EXPECT_EQ(pos, c.want) << c.key << " at " << c.pos;
+    EXPECT_EQ(b.CountTones(kErrorClickTone), c.click ? 1 : 0) << c.key << " at " << c.pos;
+  }
+  BareUi b;
+  int pos = 4;
+  EXPECT_FALSE(ScrollStep(b.ui, ' ', pos, 20, 5));
+  EXPECT_EQ(pos, 4);
+  EXPECT_TRUE(b.tones.tones.empty());
+}
+
 // --- key events ---
 
 struct Events : BareUi {

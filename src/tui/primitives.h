@@ -41,6 +41,10 @@ void GetKey(Ui& ui);
 // the next one, Up to the one before, both wrapping round. False for any
 // other key, which the menu handles itself.
 bool MenuStep(int key_code, int& line, int lines);
+// The walk through positions 1..last: Down and Up by one, PgDn and PgUp by
+// `page`, Home and End to the ends; an error click where `pos` cannot
+// move. False for any other key.
+bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page);
 
 void SaveScreen(Ui& ui, int slot);
 void RestoreScreen(Ui& ui, int slot);
