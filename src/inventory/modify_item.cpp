@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "inventory/add_item.h"
 #include "inventory/entry_form.h"
 #include "inventory/quantity.h"
 #include "tui/edit_field.h"
@@ -70,8 +71,9 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
   PrintAt(ui, 23, 2, std::string(78, ' '), 12, 0);
   PrintAt(ui, 23, 2, "Enter the modified data below--", 12, 0);
   EditField(ui, 25, 4, r.width, 0, 7, text);
-  if (text.empty() || text == " " || text == "  ") text = "n/a";
+  text = CompleteEntryText(text, r.width, quantity);
   if (quantity) {
+    // A quantity that reads as none counts one card.
     std::int16_t q = QuantityValue(text);
     card.SetQuantity(q == 0 ? std::int16_t{1} : q);
   } else {
