@@ -66,11 +66,8 @@ void Application::TitlePage() {
 
 void Application::EscapeHandler() {
   ui.keyboard.SetEscape(TrapState::kOff);
-  if (ui.add_entry_active) {
-    ui.add_entry_active = false;
-  } else if (ui.search_entry_active) {
-    ui.search_entry_active = false;
-  }
+  ui.add_entry_active = false;
+  ui.search_entry_active = false;
   ui.screen.ShowCursor(false);
   ui.screen.SetCursorShape(CursorShape::kUnderline);
   throw AbandonToMainMenu{};
@@ -94,10 +91,9 @@ NextScreen Application::MainMenu() {
   }
   ui.keyboard.SetHelp(TrapState::kArmed);
   for (;;) {
-    // Redraw point A.
+    // Drawn again after a refusal, which clears the message line.
     PrintHint(ui, 25, 2, " F1 ", " Help");
     for (;;) {
-      // Redraw point B.
       for (int i = 0; i < 3; ++i) {
         bool current = menu_choice == i + 1;
         PrintAt(ui, kMenu[i].row, 30, kMenu[i].text, current ? 0 : 6, current ? 7 : 0);
