@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 #include "platform/fatal_error.h"

@@ -1,5 +1,7 @@
 #include "tui/keyboard.h"
 
+#include <optional>
+
 #include "tui/text_screen.h"
 
 namespace stackard {

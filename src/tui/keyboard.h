@@ -2,9 +2,10 @@
 // The keyboard: type-ahead and the two trapped key events (F1 and Esc).
 // Every read, blocking or not, passes each raw key through the traps.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
-#include <optional>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/terminal.h"
