@@ -38,10 +38,7 @@ void DrawText(Ui& ui, const HelpText& help, int t) {
 }
 
 void Browse(Ui& ui, const HelpText& help) {
-  ui.screen.Print(22, 12,
-                  std::string{static_cast<char>(cp::kArrowUp), static_cast<char>(cp::kArrowDown)},
-                  0, 7);
-  PrintAt(ui, 22, 14, " Browse", 6, 0);
+  PrintHint(ui, 22, 12, cp::kUpDownArrows, " Browse");
   PrintHint(ui, 22, 57, " Esc ", " Return");
   int& t = ui.help_topic_line;
   for (;;) {

@@ -42,13 +42,12 @@ void DrawHintLines(Ui& ui, const Listing& listing) {
     PrintAt(ui, 23, 23, " Ins ", 0, 7);
     PrintAt(ui, 23, 28, " key to see the given parameters for this list", 13, 0);
   }
-  const char arrows[] = {static_cast<char>(cp::kArrowUp), static_cast<char>(cp::kArrowDown), 0};
   int col = 2;
   auto hint = [&](std::string_view key, std::string_view label) {
     PrintHint(ui, 25, col, key, label);
     col += static_cast<int>(key.size() + label.size());
   };
-  hint(arrows, " Scroll  ");
+  hint(cp::kUpDownArrows, " Scroll  ");
   hint(" F1 ", " Help   ");
   hint(" F2 ", " Print    ");
   hint(" F4 ", " Modify   ");

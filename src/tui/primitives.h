@@ -18,6 +18,8 @@ inline constexpr std::uint8_t kTopLeft = 201, kTopRight = 187, kBottomLeft = 200
                               kBottomRight = 188, kHoriz = 205, kVert = 186;
 inline constexpr std::uint8_t kArrowUp = 24, kArrowDown = 25, kDot = 250;
 inline constexpr std::uint8_t kTeeLeft = 204, kTeeRight = 185;
+// kArrowUp and kArrowDown: the key name of the scrolling hints.
+inline constexpr std::string_view kUpDownArrows = "\x18\x19";
 }  // namespace cp
 
 void DrawBox(Ui& ui, int top, int left, int bottom, int right, int fg, int bg);
