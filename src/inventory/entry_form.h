@@ -12,7 +12,7 @@ namespace stackard {
 struct FormRow {
   int row;        // screen row of the label
   int width;      // most characters the user can type
-  int help_line;  // HelpTopicLine while the row is current
+  int help_line;  // help_topic_line while the row is current
   const char* label;
   const char* prompt;
   Field field;

@@ -1,5 +1,6 @@
 #pragma once
-// Frames, title bar, message line, tones, key reading and screen slots.
+// What the screens share: frames, title bar, message line, hints, tones,
+// key reading, menu and scroll walks, screen slots, case and number forms.
 
 #include <cstdint>
 #include <string>
