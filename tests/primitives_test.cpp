@@ -228,6 +228,48 @@ TEST(NumberForm, SignDigitsTrailingBlank) {
   EXPECT_EQ(NumberForm(-32768), "-32768 ");
 }
 
+TEST(MenuStep, DownAndSpaceGoOnUpGoesBackBothWrapping) {
+  struct Case {
+    int key, line, lines, want;
+    bool taken;
+  };
+  for (Case c :
+       {Case{scan::kDown, 1, 3, 2, true}, Case{scan::kDown, 3, 3, 1, true},
+        Case{' ', 2, 3, 3, true}, Case{scan::kUp, 2, 3, 1, true}, Case{scan::kUp, 1, 3, 3, true},
+        Case{scan::kDown, 2, 2, 1, true}, Case{scan::kUp, 1, 2, 2, true}, Case{13, 2, 3, 2, false},
+        Case{scan::kPgDn, 2, 3, 2, false}}) {
+    int line = c.line;
+    EXPECT_EQ(MenuStep(c.key, line, c.lines), c.taken) << c.key << " at " << c.line;
+    EXPECT_EQ(line, c.want) << c.key << " at " << c.line;
+  }
+}
+
+TEST(ScrollStep, MovesWithinOneToLastAndClicksAtTheEnds) {
+  struct Case {
+    int key, pos, want;
+    bool click;
+  };
+  // Positions 1..20, a page of 5.
+  for (Case c : {Case{scan::kDown, 3, 4, false}, Case{scan::kDown, 20, 20, true},
+                 Case{scan::kUp, 3, 2, false}, Case{scan::kUp, 1, 1, true},
+                 Case{scan::kPgDn, 3, 8, false}, Case{scan::kPgDn, 18, 20, false},
+                 Case{scan::kPgDn, 20, 20, true}, Case{scan::kPgUp, 8, 3, false},
+                 Case{scan::kPgUp, 3, 1, false}, Case{scan::kPgUp, 1, 1, true},
+                 Case{scan::kHome, 9, 1, false}, Case{scan::kHome, 1, 1, true},
+                 Case{scan::kEnd, 9, 20, false}, Case{scan::kEnd, 20, 20, true}}) {
+    BareUi b;
+    int pos = c.pos;
+    EXPECT_TRUE(ScrollStep(b.ui, c.key, pos, 20, 5));
+    EXPECT_EQ(pos, c.want) << c.key << " at " << c.pos;
+    EXPECT_EQ(b.CountTones(kErrorClickTone), c.click ? 1 : 0) << c.key << " at " << c.pos;
+  }
+  BareUi b;
+  int pos = 4;
+  EXPECT_FALSE(ScrollStep(b.ui, ' ', pos, 20, 5));
+  EXPECT_EQ(pos, 4);
+  EXPECT_TRUE(b.tones.tones.empty());
+}
+
 // --- key events ---
 
 struct Events : BareUi {

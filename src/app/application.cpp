@@ -46,7 +46,6 @@ void Application::StartUp() {
   s.SetColor(0, 0);
   s.ShowCursor(false);
   s.Clear();
-  ResetKeyboardFlags(ui);
   file.Open();
   ui.keyboard.BindHelp([this] { HelpScreen(ui, help); });
   ui.keyboard.BindEscape([this] { EscapeHandler(); });
@@ -67,11 +66,8 @@ void Application::TitlePage() {
 
 void Application::EscapeHandler() {
   ui.keyboard.SetEscape(TrapState::kOff);
-  if (ui.add_entry_active) {
-    ui.add_entry_active = false;
-  } else if (ui.search_entry_active) {
-    ui.search_entry_active = false;
-  }
+  ui.add_entry_active = false;
+  ui.search_entry_active = false;
   ui.screen.ShowCursor(false);
   ui.screen.SetCursorShape(CursorShape::kUnderline);
   throw AbandonToMainMenu{};
@@ -95,23 +91,16 @@ NextScreen Application::MainMenu() {
   }
   ui.keyboard.SetHelp(TrapState::kArmed);
   for (;;) {
-    // Redraw point A.
+    // Drawn again after a refusal, which clears the message line.
     PrintHint(ui, 25, 2, " F1 ", " Help");
     for (;;) {
-      // Redraw point B.
       for (int i = 0; i < 3; ++i) {
         bool current = menu_choice == i + 1;
         PrintAt(ui, kMenu[i].row, 30, kMenu[i].text, current ? 0 : 6, current ? 7 : 0);
         if (current) ui.help_topic_line = kMenu[i].help_line;
       }
       GetKey(ui);
-      if (ui.key_code == 80 || ui.key_code == 32) {
-        menu_choice = menu_choice % 3 + 1;
-      } else if (ui.key_code == 72) {
-        menu_choice = menu_choice == 1 ? 3 : menu_choice - 1;
-      } else if (ui.key_code == 13) {
-        break;
-      }
+      if (!MenuStep(ui.key_code, menu_choice, 3) && ui.key_code == 13) break;
     }
     if (menu_choice == 1) {
       if (file.RecordCount() == 0) {
@@ -195,7 +184,6 @@ void Application::CloseFiles() {
 
 void Application::ProgramEnd() {
   CloseFiles();
-  ResetKeyboardFlags(ui);
   ui.screen.SetColor(7, 0);
   ui.screen.Clear();
   ui.screen.ShowCursor(false);

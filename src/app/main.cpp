@@ -1,7 +1,5 @@
 #include <clocale>
 #include <cstdio>
-#include <exception>
-#include <filesystem>
 
 #include "app/application.h"
 #include "inventory/inventory_file.h"

@@ -1,7 +1,5 @@
 #include "help/help_screen.h"
 
-#include <algorithm>
-
 #include "tui/primitives.h"
 
 namespace stackard {
@@ -40,59 +38,16 @@ void DrawText(Ui& ui, const HelpText& help, int t) {
 }
 
 void Browse(Ui& ui, const HelpText& help) {
-  ui.screen.Print(22, 12,
-                  std::string{static_cast<char>(cp::kArrowUp), static_cast<char>(cp::kArrowDown)},
-                  0, 7);
-  PrintAt(ui, 22, 14, " Browse", 6, 0);
+  PrintHint(ui, 22, 12, cp::kUpDownArrows, " Browse");
   PrintHint(ui, 22, 57, " Esc ", " Return");
   int& t = ui.help_topic_line;
   for (;;) {
     DrawText(ui, help, t);
     if (t < 1) t = 1;
     GetKey(ui);
-    switch (ui.key_code) {
-      case 80:
-      case 32:
-        if (t >= kTopMax)
-          ErrorClick(ui);
-        else
-          ++t;
-        break;
-      case 72:
-        if (t == 1)
-          ErrorClick(ui);
-        else
-          --t;
-        break;
-      case 81:
-        if (t >= kTopMax)
-          ErrorClick(ui);
-        else
-          t = std::max(1, std::min(kTopMax, t + 15));
-        break;
-      case 73:
-        if (t == 1)
-          ErrorClick(ui);
-        else
-          t = std::max(1, t - 15);
-        break;
-      case 71:
-        if (t == 1)
-          ErrorClick(ui);
-        else
-          t = 1;
-        break;
-      case 79:
-        if (t >= kTopMax)
-          ErrorClick(ui);
-        else
-          t = kTopMax;
-        break;
-      case 27:
-        return;
-      default:
-        break;
-    }
+    if (ui.key_code == 27) return;
+    // Space is Down here: the text does not wrap round.
+    ScrollStep(ui, ui.key_code == ' ' ? scan::kDown : ui.key_code, t, kTopMax, 15);
   }
 }
 

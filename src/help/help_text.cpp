@@ -1,8 +1,6 @@
 #include "help/help_text.h"
 
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
 #include "platform/files.h"

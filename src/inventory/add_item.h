@@ -2,7 +2,6 @@
 // The entry form and the "Add an Item to Inventory" screen.
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 

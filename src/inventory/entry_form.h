@@ -12,7 +12,7 @@ namespace stackard {
 struct FormRow {
   int row;        // screen row of the label
   int width;      // most characters the user can type
-  int help_line;  // HelpTopicLine while the row is current
+  int help_line;  // help_topic_line while the row is current
   const char* label;
   const char* prompt;
   Field field;
@@ -34,8 +34,6 @@ inline constexpr std::array<FormRow, kFieldCount> kFormLayout = {{
      Field::kKeyPhrases},
     {19, 74, 192, "Comments-", "Enter any comments here...", Field::kComments},
 }};
-
-inline constexpr int kQuantityRow = 5;  // 1-based row of Quantity in the layout
 
 // Where a row's text stands: column 17 of its row, or two rows lower at
 // column 4 for the boxed rows.

@@ -1,7 +1,6 @@
 #include "inventory/inventory_file.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <system_error>
+#include <string>
 #include <type_traits>
 
 #include "platform/fatal_error.h"
@@ -22,6 +21,20 @@ namespace {
 
 std::string Reason() {
   return std::strerror(errno);
+}
+
+// Reads `size` bytes from `at`, or as many as the file holds there; returns
+// how many were read.
+std::size_t ReadAt(int fd, std::uint8_t* data, std::size_t size, off_t at, const fs::path& path) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t r = ::pread(fd, data + got, size - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) throw FatalError("cannot read \"" + path.filename().string() + "\": " + Reason());
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
 }
 
 }  // namespace
@@ -69,33 +82,15 @@ long long InventoryFile::SizeBytes() const {
 void InventoryFile::Load(int n) {
   auto& b = buffer_.bytes();
   b.fill(0);
-  off_t at = static_cast<off_t>(n - 1) * kRecordSize;
-  std::size_t got = 0;
-  while (got < b.size()) {
-    ssize_t r = ::pread(fd_, b.data() + got, b.size() - got, at + static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      throw FatalError("cannot read \"" + path_.filename().string() + "\": " + Reason());
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
+  ReadAt(fd_, b.data(), b.size(), static_cast<off_t>(n - 1) * kRecordSize, path_);
 }
 
 std::vector<CardRecord> InventoryFile::ReadAll() const {
   static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
   std::vector<CardRecord> records(static_cast<std::size_t>(record_count_));
   auto* data = reinterpret_cast<std::uint8_t*>(records.data());
-  std::size_t want = records.size() * kRecordSize, got = 0;
-  while (got < want) {
-    ssize_t r = ::pread(fd_, data + got, want - got, static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      throw FatalError("cannot read \"" + path_.filename().string() + "\": " + Reason());
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
+  const std::size_t want = records.size() * kRecordSize;
+  const std::size_t got = ReadAt(fd_, data, want, 0, path_);
   // A file cut short since it was counted reads as zero bytes, like Load.
   std::memset(data + got, 0, want - got);
   return records;

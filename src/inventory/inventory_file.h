@@ -3,7 +3,6 @@
 // by their place, with one record buffer seen through the field views.
 
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "inventory/card_record.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "inventory/add_item.h"
 #include "inventory/entry_form.h"
 #include "inventory/quantity.h"
 #include "tui/edit_field.h"
@@ -39,21 +40,9 @@ bool ChooseRow(Ui& ui, int& field) {
   for (;;) {
     DrawLabels(ui, field);
     GetKey(ui);
-    switch (ui.key_code) {
-      case 80:
-      case 32:
-        field = field % kFieldCount + 1;
-        break;
-      case 72:
-        field = field == 1 ? kFieldCount : field - 1;
-        break;
-      case 13:
-        return true;
-      case 27:
-        return false;
-      default:
-        break;
-    }
+    if (MenuStep(ui.key_code, field, kFieldCount)) continue;
+    if (ui.key_code == 13) return true;
+    if (ui.key_code == 27) return false;
   }
 }
 
@@ -82,8 +71,9 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
   PrintAt(ui, 23, 2, std::string(78, ' '), 12, 0);
   PrintAt(ui, 23, 2, "Enter the modified data below--", 12, 0);
   EditField(ui, 25, 4, r.width, 0, 7, text);
-  if (text.empty() || text == " " || text == "  ") text = "n/a";
+  text = CompleteEntryText(text, r.width, quantity);
   if (quantity) {
+    // A quantity that reads as none counts one card.
     std::int16_t q = QuantityValue(text);
     card.SetQuantity(q == 0 ? std::int16_t{1} : q);
   } else {

@@ -42,13 +42,12 @@ void DrawHintLines(Ui& ui, const Listing& listing) {
     PrintAt(ui, 23, 23, " Ins ", 0, 7);
     PrintAt(ui, 23, 28, " key to see the given parameters for this list", 13, 0);
   }
-  const char arrows[] = {static_cast<char>(cp::kArrowUp), static_cast<char>(cp::kArrowDown), 0};
   int col = 2;
   auto hint = [&](std::string_view key, std::string_view label) {
     PrintHint(ui, 25, col, key, label);
     col += static_cast<int>(key.size() + label.size());
   };
-  hint(arrows, " Scroll  ");
+  hint(cp::kUpDownArrows, " Scroll  ");
   hint(" F1 ", " Help   ");
   hint(" F2 ", " Print    ");
   hint(" F4 ", " Modify   ");
@@ -129,47 +128,10 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
       ShowEntry(ui, file, listing);
       ui.keyboard.SetHelp(TrapState::kArmed);
       GetKey(ui);
-      const int n = listing.count;
       int& p = listing.pos;
       switch (ui.key_code) {
-        case 32:
-          p = p + 1 > n ? 1 : p + 1;
-          break;
-        case 80:
-          if (p == n)
-            ErrorClick(ui);
-          else
-            ++p;
-          break;
-        case 72:
-          if (p == 1)
-            ErrorClick(ui);
-          else
-            --p;
-          break;
-        case 81:
-          if (p == n)
-            ErrorClick(ui);
-          else
-            p = std::min(n, p + 10);
-          break;
-        case 73:
-          if (p == 1)
-            ErrorClick(ui);
-          else
-            p = std::max(1, p - 10);
-          break;
-        case 71:
-          if (p == 1)
-            ErrorClick(ui);
-          else
-            p = 1;
-          break;
-        case 79:
-          if (p == n)
-            ErrorClick(ui);
-          else
-            p = n;
+        case 32:  // Space goes on past the last card to the first
+          p = p + 1 > listing.count ? 1 : p + 1;
           break;
         case 82:
           if (listing.from_search) ShowParameters(ui);
@@ -187,6 +149,7 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
           listing.from_search = false;
           return NextScreen::kMainMenu;
         default:
+          ScrollStep(ui, ui.key_code, p, listing.count, 10);
           break;
       }
     }

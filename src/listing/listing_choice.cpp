@@ -56,21 +56,9 @@ int SortFieldMenu(Ui& ui) {
       DrawMenuLine(ui, 11 + k, kSortFields[static_cast<std::size_t>(k - 1)].text, k == line);
     }
     GetKey(ui);
-    switch (ui.key_code) {
-      case 80:
-      case 32:
-        line = line % lines + 1;
-        break;
-      case 72:
-        line = line == 1 ? lines : line - 1;
-        break;
-      case 13:
-        return line;
-      case 27:
-        return 0;
-      default:
-        break;
-    }
+    if (MenuStep(ui.key_code, line, lines)) continue;
+    if (ui.key_code == 13) return line;
+    if (ui.key_code == 27) return 0;
   }
 }
 
@@ -135,27 +123,16 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
   DrawBox(ui, 9, 30, 15, 50, 2, 0);
   PrintHint(ui, 25, 65, " Esc ", " Main Menu");
   int& line = state.choice_line;
-  for (bool chosen = false; !chosen;) {
+  for (;;) {
     for (int k = 1; k <= 2; ++k) {
       const ChoiceLine& c = kChoiceLines[k - 1];
       DrawMenuLine(ui, c.row, c.text, k == line);
       if (k == line) ui.help_topic_line = c.help_line;
     }
     GetKey(ui);
-    switch (ui.key_code) {
-      case 72:
-      case 80:
-      case 32:
-        line = 3 - line;
-        break;
-      case 13:
-        chosen = true;
-        break;
-      case 27:
-        return NextScreen::kMainMenu;
-      default:
-        break;
-    }
+    if (MenuStep(ui.key_code, line, 2)) continue;
+    if (ui.key_code == 13) break;
+    if (ui.key_code == 27) return NextScreen::kMainMenu;
   }
 
   Listing& listing = state.listing;

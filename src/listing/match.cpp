@@ -33,6 +33,10 @@ std::string UpperCased(std::string_view text) {
   return out;
 }
 
+std::string EmptyRowText(int width) {
+  return std::string(static_cast<std::size_t>(width), static_cast<char>(cp::kDot));
+}
+
 bool Occurs(std::string_view whole, std::string_view part) {
   return whole.find(part) != std::string_view::npos;
 }
@@ -47,9 +51,7 @@ SearchParameters MakeSearchParameters(const std::array<std::string, kFieldCount>
     if (row.field == Field::kQuantity) {
       p.quantity = p.filled[i] ? QuantityValue(entry) : 0;
     }
-    p.text[i] = p.filled[i]
-                    ? UpperCased(entry)
-                    : std::string(static_cast<std::size_t>(row.width), static_cast<char>(cp::kDot));
+    p.text[i] = p.filled[i] ? UpperCased(entry) : EmptyRowText(row.width);
   }
   return p;
 }

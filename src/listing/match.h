@@ -45,6 +45,9 @@ struct SearchParameters {
   int filled_count = 0;
 };
 
+// An empty row as it is shown and kept: `width` dots.
+std::string EmptyRowText(int width);
+
 // The upper-casing of search texts and card fields: a-z and the seven CP437
 // small letters with capitals; nothing else changes.
 std::string UpperCased(std::string_view text);

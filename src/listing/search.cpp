@@ -31,9 +31,7 @@ SearchParameters EnterRows(Ui& ui) {
     std::string entry;
     EditField(ui, r.row, kSearchEntryCol, r.width, 0, 7, entry);
     bool filled = !entry.empty();
-    std::string shown =
-        filled ? entry
-               : std::string(static_cast<std::size_t>(r.width), static_cast<char>(cp::kDot));
+    std::string shown = filled ? entry : EmptyRowText(r.width);
     shown.resize(static_cast<std::size_t>(r.width), ' ');
     PrintAt(ui, r.row, kSearchEntryCol, shown, filled ? 11 : 12, 0);
     entries[i] = std::move(entry);

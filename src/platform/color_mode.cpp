@@ -1,5 +1,7 @@
 #include "platform/color_mode.h"
 
+#include <cstdint>
+
 namespace stackard {
 
 namespace {
@@ -38,10 +40,6 @@ TermColor MapDosColor(ColorMode mode, int dos) {
       break;
   }
   return {DosToAnsi(dos) & 7, (dos & 8) != 0};
-}
-
-std::uint32_t VgaRgb(int dos) {
-  return kVga[dos & 15];
 }
 
 }  // namespace stackard

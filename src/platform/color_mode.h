@@ -2,7 +2,6 @@
 // How the DOS colours are shown on the terminal at hand, decided from what
 // the environment and the terminal description say.
 
-#include <cstdint>
 #include <string_view>
 
 namespace stackard {
@@ -30,8 +29,5 @@ TermColor MapDosColor(ColorMode mode, int dos);
 constexpr int DosToAnsi(int dos) {
   return (dos & 8) | ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2);
 }
-
-// The VGA text-mode palette as 0xRRGGBB.
-std::uint32_t VgaRgb(int dos);
 
 }  // namespace stackard

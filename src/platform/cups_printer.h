@@ -4,7 +4,7 @@
 // bytes, streamed as it is written.
 
 #include <memory>
-#include <string>
+#include <string_view>
 
 #include "platform/printer_port.h"
 

@@ -398,9 +398,14 @@ void NcursesTerminal::HandleSignals() {
   }
 }
 
-void NcursesTerminal::Suspend() {
+// The terminal's own cursor shape, once one of ours has been sent.
+void NcursesTerminal::RestoreCursorShape() {
   if (shape_state_ >= 0 && reset_shape_ != nullptr) SendNow(reset_shape_);
   shape_state_ = -1;
+}
+
+void NcursesTerminal::Suspend() {
+  RestoreCursorShape();
   endwin();
   Handle(SIGTSTP, SIG_DFL);
   sigset_t set;
@@ -500,8 +505,7 @@ void NcursesTerminal::Shutdown() {
     sigemptyset(&ttou.sa_mask);
     struct sigaction old_ttou {};
     sigaction(SIGTTOU, &ttou, &old_ttou);
-    if (shape_state_ >= 0 && reset_shape_ != nullptr) SendNow(reset_shape_);
-    shape_state_ = -1;
+    RestoreCursorShape();
     curs_set(1);
     endwin();
     // Without an alternate screen the program's last picture would stay

@@ -40,6 +40,7 @@ class NcursesTerminal : public Terminal {
   void HandleSignals();
   void Resize();
   void Suspend();
+  void RestoreCursorShape();
   void SetColors();
   int PairFor(int fg, int bg) const;
   bool TooSmall() const;

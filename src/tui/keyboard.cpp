@@ -1,5 +1,7 @@
 #include "tui/keyboard.h"
 
+#include <optional>
+
 #include "tui/text_screen.h"
 
 namespace stackard {
@@ -21,45 +23,32 @@ bool IsEscapeKey(const RawKey& key) {
 Keyboard::Keyboard(Terminal& terminal, const TextScreen& screen, Clock& clock)
     : terminal_(terminal), screen_(screen), clock_(clock) {}
 
-void Keyboard::Run(const Action& action) {
+void Keyboard::Event::Run() {
   if (action) action();
 }
 
-void Keyboard::SetHelp(TrapState state) {
-  help_ = state;
-  if (state == TrapState::kOff) help_pending_ = false;
-  if (state == TrapState::kArmed && help_pending_) {
-    help_pending_ = false;
-    Run(help_action_);
+void Keyboard::Event::Set(TrapState s) {
+  state = s;
+  if (s == TrapState::kOff) pending = false;
+  if (s == TrapState::kArmed && pending) {
+    pending = false;
+    Run();
   }
 }
 
-void Keyboard::SetEscape(TrapState state) {
-  escape_ = state;
-  if (state == TrapState::kOff) escape_pending_ = false;
-  if (state == TrapState::kArmed && escape_pending_) {
-    escape_pending_ = false;
-    Run(escape_action_);
+bool Keyboard::Event::Take() {
+  if (state == TrapState::kOff) return false;
+  if (state == TrapState::kHeld) {
+    pending = true;
+  } else {
+    Run();
   }
+  return true;
 }
 
 bool Keyboard::Trap(const RawKey& key) {
-  if (IsHelpKey(key) && help_ != TrapState::kOff) {
-    if (help_ == TrapState::kHeld) {
-      help_pending_ = true;
-    } else {
-      Run(help_action_);
-    }
-    return true;
-  }
-  if (IsEscapeKey(key) && escape_ != TrapState::kOff) {
-    if (escape_ == TrapState::kHeld) {
-      escape_pending_ = true;
-    } else {
-      Run(escape_action_);
-    }
-    return true;
-  }
+  if (IsHelpKey(key)) return help_.Take();
+  if (IsEscapeKey(key)) return escape_.Take();
   return false;
 }
 

@@ -2,9 +2,10 @@
 // The keyboard: type-ahead and the two trapped key events (F1 and Esc).
 // Every read, blocking or not, passes each raw key through the traps.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
-#include <optional>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/terminal.h"
@@ -24,14 +25,14 @@ class Keyboard {
 
   Keyboard(Terminal& terminal, const TextScreen& screen, Clock& clock);
 
-  void BindHelp(Action action) { help_action_ = std::move(action); }
-  void BindEscape(Action action) { escape_action_ = std::move(action); }
+  void BindHelp(Action action) { help_.action = std::move(action); }
+  void BindEscape(Action action) { escape_.action = std::move(action); }
 
   // Arming a held event with a press remembered runs its action at once.
-  void SetHelp(TrapState state);
-  void SetEscape(TrapState state);
-  TrapState Help() const { return help_; }
-  TrapState Escape() const { return escape_; }
+  void SetHelp(TrapState state) { help_.Set(state); }
+  void SetEscape(TrapState state) { escape_.Set(state); }
+  TrapState Help() const { return help_.state; }
+  TrapState Escape() const { return escape_.state; }
 
   // Waits for the next ordinary key; the screen is shown first.
   RawKey Wait();
@@ -45,16 +46,25 @@ class Keyboard {
   void Present();
 
  private:
+  // One trapped event: its state, a press remembered while held, its action.
+  struct Event {
+    TrapState state = TrapState::kOff;
+    bool pending = false;
+    Action action;
+
+    void Set(TrapState s);
+    // A press of the event's key; true when the event took it.
+    bool Take();
+    void Run();
+  };
+
   // True when a trap took the key.
   bool Trap(const RawKey& key);
-  void Run(const Action& action);
 
   Terminal& terminal_;
   const TextScreen& screen_;
   Clock& clock_;
-  Action help_action_, escape_action_;
-  TrapState help_ = TrapState::kOff, escape_ = TrapState::kOff;
-  bool help_pending_ = false, escape_pending_ = false;
+  Event help_, escape_;
   std::deque<RawKey> ahead_;
   std::int64_t last_present_ms_ = -1000;
 };

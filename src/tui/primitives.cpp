@@ -1,5 +1,6 @@
 #include "tui/primitives.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace stackard {
@@ -130,8 +131,49 @@ void GetKey(Ui& ui) {
   KeyClick(ui);
 }
 
-// A terminal has no lock states of its own for the program to clear.
-void ResetKeyboardFlags(Ui&) {}
+bool MenuStep(int key_code, int& line, int lines) {
+  if (key_code == scan::kDown || key_code == ' ') {
+    line = line % lines + 1;
+  } else if (key_code == scan::kUp) {
+    line = line == 1 ? lines : line - 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page) {
+  const bool at_top = pos <= 1, at_end = pos >= last;
+  int to = pos;
+  switch (key_code) {
+    case scan::kDown:
+      to = at_end ? pos : pos + 1;
+      break;
+    case scan::kUp:
+      to = at_top ? pos : pos - 1;
+      break;
+    case scan::kPgDn:
+      to = at_end ? pos : std::min(last, pos + page);
+      break;
+    case scan::kPgUp:
+      to = at_top ? pos : std::max(1, pos - page);
+      break;
+    case scan::kHome:
+      to = at_top ? pos : 1;
+      break;
+    case scan::kEnd:
+      to = at_end ? pos : last;
+      break;
+    default:
+      return false;
+  }
+  if (to == pos) {
+    ErrorClick(ui);
+  } else {
+    pos = to;
+  }
+  return true;
+}
 
 void SaveScreen(Ui& ui, int slot) {
   ui.slots.at(static_cast<std::size_t>(slot - 1)) = ui.screen.Cells();

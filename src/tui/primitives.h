@@ -1,5 +1,6 @@
 #pragma once
-// Frames, title bar, message line, tones, key reading and screen slots.
+// What the screens share: frames, title bar, message line, hints, tones,
+// key reading, menu and scroll walks, screen slots, case and number forms.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@ inline constexpr std::uint8_t kTopLeft = 201, kTopRight = 187, kBottomLeft = 200
                               kBottomRight = 188, kHoriz = 205, kVert = 186;
 inline constexpr std::uint8_t kArrowUp = 24, kArrowDown = 25, kDot = 250;
 inline constexpr std::uint8_t kTeeLeft = 204, kTeeRight = 185;
+// kArrowUp and kArrowDown: the key name of the scrolling hints.
+inline constexpr std::string_view kUpDownArrows = "\x18\x19";
 }  // namespace cp
 
 void DrawBox(Ui& ui, int top, int left, int bottom, int right, int fg, int bg);
@@ -36,7 +39,15 @@ void ErrorBuzz(Ui& ui);
 void FlushKeys(Ui& ui);
 void WaitAnyKey(Ui& ui);
 void GetKey(Ui& ui);
-void ResetKeyboardFlags(Ui& ui);
+
+// The walk through a menu of `lines` lines: Down and Space move `line` to
+// the next one, Up to the one before, both wrapping round. False for any
+// other key, which the menu handles itself.
+bool MenuStep(int key_code, int& line, int lines);
+// The walk through positions 1..last: Down and Up by one, PgDn and PgUp by
+// `page`, Home and End to the ends; an error click where `pos` cannot
+// move. False for any other key.
+bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page);
 
 void SaveScreen(Ui& ui, int slot);
 void RestoreScreen(Ui& ui, int slot);

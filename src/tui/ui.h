@@ -24,7 +24,7 @@ struct Ui {
   Clock& clock;
   TextScreen screen;
   Keyboard keyboard;
-  std::array<ScreenCells, kScreenSlotCount> slots{};  // ScreenSlots 1..3
+  std::array<ScreenCells, kScreenSlotCount> slots{};  // saved screens, slots 1..3
 
   // The last key read by GetKey.
   int key_code = 0;

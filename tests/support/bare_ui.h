@@ -2,6 +2,8 @@
 // A Ui on test doubles, for calling one primitive, the field editor or the
 // help screen directly, without the application around it.
 
+#include <string>
+
 #include "support/fakes.h"
 #include "support/scripted_terminal.h"
 #include "tui/ui.h"

@@ -2,6 +2,7 @@
 // A printer that keeps every byte it is sent and can be made to fail.
 
 #include <string>
+#include <string_view>
 
 #include "platform/printer_port.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inventory/inventory_file.h"
+#include "listing/listing.h"
 #include "support/bare_ui.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Test doubles for the speaker and the clock.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/clock.h"

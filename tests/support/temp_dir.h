@@ -1,9 +1,7 @@
 #pragma once
 // A fresh directory for one test, removed afterwards.
 
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 

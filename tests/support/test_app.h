@@ -1,7 +1,6 @@
 #pragma once
 // The whole application with test doubles, in a directory of its own.
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
