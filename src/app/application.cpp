@@ -46,6 +46,7 @@ void Application::StartUp() {
   s.SetColor(0, 0);
   s.ShowCursor(false);
   s.Clear();
+  ResetKeyboardFlags(ui);
   file.Open();
   ui.keyboard.BindHelp([this] { HelpScreen(ui, help); });
   ui.keyboard.BindEscape([this] { EscapeHandler(); });
@@ -184,6 +185,7 @@ void Application::CloseFiles() {
 
 void Application::ProgramEnd() {
   CloseFiles();
+  ResetKeyboardFlags(ui);
   ui.screen.SetColor(7, 0);
   ui.screen.Clear();
   ui.screen.ShowCursor(false);

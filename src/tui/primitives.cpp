@@ -175,6 +175,8 @@ bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page) {
   return true;
 }
 
+void ResetKeyboardFlags(Ui&) {}
+
 void SaveScreen(Ui& ui, int slot) {
   ui.slots.at(static_cast<std::size_t>(slot - 1)) = ui.screen.Cells();
 }

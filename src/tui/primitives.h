@@ -39,6 +39,9 @@ void ErrorBuzz(Ui& ui);
 void FlushKeys(Ui& ui);
 void WaitAnyKey(Ui& ui);
 void GetKey(Ui& ui);
+// Switches off Caps, Num and Scroll Lock and Insert; a terminal keeps no
+// such states for the program, so there is nothing to do.
+void ResetKeyboardFlags(Ui& ui);
 
 // The walk through a menu of `lines` lines: Down and Space move `line` to
 // the next one, Up to the one before, both wrapping round. False for any
