@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "inventory/inventory_file.h"
 #include "listing/browser.h"
@@ -125,14 +126,23 @@ void BM_SortByTeam(benchmark::State& state) {
 }
 BENCHMARK(BM_SortByTeam)->Unit(benchmark::kMillisecond);
 
-// Enter on "Team" in the sort menu to the first card drawn and waiting.
-void BM_EnterToFirstCardByTeam(benchmark::State& state) {
+// A Ui on a key queue over the generated inventory, for the benchmarks that
+// run screens.
+struct ScreenRun {
   QueueTerminal term;
   SilentSpeaker speaker;
   testing::FixedClock clock;
-  Ui ui(term, speaker, clock);
-  InventoryFile file(TheInventory().dir());
-  file.Open();
+  Ui ui{term, speaker, clock};
+  InventoryFile file{TheInventory().dir()};
+
+  ScreenRun() { file.Open(); }
+  std::tuple<QueueTerminal&, Ui&, InventoryFile&> parts() { return {term, ui, file}; }
+};
+
+// Enter on "Team" in the sort menu to the first card drawn and waiting.
+void BM_EnterToFirstCardByTeam(benchmark::State& state) {
+  ScreenRun run;
+  auto [term, ui, file] = run.parts();
   ListingState listing;
   NoActions actions;
   for (auto _ : state) {
@@ -147,12 +157,8 @@ BENCHMARK(BM_EnterToFirstCardByTeam)->Unit(benchmark::kMillisecond);
 
 // One browser step: load the next card and draw the counter and its values.
 void BM_BrowserStep(benchmark::State& state) {
-  QueueTerminal term;
-  SilentSpeaker speaker;
-  testing::FixedClock clock;
-  Ui ui(term, speaker, clock);
-  InventoryFile file(TheInventory().dir());
-  file.Open();
+  ScreenRun run;
+  auto [term, ui, file] = run.parts();
   Listing listing;
   listing.Reset("All items", file.RecordCount());
   BuildSortedListing(file, listing, Field::kTeam);

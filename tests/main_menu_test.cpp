@@ -181,7 +181,8 @@ TEST(MainMenu, NoItemsToSeeRefusal) {
   EXPECT_EQ(t.Fg(25, 2), 12);
   EXPECT_EQ(t.Bg(25, 2), 0);
   EXPECT_EQ(t.Fg(25, 33), 6);
-  std::vector<Tone> expected = {kClickTone, kClickTone, {150, 32}, {32000, 64}, {110, 128}};
+  std::vector<Tone> expected = {kClickTone, kClickTone};
+  expected.insert(expected.end(), kErrorBuzzTones.begin(), kErrorBuzzTones.end());
   EXPECT_EQ(t.tones.tones, expected);
 }
 
@@ -210,7 +211,8 @@ TEST(MainMenu, NoMoreThan9999Refusal) {
     EXPECT_EQ(t.Row(25, 2, 55), "No more than 9999 items at a time--   Press any key...");
     EXPECT_EQ(t.Fg(25, 2), 12);
     EXPECT_EQ(t.Fg(25, 40), 6);
-    std::vector<Tone> expected = {kClickTone, kClickTone, {150, 32}, {32000, 64}, {110, 128}};
+    std::vector<Tone> expected = {kClickTone, kClickTone};
+    expected.insert(expected.end(), kErrorBuzzTones.begin(), kErrorBuzzTones.end());
     EXPECT_EQ(t.tones.tones, expected);
   }
 }

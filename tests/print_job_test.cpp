@@ -9,6 +9,7 @@
 #include "listing/listing.h"
 #include "print/printer_channel.h"
 #include "print/printer_dialogs.h"
+#include "support/bare_ui.h"
 #include "support/capture_printer.h"
 #include "support/expected_paper.h"
 #include "support/fakes.h"
@@ -34,7 +35,7 @@ struct ChannelTest {
 
 const Tone kClick{4000, 1};
 const std::vector<Tone> kPrintingTones = {{3000, 64}, {2000, 64}, {1000, 64}};
-const std::vector<Tone> kBuzz = {{150, 32}, {32000, 64}, {110, 128}};
+const std::vector<Tone>& kBuzz = kErrorBuzzTones;
 
 std::vector<Tone> Concat(std::initializer_list<std::vector<Tone>> parts) {
   std::vector<Tone> out;

@@ -3,6 +3,7 @@
 // help screen directly, without the application around it.
 
 #include <string>
+#include <vector>
 
 #include "support/fakes.h"
 #include "support/scripted_terminal.h"
@@ -31,5 +32,6 @@ struct BareUi {
 
 inline constexpr Tone kClickTone{4000, 1};
 inline constexpr Tone kErrorClickTone{400, 6};
+inline const std::vector<Tone> kErrorBuzzTones = {{150, 32}, {32000, 64}, {110, 128}};
 
 }  // namespace stackard::testing
