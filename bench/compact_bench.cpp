@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "generated_cards.h"
-#include "inventory/compact.h"
-#include "inventory/inventory_file.h"
+#include "store/compact.h"
+#include "store/inventory_file.h"
 
 namespace stackard::bench {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "inventory/card_record.h"
+#include "store/card_record.h"
 #include "platform/terminal.h"
 
 namespace stackard::bench {

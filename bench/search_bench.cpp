@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "generated_cards.h"
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 #include "listing/search.h"
 #include "support/fakes.h"
 #include "tui/ui.h"

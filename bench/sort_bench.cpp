@@ -11,7 +11,7 @@
 #include <string>
 #include <tuple>
 
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 #include "listing/browser.h"
 #include "listing/listing_choice.h"
 #include "platform/speaker.h"

@@ -1,4 +1,4 @@
-#include "inventory/compact.h"
+#include "store/compact.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "inventory/delete_item.h"
+#include "cards/delete_item.h"
 #include "support/direct_ui.h"
 
 namespace stackard::testing {

@@ -1,4 +1,4 @@
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "inventory/entry_form.h"
-#include "inventory/modify_item.h"
+#include "cards/entry_form.h"
+#include "cards/modify_item.h"
 #include "support/direct_ui.h"
 
 namespace stackard::testing {

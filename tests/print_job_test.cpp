@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 #include "listing/listing.h"
 #include "print/printer_channel.h"
 #include "print/printer_dialogs.h"

@@ -1,10 +1,10 @@
-#include "inventory/quantity.h"
+#include "store/quantity.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "inventory/add_item.h"
+#include "cards/add_item.h"
 
 namespace stackard {
 namespace {

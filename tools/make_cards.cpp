@@ -9,7 +9,7 @@
 #include <string>
 
 #include "generated_cards.h"
-#include "inventory/card_record.h"
+#include "store/card_record.h"
 
 namespace {
 

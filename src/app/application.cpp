@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "help/help_screen.h"
-#include "inventory/delete_item.h"
-#include "inventory/modify_item.h"
+#include "cards/delete_item.h"
+#include "cards/modify_item.h"
 #include "print/print_job.h"
 #include "tui/primitives.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "help/help_text.h"
-#include "inventory/add_item.h"
-#include "inventory/inventory_file.h"
+#include "cards/add_item.h"
+#include "store/inventory_file.h"
 #include "listing/browser.h"
 #include "listing/listing_choice.h"
 #include "platform/printer_port.h"

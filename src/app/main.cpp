@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/application.h"
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 #include "platform/alsa_speaker.h"
 #include "platform/clock.h"
 #include "platform/cups_printer.h"

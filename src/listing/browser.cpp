@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "inventory/entry_form.h"
+#include "cards/entry_form.h"
 #include "tui/primitives.h"
 
 namespace stackard {

@@ -1,7 +1,7 @@
 #pragma once
 // The listing browser: the cards of the Listing one by one on the entry form.
 
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 #include "listing/listing.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"

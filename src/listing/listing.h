@@ -31,4 +31,9 @@ struct Listing {
   }
 };
 
+// Brings the listing into line with a compacted file: entries of dropped
+// records (ascending record numbers) go, the others are renumbered so they
+// name the same cards.
+void AdjustListing(Listing& listing, const std::vector<int>& dropped);
+
 }  // namespace stackard

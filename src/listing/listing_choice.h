@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "inventory/card_record.h"
-#include "inventory/inventory_file.h"
+#include "store/card_record.h"
+#include "store/inventory_file.h"
 #include "listing/listing.h"
 #include "listing/search.h"
 #include "tui/next_screen.h"

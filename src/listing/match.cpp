@@ -1,6 +1,6 @@
 #include "listing/match.h"
 
-#include "inventory/quantity.h"
+#include "store/quantity.h"
 #include "tui/primitives.h"
 
 namespace stackard {

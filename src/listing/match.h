@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inventory/card_record.h"
+#include "store/card_record.h"
 
 namespace stackard {
 

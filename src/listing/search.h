@@ -1,7 +1,7 @@
 #pragma once
 // "Certain items": the search values, the scan, and the saved parameter screen.
 
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 #include "listing/listing.h"
 #include "listing/match.h"
 #include "tui/next_screen.h"

@@ -20,7 +20,7 @@
 
 #include "platform/cp437.h"
 #include "platform/fatal_error.h"
-#include "tui/text_screen.h"
+#include "platform/text_screen.h"
 
 namespace stackard {
 

@@ -1,7 +1,7 @@
 #pragma once
 // F2 in the browser: print the card on screen or the whole listing.
 
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 #include "listing/listing.h"
 #include "platform/printer_port.h"
 #include "print/printer_channel.h"

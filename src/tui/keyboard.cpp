@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "tui/text_screen.h"
+#include "platform/text_screen.h"
 
 namespace stackard {
 

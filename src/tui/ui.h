@@ -9,7 +9,7 @@
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "tui/keyboard.h"
-#include "tui/text_screen.h"
+#include "platform/text_screen.h"
 
 namespace stackard {
 

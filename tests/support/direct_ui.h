@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 #include "listing/listing.h"
 #include "support/bare_ui.h"
 #include "support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/terminal.h"
-#include "tui/text_screen.h"
+#include "platform/text_screen.h"
 
 namespace stackard::testing {
 

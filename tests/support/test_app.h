@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "inventory/card_record.h"
+#include "store/card_record.h"
 #include "support/capture_printer.h"
 #include "support/fakes.h"
 #include "support/scripted_terminal.h"

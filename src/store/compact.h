@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inventory/inventory_file.h"
-#include "listing/listing.h"
+#include "store/inventory_file.h"
 #include "platform/fatal_error.h"
 
 namespace stackard {
@@ -78,9 +77,5 @@ void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops 
 // Rewrites the inventory file without its marked records, keeping the order
 // of the others, and returns the dropped record numbers in ascending order.
 std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops = PosixFileOps());
-
-// Brings the listing into line with the compacted file: entries of dropped
-// records go, the others are renumbered so they name the same cards.
-void AdjustListing(Listing& listing, const std::vector<int>& dropped);
 
 }  // namespace stackard

@@ -1,8 +1,8 @@
 #pragma once
 // F8 in the browser: delete the card on screen and compact the file.
 
-#include "inventory/compact.h"
-#include "inventory/inventory_file.h"
+#include "store/compact.h"
+#include "store/inventory_file.h"
 #include "listing/listing.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"

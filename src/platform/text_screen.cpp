@@ -1,4 +1,4 @@
-#include "tui/text_screen.h"
+#include "platform/text_screen.h"
 
 namespace stackard {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "inventory/card_record.h"
+#include "store/card_record.h"
 #include "tui/ui.h"
 
 namespace stackard {

@@ -1,10 +1,10 @@
-#include "inventory/modify_item.h"
+#include "cards/modify_item.h"
 
 #include <string>
 
-#include "inventory/add_item.h"
-#include "inventory/entry_form.h"
-#include "inventory/quantity.h"
+#include "cards/add_item.h"
+#include "cards/entry_form.h"
+#include "store/quantity.h"
 #include "tui/edit_field.h"
 #include "tui/primitives.h"
 

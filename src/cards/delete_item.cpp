@@ -1,4 +1,4 @@
-#include "inventory/delete_item.h"
+#include "cards/delete_item.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "inventory/card_record.h"
+#include "store/card_record.h"
 
 #include <algorithm>
 #include <cstring>

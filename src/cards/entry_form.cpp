@@ -1,4 +1,4 @@
-#include "inventory/entry_form.h"
+#include "cards/entry_form.h"
 
 #include "tui/primitives.h"
 

@@ -1,4 +1,4 @@
-#include "inventory/quantity.h"
+#include "store/quantity.h"
 
 #include <cstddef>
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "inventory/card_record.h"
+#include "store/card_record.h"
 #include "platform/files.h"
 
 namespace stackard {

@@ -1,4 +1,4 @@
-#include "inventory/compact.h"
+#include "store/compact.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,26 +126,6 @@ std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
   }
   ReplaceInventory(file, kept, ops);
   return dropped;
-}
-
-void AdjustListing(Listing& listing, const std::vector<int>& dropped) {
-  int kept = 0;
-  for (int i = 0; i < listing.count; ++i) {
-    std::size_t from = static_cast<std::size_t>(i);
-    int n = listing.record_no[from];
-    auto below = std::lower_bound(dropped.begin(), dropped.end(), n);
-    if (below != dropped.end() && *below == n) continue;
-    std::size_t to = static_cast<std::size_t>(kept++);
-    listing.record_no[to] = n - static_cast<int>(below - dropped.begin());
-    if (to != from && from < listing.key.size()) listing.key[to] = std::move(listing.key[from]);
-  }
-  // The room behind the remaining entries is unused again.
-  for (std::size_t i = static_cast<std::size_t>(kept); i < static_cast<std::size_t>(listing.count);
-       ++i) {
-    listing.record_no[i] = 0;
-    if (i < listing.key.size()) listing.key[i].clear();
-  }
-  listing.count = kept;
 }
 
 }  // namespace stackard

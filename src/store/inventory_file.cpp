@@ -1,4 +1,4 @@
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

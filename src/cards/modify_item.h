@@ -1,7 +1,7 @@
 #pragma once
 // F4 in the browser: change one field of the card on screen.
 
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 #include "listing/listing.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"

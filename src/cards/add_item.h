@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "inventory/inventory_file.h"
+#include "store/inventory_file.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"
 
