@@ -22,6 +22,7 @@
 
 #include "support/expected_paper.h"
 #include "support/print_fixture.h"
+#include "support/temp_dir.h"
 
 namespace stackard::testing {
 namespace {
@@ -55,9 +56,6 @@ bool Eventually(F done) {
 class PrivateCups {
  public:
   PrivateCups() {
-    std::string tmpl = "/tmp/stackard-cups-XXXXXX";  // short: the socket path has a length limit
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = tmpl;
     fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
     for (const char* d :
@@ -148,8 +146,6 @@ class PrivateCups {
       int status = 0;
       waitpid(pid_, &status, 0);
     }
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // True once the scheduler answers; false if it died or never came up.
@@ -178,7 +174,8 @@ class PrivateCups {
   }
 
  private:
-  fs::path root_;
+  TempDir dir_{"cups", "/tmp"};  // short: the socket path has a length limit
+  fs::path root_ = dir_.path();
   std::string socket_;
   pid_t pid_ = -1;
 };

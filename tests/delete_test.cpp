@@ -8,9 +8,7 @@ namespace stackard::testing {
 namespace {
 
 std::vector<CardRecord> Numbered(int n) {
-  std::vector<CardRecord> cards;
-  for (int i = 1; i <= n; ++i) cards.push_back(Named("Card " + std::to_string(i)));
-  return cards;
+  return Cards(n, [](int i) { return CardValues{.player = "Card " + std::to_string(i)}; });
 }
 
 CardRecord Marked() {
