@@ -113,6 +113,7 @@ class Session {
       for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
       if (!command.empty()) {
         std::vector<char*> argv;
+        argv.reserve(command.size() + 1);
         for (std::string& a : command) argv.push_back(a.data());
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());

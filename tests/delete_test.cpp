@@ -29,7 +29,7 @@ std::vector<std::string> Names(const std::string& data) {
 }
 
 struct DeleteScreen : DirectUi {
-  DeleteScreen(const std::vector<CardRecord>& cards, std::vector<int> records, int pos)
+  DeleteScreen(const std::vector<CardRecord>& cards, const std::vector<int>& records, int pos)
       : listing(ListingOf(records, pos)) {
     WriteCards(cards);
     before = DataFile();

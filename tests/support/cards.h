@@ -15,7 +15,7 @@ struct CardValues {
   std::string year = "1989", company = "Topps", type_set = "Standard Issue", number = "1";
   int quantity = 1;
   std::string player = "Smith, John", team = "Atlanta Braves", position = "Pitcher";
-  std::string phrases = "", comments = "";
+  std::string phrases{}, comments{};  // {}: designated initializers may leave them out
 };
 
 CardRecord MakeCard(const CardValues& v);
