@@ -452,15 +452,18 @@ std::optional<RawKey> NcursesTerminal::ReadKey(int timeout_ms) {
     Start();
   }
   const std::int64_t until = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+  // Even a read that may not wait looks at the terminal once: what was typed
+  // meanwhile is still in the tty's buffer, not yet in the decoder.
+  bool looked = false;
   for (;;) {
     HandleSignals();
     if (g_stop) throw InputClosed();
     std::int64_t now = NowMs();
     if (std::optional<RawKey> key = NextKey(now)) return key;
     // An unfinished ESC stays for the next call to decide.
-    if (until >= 0 && now >= until) return std::nullopt;
+    if (looked && until >= 0 && now >= until) return std::nullopt;
 
-    int wait = until < 0 ? -1 : static_cast<int>(until - now);
+    int wait = until < 0 ? -1 : static_cast<int>(until > now ? until - now : 0);
     if (std::optional<std::int64_t> d = decoder_.Deadline()) {
       int to_deadline = static_cast<int>(*d > now ? *d - now : 0);
       if (wait < 0 || to_deadline < wait) wait = to_deadline;
@@ -471,6 +474,7 @@ std::optional<RawKey> NcursesTerminal::ReadKey(int timeout_ms) {
       if (errno == EINTR) continue;
       throw InputClosed();
     }
+    if (n == 0 || !(fds[0].revents & POLLIN)) looked = true;
     if (fds[0].revents & POLLIN) {
       char buf[256];
       ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
