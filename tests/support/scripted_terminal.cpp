@@ -6,6 +6,7 @@ RawKey ScriptedTerminal::Take() {
   RawKey k = script_.front().key;
   script_.pop_front();
   if (clock != nullptr) taken_ms_ = clock->ms;
+  taken_at.push_back(taken_ms_);
   return k;
 }
 

@@ -8,6 +8,7 @@
 // during a wait the run ends with InputClosed.
 
 #include <deque>
+#include <vector>
 #include <string_view>
 
 #include "platform/terminal.h"
@@ -48,6 +49,7 @@ class ScriptedTerminal : public Terminal {
   ScreenCells shown{};  // what the last Present showed
   int bells = 0;
   FixedClock* clock = nullptr;  // the program's clock, for keys given a delay
+  std::vector<std::int64_t> taken_at;  // the clock when each key was taken
 
  private:
   RawKey Take();
