@@ -28,6 +28,7 @@ namespace {
 
 // Set by the signal handlers, acted on by ReadKey and Present.
 volatile sig_atomic_t g_stop = 0;
+volatile sig_atomic_t g_stop_signal = 0;  // which signal asked the run to end
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_suspend = 0;
 volatile sig_atomic_t g_continued = 0;
@@ -48,7 +49,8 @@ void Wake() {
   }
 }
 
-extern "C" void OnStop(int) {
+extern "C" void OnStop(int sig) {
+  if (!g_stop) g_stop_signal = sig;
   g_stop = 1;
   Wake();
 }
@@ -214,6 +216,26 @@ void NcursesTerminal::InstallProcessHandlers() {
   Handle(SIGTSTP, OnSuspend);
   Handle(SIGCONT, OnContinue);
   std::set_terminate(OnTerminate);
+}
+
+int NcursesTerminal::StopSignal() {
+  return g_stop_signal;
+}
+
+void NcursesTerminal::CheckUsable() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    throw FatalError("standard input and output must be a terminal");
+  }
+  const char* term = std::getenv("TERM");
+  int err = 0;
+  bool usable = setupterm(nullptr, STDOUT_FILENO, &err) == OK;
+  // A terminal that cannot place the cursor would run blind.
+  if (usable) usable = TermString("cup") != nullptr;
+  if (cur_term != nullptr) del_curterm(cur_term);
+  cur_term = nullptr;
+  if (!usable) {
+    throw FatalError(std::string("cannot use the terminal type \"") + (term ? term : "") + "\"");
+  }
 }
 
 NcursesTerminal::NcursesTerminal() = default;
