@@ -234,8 +234,10 @@ std::string GoldenDiff(const ScreenShot& expected, const ScreenShot& actual) {
         while (last < kCols && At(expected, row, last + 1).attr == want &&
                At(actual, row, last + 1).attr == got)
           ++last;
-        out += "row " + std::to_string(row) + " columns " + std::to_string(col) + "-" +
-               std::to_string(last) + " colour: expected " + AttrText(want) + " (" +
+        out += "row " + std::to_string(row) +
+               (last == col ? " column " + std::to_string(col)
+                            : " columns " + std::to_string(col) + "-" + std::to_string(last)) +
+               " colour: expected " + AttrText(want) + " (" +
                ColourName(want) + "), actual " + AttrText(got) + " (" + ColourName(got) + ")\n";
       }
       col = last + 1;
