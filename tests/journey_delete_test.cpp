@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/golden.h"
 #include "support/journey.h"
 
 namespace stackard::testing {
@@ -18,16 +19,12 @@ TEST(DeleteJourney, AsksWithTwoBeepsAndIgnoresOtherKeys) {
     if (more_keys) j.Keys({key::Char('x'), key::kEsc, key::kEnter});
     j.t.clock.ms_per_reading = 0;  // time passes only in sleeps: the pause is all of it
     TestApp& t = j.Run();
-    EXPECT_EQ(t.Row(25, 2, 57), "DELETE- Are you sure you want to delete this item?   y/n");
-    EXPECT_EQ(t.Fg(25, 2), 30);
-    EXPECT_EQ(t.Fg(25, 10), 12);
-    EXPECT_EQ(t.Fg(25, 55), 10);
+    EXPECT_SCREEN(t.screen(), "journey_delete_question");  // on the second card
     auto at = std::search(t.tones.tones.begin(), t.tones.tones.end(), kDeleteBeeps.begin(),
                           kDeleteBeeps.end());
     EXPECT_NE(at, t.tones.tones.end());
     EXPECT_EQ(t.clock.slept_ms, 879);  // 16 ticks
     EXPECT_EQ(t.DataFile(), FileOf(Teams()));
-    ExpectCounter(t, "   2 of    3");
   }
 }
 

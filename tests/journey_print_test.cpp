@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/golden.h"
 #include "support/journey.h"
 
 namespace stackard::testing {
@@ -11,14 +12,8 @@ namespace {
 TEST(PrintJourney, ChoiceLineDrawnOverTheKeyLine) {
   Journey j;
   TestApp& t = j.TeamListing().Keys({key::kF2}).Run();
-  EXPECT_EQ(t.Row(25, 2, 46), "Print All    3 items, or Just the above item?");
-  EXPECT_EQ(t.Row(25, 47, 63), std::string(17, ' '));
-  EXPECT_EQ(t.Row(25, 67, 78), " Esc  Return");  // still the browser's
-  EXPECT_EQ(t.Bg(25, 8), 7);
-  EXPECT_EQ(t.Fg(25, 8), 0);
-  EXPECT_EQ(t.Bg(25, 27), 0);
-  EXPECT_EQ(t.Fg(25, 27), 6);
-  EXPECT_EQ(t.Fg(25, 15), 13);
+  // "All" highlighted; the browser's " Esc  Return" still at the right.
+  EXPECT_SCREEN(t.screen(), "journey_print_choice");
 }
 
 TEST(PrintJourney, TheChoiceIsRememberedAcrossTwoF2s) {

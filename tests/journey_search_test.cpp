@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/golden.h"
 #include "support/journey.h"
 
 namespace stackard::testing {
@@ -13,31 +14,17 @@ TEST(SearchJourney, BrowsesTheMatchingCardsInFileOrderWithTheInsNote) {
     SCOPED_TRACE(spaces);
     Journey j;
     TestApp& t = j.Search("braves").Repeat(key::kSpace, spaces).Run();
-    EXPECT_EQ(t.Row(1, 34, 46), "Certain items");
-    EXPECT_FALSE(t.screen().CursorVisible());
-    const bool second = spaces == 1;
-    ExpectCounter(t, second ? "   2 of    2" : "   1 of    2");
-    EXPECT_EQ(PlayerShown(t), Pad(second ? "Aaron, Hank" : "Maddux, Greg", kPlayerWidth));
-    EXPECT_EQ(t.Row(23, 6, 73), "Note:  " + kInsNote);
-    EXPECT_EQ(t.Fg(23, 6), 14);
-    EXPECT_EQ(t.Fg(23, 13), 13);
-    EXPECT_EQ(t.Fg(23, 23), 0);
-    EXPECT_EQ(t.Bg(23, 23), 7);
-    EXPECT_EQ(t.Fg(23, 28), 13);
-    ExpectKeyLine(t);
+    // Maddux, then Aaron, then Maddux again; the Ins note, the key line.
+    EXPECT_SCREEN(t.screen(),
+                  spaces == 1 ? "journey_search_second_of_two" : "journey_search_first_of_two");
   }
 }
 
 TEST(SearchJourney, InsShowsTheParametersUntilAKeyThenTheBrowserCellForCell) {
   Journey j;
   TestApp& t = j.Search("braves").Keys({key::kSpace, key::kIns}).Run();
-  EXPECT_EQ(t.Row(5, 33, 46), "Parameters for");
-  EXPECT_EQ(t.Row(6, 33, 45), "this listing-");
-  EXPECT_EQ(t.Row(16, 16, 64), "         Team: braves" + std::string(28, ' '));
-  EXPECT_EQ(t.Fg(16, 31), 11);
-  EXPECT_EQ(t.Row(15, 31, 60), std::string(30, '\xFA'));
-  EXPECT_EQ(t.Fg(15, 31), 12);
-  EXPECT_EQ(t.Row(22, 34, 46), "Press any key");
+  // The team as typed, the empty rows dotted.
+  EXPECT_SCREEN(t.screen(), "journey_search_parameters");
 
   auto browsing = [](Journey& b) { b.Search("braves").Keys({key::kSpace}); };
   EXPECT_EQ(ScreenAfter([&](Journey& b) {
