@@ -1,6 +1,9 @@
 // stackard-import FILE [DIR]: appends the cards of a CSV file to DIR's
 // inventory, all of them or none.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,19 +32,24 @@ constexpr stackard::companion::Command kCommand = {
     "  --help     show this text\n"
     "  --version  show the version\n"};
 
-// The whole file, or a reason in `error`.
+// The whole file, or a reason in `error`. Read with plain reads that stop at
+// the first end of input: typed at a terminal, one Ctrl+D ends the file.
 std::string ReadSource(const std::string& name, std::string& error) {
-  std::FILE* f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-  if (!f) {
+  int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = "cannot open \"" + name + "\": " + std::strerror(errno);
     return {};
   }
   std::string text;
   char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  if (std::ferror(f)) error = "cannot read \"" + name + "\": " + std::strerror(errno);
-  if (f != stdin) std::fclose(f);
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = "cannot read \"" + name + "\": " + std::strerror(errno);
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  if (fd != 0) ::close(fd);
   return text;
 }
 
