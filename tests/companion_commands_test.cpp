@@ -2,10 +2,10 @@
 // a CSV file, malformed files refused with nothing written, the directory
 // lock, the standard options, the terminal left alone, the install.
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/ioctl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -56,7 +56,8 @@ TEST(CompanionCommands, ExportThenImportIntoAnEmptyDirectoryGivesBackTheSameFile
     EXPECT_EQ(Listing(from.path()), std::vector<std::string>{"Stackard.Dat"});
 
     from.Write("cards.csv", exported.out);
-    CommandResult imported = RunCommand({kImport, (from / "cards.csv").string(), "."}, {}, to.path());
+    CommandResult imported =
+        RunCommand({kImport, (from / "cards.csv").string(), "."}, {}, to.path());
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(imported.out, "added 300 cards; the inventory holds 300\n");
     EXPECT_EQ(to.Read("Stackard.Dat"), original) << "seed " << seed;
@@ -71,9 +72,9 @@ TEST(CompanionCommands, ExportThenImportIntoAnEmptyDirectoryGivesBackTheSameFile
 TEST(CompanionCommands, ExportAsJsonLinesAndFromTheCurrentDirectory) {
   TempDir dir;
   CardRecord r;
-  for (Field f : {Field::kIssueYear, Field::kIssueCompany, Field::kTypeSet, Field::kCardNumber,
-                  Field::kPlayerName, Field::kTeam, Field::kPosition, Field::kKeyPhrases,
-                  Field::kComments}) {
+  for (Field f :
+       {Field::kIssueYear, Field::kIssueCompany, Field::kTypeSet, Field::kCardNumber,
+        Field::kPlayerName, Field::kTeam, Field::kPosition, Field::kKeyPhrases, Field::kComments}) {
     r.SetText(f, "n/a");
   }
   r.SetText(Field::kPlayerName, "Mu\x84oz, \"Pedro\"");
@@ -107,26 +108,36 @@ TEST(CompanionCommands, MalformedFilesAreRefusedWithTheirLineAndNothingWritten) 
     std::string csv;
     std::vector<std::string> reported;  // lines on stderr before the last one
   } cases[] = {
-      {"unbalanced quotes", "Team,PlayerName\nCubs,Banks\nCubs,\"Santo\nCubs,Williams\n",
+      {"unbalanced quotes",
+       "Team,PlayerName\nCubs,Banks\nCubs,\"Santo\nCubs,Williams\n",
        {"cards.csv:3: unbalanced quotes: the quoted field 2 opened on line 3 is never closed"}},
-      {"a row too long for a field", "Team,PlayerName\nCubs,Banks\nCubs,Ernie Banks the Cubs Mister Cub\n",
+      {"a row too long for a field",
+       "Team,PlayerName\nCubs,Banks\nCubs,Ernie Banks the Cubs Mister Cub\n",
        {"cards.csv:3: PlayerName is 31 characters long; the field holds 30"}},
-      {"an unknown column", "Team,Player\nCubs,Banks\n",
+      {"an unknown column",
+       "Team,Player\nCubs,Banks\n",
        {"cards.csv:1: unknown column \"Player\" (the columns are IssueYear, IssueCompany, "
         "TypeSet, CardNumber, Quantity, PlayerName, Team, Position, KeyPhrases, Comments)"}},
-      {"a bad byte sequence", "Team,PlayerName\nCubs,Banks\nCubs,Sos\xE1\n",
+      {"a bad byte sequence",
+       "Team,PlayerName\nCubs,Banks\nCubs,Sos\xE1\n",
        {"cards.csv:3: PlayerName: bad UTF-8 byte sequence (byte 0xE1 at character 4)"}},
-      {"a Latin-1 file", "Team\nMontr\xE9" "al\n",
+      {"a Latin-1 file",
+       "Team\nMontr\xE9"
+       "al\n",
        {"cards.csv:2: Team: bad UTF-8 byte sequence (byte 0xE9 at character 6)"}},
-      {"a character with no code page 437 form", "Team,Comments\nCubs,paid 5 €\n",
+      {"a character with no code page 437 form",
+       "Team,Comments\nCubs,paid 5 €\n",
        {"cards.csv:2: Comments: \"€\" (U+20AC) at character 8 has no code page 437 form"}},
-      {"a control character", "Team,Comments\nCubs,\"two\nlines\"\n",
+      {"a control character",
+       "Team,Comments\nCubs,\"two\nlines\"\n",
        {"cards.csv:2: Comments: control character U+000A at character 4"}},
-      {"a short row and a stray quote", "Team,PlayerName\nCubs\nCubs,O\"Neil\n",
+      {"a short row and a stray quote",
+       "Team,PlayerName\nCubs\nCubs,O\"Neil\n",
        {"cards.csv:2: the row has 1 fields; the header names 2",
         "cards.csv:3: a quote inside the unquoted field 2 (quote the whole field and double the "
         "quote)"}},
-      {"10000 cards", ManyRows(9998),  // the directory holds two already
+      {"10000 cards",
+       ManyRows(9998),  // the directory holds two already
        {"cards.csv:9999: the inventory would pass 9999 cards (it holds 2; this row is card "
         "10000)"}},
   };
@@ -232,22 +243,31 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
     int status;
     std::string err;
   } cases[] = {
-      {{kExport, "--format", "xml"}, 2,
+      {{kExport, "--format", "xml"},
+       2,
        "stackard-export: unknown format \"xml\": csv or json (see stackard-export --help)\n"},
-      {{kExport, "--format"}, 2,
+      {{kExport, "--format"},
+       2,
        "stackard-export: --format needs csv or json (see stackard-export --help)\n"},
-      {{kExport, "a", "b"}, 2,
+      {{kExport, "a", "b"},
+       2,
        "stackard-export: more than one directory given (see stackard-export --help)\n"},
       {{kImport}, 2, "stackard-import: no CSV file given (see stackard-import --help)\n"},
-      {{kImport, "a", "b", "c"}, 2, "stackard-import: too many arguments (see stackard-import --help)\n"},
-      {{kImport, "missing.csv"}, 1,
+      {{kImport, "a", "b", "c"},
+       2,
+       "stackard-import: too many arguments (see stackard-import --help)\n"},
+      {{kImport, "missing.csv"},
+       1,
        "stackard-import: cannot open \"missing.csv\": No such file or directory; nothing was "
        "written\n"},
-      {{kImport, "-", "no-such-dir"}, 1,
+      {{kImport, "-", "no-such-dir"},
+       1,
        "stackard-import: cannot use the directory \"no-such-dir\": No such file or directory\n"},
-      {{kExport, "no-such-dir"}, 1,
+      {{kExport, "no-such-dir"},
+       1,
        "stackard-export: cannot use the directory \"no-such-dir\": No such file or directory\n"},
       {{kSummary, "cards.csv"}, 1, "stackard-summary: \"cards.csv\" is not a directory\n"},
+      {{kImport, "-", "cards.csv"}, 1, "stackard-import: \"cards.csv\" is not a directory\n"},
   };
   dir.Write("cards.csv", "Team\nCubs\n");
   for (const Case& c : cases) {
@@ -276,7 +296,8 @@ TEST(CompanionCommands, AnExportCutShortByAFullDiskFails) {
   close(err[1]);
   std::string message;
   char buf[512];
-  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
+    message.append(buf, static_cast<std::size_t>(n));
   close(err[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -295,7 +316,7 @@ TEST(CompanionCommands, TheTerminalsModesAreLeftAlone) {
                                              {kImport, "--help"}}) {
     int master = -1, slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    termios before {};
+    termios before{};
     ASSERT_EQ(tcgetattr(slave, &before), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -325,7 +346,7 @@ TEST(CompanionCommands, TheTerminalsModesAreLeftAlone) {
       if (waited == 20000) kill(pid, SIGKILL);  // twenty seconds: it hangs
       usleep(1000);
     }
-    termios after {};
+    termios after{};
     ASSERT_EQ(tcgetattr(slave, &after), 0);
     EXPECT_EQ(WEXITSTATUS(status), 0) << argv[0];
     EXPECT_EQ(after.c_iflag, before.c_iflag) << argv[0];
@@ -340,8 +361,8 @@ TEST(CompanionCommands, TheTerminalsModesAreLeftAlone) {
 
 TEST(CompanionCommands, InstallPutsTheCommandsAndTheirManPagesInPlace) {
   TempDir prefix;
-  CommandResult r = RunCommand({STACKARD_CMAKE, "--install", STACKARD_BINARY_DIR, "--prefix",
-                                prefix.path().string()});
+  CommandResult r = RunCommand(
+      {STACKARD_CMAKE, "--install", STACKARD_BINARY_DIR, "--prefix", prefix.path().string()});
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* name : {"stackard", "stackard-export", "stackard-import", "stackard-summary"}) {
     EXPECT_TRUE(fs::exists(prefix / (std::string("bin/") + name))) << name;

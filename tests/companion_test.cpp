@@ -54,6 +54,15 @@ TEST(CompanionText, EveryByteButZeroComesBackFromItsGlyph) {
   EXPECT_EQ(back.error, "");
   EXPECT_EQ(back.bytes, all);
   EXPECT_EQ(Cp437ToUtf8("M\x81ller \x01\x7F\x9C"), "Müller ☺⌂£");
+  // No byte of a card reaches a terminal or a spreadsheet as a control
+  // character: C0, DEL and C1 (C2 80 to C2 9F in UTF-8) never appear.
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    EXPECT_FALSE(c < 0x20 || c == 0x7F) << "at " << i;
+    if (c == 0xC2 && i + 1 < utf8.size()) {
+      EXPECT_GE(static_cast<unsigned char>(utf8[i + 1]), 0xA0) << "at " << i;
+    }
+  }
 }
 
 TEST(CompanionText, RefusesWhatHasNoPlaceInAField) {
@@ -62,7 +71,7 @@ TEST(CompanionText, RefusesWhatHasNoPlaceInAField) {
     std::string error;
   } cases[] = {
       {"ab\xC3(", "bad UTF-8 byte sequence (byte 0xC3 at character 3)"},
-      {"\xC0\xAF", "bad UTF-8 byte sequence (byte 0xC0 at character 1)"},      // overlong
+      {"\xC0\xAF", "bad UTF-8 byte sequence (byte 0xC0 at character 1)"},       // overlong
       {"x\xED\xA0\x80", "bad UTF-8 byte sequence (byte 0xED at character 2)"},  // surrogate
       {"caf\xC3", "bad UTF-8 byte sequence (byte 0xC3 at character 4)"},        // cut short
       {"a\tb", "control character U+0009 at character 2"},
@@ -96,8 +105,9 @@ TEST(Csv, QuotesOnlyWhatMustBeQuoted) {
 }
 
 TEST(Csv, RowsKeepTheLineTheyBeginOn) {
-  std::vector<CsvRow> rows =
-      ParseCsv("\xEF\xBB\xBF" "a,b\r\n\r\n\"x\ny\",\"q\"\"\"\n,\rlast,\"\"");
+  std::vector<CsvRow> rows = ParseCsv(
+      "\xEF\xBB\xBF"
+      "a,b\r\n\r\n\"x\ny\",\"q\"\"\"\n,\rlast,\"\"");
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].line, 1);
   EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"a", "b"}));
@@ -191,9 +201,9 @@ TEST(Import, QuantityFollowsTheEntryFormsRule) {
   struct Case {
     std::string text;
     std::int16_t value;
-  } cases[] = {{"", 1},     {"12", 12},   {"12abc", 12}, {" 7", 7},        {"-3", -3},
-               {"3.5", 4},  {"2.5", 2},   {"n/a", 0},    {"  ", 0},        {"abc", 0},
-               {"1e3", 1},  {"99999", 32767}, {"-40000", -32768}};
+  } cases[] = {{"", 1},    {"12", 12},       {"12abc", 12},     {" 7", 7}, {"-3", -3},
+               {"3.5", 4}, {"2.5", 2},       {"n/a", 0},        {"  ", 0}, {"abc", 0},
+               {"1e3", 1}, {"99999", 32767}, {"-40000", -32768}};
   for (const Case& c : cases) {
     ImportPlan plan = PlanImport("Quantity\n\"" + c.text + "\"\n", 0);
     ASSERT_EQ(Lines(plan.problems), "") << c.text;
@@ -204,9 +214,8 @@ TEST(Import, QuantityFollowsTheEntryFormsRule) {
 
 TEST(Import, ATextFitsUpToItsWidthAndTrailingBlanksDoNotCount) {
   std::string fits(30, 'x');
-  ImportPlan ok = PlanImport("PlayerName\n" + fits + "\n" + fits + "      \n\"Ç" +
-                                 std::string(29, 'y') + "\"\n",
-                             0);
+  ImportPlan ok = PlanImport(
+      "PlayerName\n" + fits + "\n" + fits + "      \n\"Ç" + std::string(29, 'y') + "\"\n", 0);
   EXPECT_EQ(Lines(ok.problems), "");
   EXPECT_EQ(ok.cards.size(), 3u);
   ImportPlan long_one = PlanImport("PlayerName\n" + fits + "z\n", 0);
@@ -359,7 +368,10 @@ TEST(Summary, CountsAndQuantitiesByYearCompanyAndTeam) {
       Card({"1987", "Fleer", "", "2", "B", "New York Mets"}, 1),
       Card({"1991", "Topps", "", "3", "C", "Chicago Cubs"}, -1),
       Card({"1987", "Topps", "", "4", "D", ""}, 10),
-      Card({"1991", "Bowman \x9B", "", "5", "E", "Montr\x82" "al Expos"}, 100),
+      Card({"1991", "Bowman \x9B", "", "5", "E",
+            "Montr\x82"
+            "al Expos"},
+           100),
   };
   EXPECT_EQ(Summarize(cards),
             "Cards:             5\n"

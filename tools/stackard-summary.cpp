@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    return WriteOut(kCommand, Summarize(ReadInventory(dir.empty() ? "." : dir))) ? 0
-                                                                                  : kExitFailure;
+    return WriteOut(kCommand, Summarize(ReadInventory(dir.empty() ? "." : dir))) ? 0 : kExitFailure;
   } catch (const stackard::FatalError& e) {
     return Fail(kCommand, e.what());
   }

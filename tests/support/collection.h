@@ -33,9 +33,12 @@ inline std::vector<CardRecord> GeneratedCollection(unsigned seed, int count) {
       int width = SpecOf(f).width;
       std::string text;
       switch (pick(0, 5)) {
-        case 0: text = "n/a"; break;
-        case 1: break;  // blank
-        case 2:         // commas, quotes, blanks and the odd glyph
+        case 0:
+          text = "n/a";
+          break;
+        case 1:
+          break;  // blank
+        case 2:   // commas, quotes, blanks and the odd glyph
           for (int k = pick(1, width); k > 0; --k) {
             text += pick(0, 3) ? kTricky[static_cast<std::size_t>(pick(0, 4))]
                                : static_cast<char>(pick(1, 255));

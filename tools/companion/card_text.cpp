@@ -114,8 +114,8 @@ Cp437Text Utf8ToCp437(std::string_view utf8) {
     // Control characters would pass as the glyphs 437 has for their codes;
     // a tab or a line break in a spreadsheet cell is no such glyph.
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-      result.error = "control character U+" + Hex(static_cast<unsigned>(c), 4) +
-                     " at character " + std::to_string(position);
+      result.error = "control character U+" + Hex(static_cast<unsigned>(c), 4) + " at character " +
+                     std::to_string(position);
       return result;
     }
     std::optional<std::uint8_t> b = cp437::FromUnicode(c);

@@ -13,12 +13,12 @@ namespace stackard::companion {
 
 // The header of an export and of an import, in record order.
 inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
-    "IssueYear",  "IssueCompany", "TypeSet", "CardNumber", "Quantity",
+    "IssueYear",  "IssueCompany", "TypeSet",  "CardNumber", "Quantity",
     "PlayerName", "Team",         "Position", "KeyPhrases", "Comments"};
 
 inline constexpr std::array<Field, kFieldCount> kAllFields = {
-    Field::kIssueYear,  Field::kIssueCompany, Field::kTypeSet,  Field::kCardNumber,
-    Field::kQuantity,   Field::kPlayerName,   Field::kTeam,     Field::kPosition,
+    Field::kIssueYear,  Field::kIssueCompany, Field::kTypeSet, Field::kCardNumber,
+    Field::kQuantity,   Field::kPlayerName,   Field::kTeam,    Field::kPosition,
     Field::kKeyPhrases, Field::kComments};
 
 inline std::string_view NameOf(Field f) {

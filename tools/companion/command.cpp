@@ -25,8 +25,8 @@ bool WriteOut(const Command& cmd, std::string_view text) {
   bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   ok = std::fflush(stdout) == 0 && ok;
   if (!ok) {
-    Fail(cmd, std::string("cannot write the output: ") +
-                  (errno ? std::strerror(errno) : "write error"));
+    Fail(cmd,
+         std::string("cannot write the output: ") + (errno ? std::strerror(errno) : "write error"));
   }
   return ok;
 }

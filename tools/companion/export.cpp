@@ -55,8 +55,8 @@ std::string ExportJsonLines(const std::vector<CardRecord>& cards) {
       if (f != kAllFields.front()) out += ',';
       out += JsonString(NameOf(f));
       out += ':';
-      out += f == Field::kQuantity ? std::to_string(card.Quantity())
-                                   : JsonString(FieldUtf8(card, f));
+      out +=
+          f == Field::kQuantity ? std::to_string(card.Quantity()) : JsonString(FieldUtf8(card, f));
     }
     out += "}\n";
   }

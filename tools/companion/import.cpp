@@ -38,14 +38,14 @@ std::vector<Field> ReadHeader(const CsvRow& header, std::vector<ImportProblem>& 
   for (const std::string& name : header.fields) {
     std::optional<Field> f = FieldNamed(name);
     if (!f) {
-      problems.push_back({header.line, "unknown column \"" + name + "\" (the columns are " +
-                                           ColumnList() + ")"});
+      problems.push_back(
+          {header.line, "unknown column \"" + name + "\" (the columns are " + ColumnList() + ")"});
       continue;
     }
     auto& was = seen[static_cast<std::size_t>(*f)];
     if (was) {
-      problems.push_back({header.line, "the column " + std::string(NameOf(*f)) +
-                                           " is named twice"});
+      problems.push_back(
+          {header.line, "the column " + std::string(NameOf(*f)) + " is named twice"});
     }
     was = true;
     columns.push_back(*f);
@@ -100,8 +100,8 @@ ImportPlan PlanImport(std::string_view csv, int held) {
   ImportPlan plan;
   std::vector<CsvRow> rows = ParseCsv(csv);
   if (rows.empty()) {
-    plan.problems.push_back({1, "no header row: the first line must name the columns (" +
-                                    ColumnList() + ")"});
+    plan.problems.push_back(
+        {1, "no header row: the first line must name the columns (" + ColumnList() + ")"});
     return plan;
   }
   std::vector<Field> columns = ReadHeader(rows.front(), plan.problems);
@@ -111,10 +111,9 @@ ImportPlan PlanImport(std::string_view csv, int held) {
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
     if (++count == kMaxRecords + 1) {
-      plan.problems.push_back(
-          {row.line, "the inventory would pass " + std::to_string(kMaxRecords) +
-                         " cards (it holds " + std::to_string(held) + "; this row is card " +
-                         std::to_string(count) + ")"});
+      plan.problems.push_back({row.line, "the inventory would pass " + std::to_string(kMaxRecords) +
+                                             " cards (it holds " + std::to_string(held) +
+                                             "; this row is card " + std::to_string(count) + ")"});
     }
     if (!row.error.empty()) {
       plan.problems.push_back({row.line, row.error});

@@ -29,7 +29,7 @@ struct ImportPlan {
 ImportPlan PlanImport(std::string_view csv, int held);
 
 struct ImportOutcome {
-  bool locked_out = false;  // someone else works in the directory: nothing done
+  bool locked_out = false;              // someone else works in the directory: nothing done
   std::vector<ImportProblem> problems;  // the file was refused: nothing written
   int added = 0;
   int total = 0;  // cards in the inventory afterwards

@@ -17,11 +17,14 @@ namespace stackard::companion {
 namespace fs = std::filesystem;
 
 void RequireDirectory(const fs::path& dir) {
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0) {
+  // Opened as the lock opens it, so that a directory that cannot be read is
+  // named as such and not taken for one that is in use.
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOTDIR) throw FatalError("\"" + dir.string() + "\" is not a directory");
+  if (fd < 0) {
     throw FatalError("cannot use the directory \"" + dir.string() + "\": " + std::strerror(errno));
   }
-  if (!S_ISDIR(st.st_mode)) throw FatalError("\"" + dir.string() + "\" is not a directory");
+  ::close(fd);
 }
 
 std::vector<CardRecord> ReadInventory(const fs::path& dir) {

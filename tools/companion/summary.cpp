@@ -58,8 +58,8 @@ std::string Summarize(const std::vector<CardRecord>& cards) {
   for (const CardRecord& card : cards) total += card.Quantity();
   std::string count = std::to_string(cards.size()), sum = std::to_string(total);
   std::size_t w = std::max(count.size(), sum.size());
-  std::string out = "Cards:           " + PadLeft(count, w) + '\n' +
-                    "Total quantity:  " + PadLeft(sum, w) + '\n';
+  std::string out =
+      "Cards:           " + PadLeft(count, w) + '\n' + "Total quantity:  " + PadLeft(sum, w) + '\n';
   if (cards.empty()) return out;
   Table(out, "Issue year", Field::kIssueYear, cards);
   Table(out, "Issue company", Field::kIssueCompany, cards);
