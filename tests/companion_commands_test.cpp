@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -277,6 +278,19 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"cards.csv"});
+}
+
+TEST(CompanionCommands, AnInventoryThatIsNoRegularFileIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "Stackard.Dat").c_str(), 0600), 0);
+  for (const std::string& cmd : {kExport, kSummary, kImport}) {
+    std::string name = fs::path(cmd).filename().string();
+    std::vector<std::string> argv = {cmd};
+    if (cmd == kImport) argv.push_back("-");
+    CommandResult r = RunCommand(argv, "Team\nCubs\n", dir.path());
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err, name + ": the inventory file \"Stackard.Dat\" is not a regular file\n");
+  }
 }
 
 TEST(CompanionCommands, AnExportCutShortByAFullDiskFails) {

@@ -31,7 +31,8 @@ std::vector<CardRecord> ReadInventory(const fs::path& dir) {
   RequireDirectory(dir);
   fs::path path = FindFileIgnoringCase(dir, kDataFileName);
   std::string name = path.filename().string();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a pipe of that name must be refused, not waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return {};
     throw FatalError("cannot open the inventory file \"" + name + "\": " + std::strerror(errno));
