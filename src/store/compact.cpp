@@ -103,11 +103,8 @@ void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops)
   }
   file.Open();
   // The rename itself must reach the disk before the old file is gone for good.
-  int dir = ops.Open(file.Dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  bool synced = dir >= 0 && ops.Sync(dir) == 0;
-  int e = errno;
-  if (dir >= 0) ::close(dir);
-  if (!synced) {
+  if (!SyncDirectory(ops, file.Dir())) {
+    int e = errno;
     throw FatalError("cannot sync the directory of \"" + file.Path().filename().string() +
                      "\": " + std::strerror(e));
   }

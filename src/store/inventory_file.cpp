@@ -46,6 +46,16 @@ std::size_t ReadAt(FileOps& ops, int fd, std::uint8_t* data, std::size_t size, o
 
 }  // namespace
 
+bool SyncDirectory(FileOps& ops, const fs::path& dir) {
+  int fd = ops.Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool synced = ops.Sync(fd) == 0;
+  int e = errno;
+  ::close(fd);
+  errno = e;
+  return synced;
+}
+
 fs::path LocateInventory(const fs::path& dir) {
   fs::path path = FindFileIgnoringCase(dir, kDataFileName);
   const std::string name = Quoted(path);
@@ -92,9 +102,21 @@ void InventoryFile::Open() {
   if (!located_) UseLocated(LocateInventory(dir_));
   std::string name = Quoted(path_);
   // The name was resolved once; a link put in its place since is not followed.
-  fd_ = ops_->Open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+  fd_ = ops_->Open(path_.c_str(), kFlags, 0);
+  bool created = false;
+  if (fd_ < 0 && errno == ENOENT) {
+    fd_ = ops_->Open(path_.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    created = fd_ >= 0;
+  }
   if (fd_ < 0) {
     throw FatalError("cannot open the inventory file " + name + ": " + Reason());
+  }
+  // A new file's name must be on the disk before a card is written to it.
+  if (created && !SyncDirectory(*ops_, dir_)) {
+    int e = errno;
+    Close();
+    throw FatalError("cannot sync the directory of " + name + ": " + std::strerror(e));
   }
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {

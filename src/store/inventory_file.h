@@ -21,6 +21,10 @@ inline constexpr const char* kDataFileName = "Stackard.Dat";
 // can keep whole. A missing file is returned as it would be created.
 std::filesystem::path LocateInventory(const std::filesystem::path& dir);
 
+// Syncs the directory itself, so that a name made or changed in it reaches
+// the disk. False, with errno set, on failure.
+bool SyncDirectory(FileOps& ops, const std::filesystem::path& dir);
+
 class InventoryFile {
  public:
   explicit InventoryFile(std::filesystem::path dir, FileOps& ops = PosixFileOps());

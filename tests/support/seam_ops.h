@@ -147,9 +147,11 @@ class SeamOps : public FileOps {
     std::string durable;
   };
 
-  static std::string Name(const char* path) {
-    std::filesystem::path p(path);
-    return p.filename().empty() ? p.parent_path().filename().string() : p.filename().string();
+  // The file name; the directory itself is ".".
+  std::string Name(const char* path) const {
+    std::error_code ec;
+    if (std::filesystem::equivalent(path, dir_, ec)) return ".";
+    return std::filesystem::path(path).filename().string();
   }
 
   int NewInode(std::string durable) {
@@ -157,19 +159,11 @@ class SeamOps : public FileOps {
     return static_cast<int>(inodes_.size()) - 1;
   }
 
-  std::string ReadFd(int fd) const {
-    std::string s;
-    char buf[65536];
-    off_t at = 0;
-    for (;;) {
-      ssize_t r = ::pread(fd, buf, sizeof buf, at);
-      if (r <= 0) break;
-      s.append(buf, static_cast<std::size_t>(r));
-      at += r;
-    }
-    return s;
+  // All bytes of the file open as `fd`, also when it is open for writing only.
+  static std::string ReadFd(int fd) {
+    std::ifstream in("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-
   void Forget(int fd) {
     fd_name_.erase(fd);
     fd_inode_.erase(fd);
