@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/fatal_error.h"
+#include "support/child_process.h"
 #include "support/direct_ui.h"
 #include "support/test_app.h"
 
@@ -83,7 +83,7 @@ std::string InChild() {
     out << "delete: " << RunApp(t, DeleteFirst) << "\n";
     out << "delete kept the file: " << (t.DataFile() == cards) << "\n";
     out << "delete left Temp.Dat: " << t.dir.Exists("Temp.Dat") << "\n";
-    ::umount(t.dir.path().c_str());
+    ::umount2(t.dir.path().c_str(), MNT_DETACH);  // the application may hold the file open
   }
   {
     TestApp t;
@@ -98,33 +98,13 @@ std::string InChild() {
     again.config.dir = t.dir.path();
     out << "with room: " << RunApp(again, DeleteFirst) << "\n";
     out << "with room, records: " << t.DataFile().size() / kRecordSize << "\n";
-    ::umount(t.dir.path().c_str());
+    ::umount2(t.dir.path().c_str(), MNT_DETACH);  // the application may hold the file open
   }
   return out.str();
 }
 
 TEST(FullDisk, NothingIsLostAndTheRunEndsWithTheReason) {
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(pipe_fds[0]);
-    std::string report = InChild();
-    ssize_t ignored = ::write(pipe_fds[1], report.data(), report.size());
-    (void)ignored;
-    ::_exit(0);
-  }
-  ::close(pipe_fds[1]);
-  std::string report;
-  char buf[4096];
-  for (ssize_t r; (r = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) {
-    report.append(buf, static_cast<std::size_t>(r));
-  }
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  const std::string report = InChildProcess(InChild);
   if (report.starts_with("skip ")) GTEST_SKIP() << report.substr(5);
   EXPECT_EQ(report,
             "delete: cannot write the scratch file \"Temp.Dat\": No space left on device; the "
