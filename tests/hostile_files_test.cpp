@@ -93,6 +93,7 @@ TEST(HostileFiles, EachOpensOrIsRefusedAndIsLeftAsItWas) {
     }
     ++tried;
     EXPECT_EQ(message, c.message) << c.what;
+    EXPECT_TRUE(t.term.Empty()) << c.what << ": stopped before all keys were taken";
     EXPECT_EQ(t.app().file.RecordCount(), c.records) << c.what;
     EXPECT_TRUE(t.DataFile() == c.bytes) << c.what;
     EXPECT_FALSE(t.dir.Exists("Temp.Dat")) << c.what;

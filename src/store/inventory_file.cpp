@@ -157,7 +157,8 @@ std::vector<CardRecord> InventoryFile::ReadAll() const {
   const std::size_t want = records.size() * kRecordSize;
   const std::size_t got = ReadAt(*ops_, fd_, data, want, 0, path_);
   // A file cut short since it was counted reads as zero bytes, like Load.
-  std::memset(data + got, 0, want - got);
+  // (No records: no buffer at all, and memset may not be handed null.)
+  if (got < want) std::memset(data + got, 0, want - got);
   return records;
 }
 
