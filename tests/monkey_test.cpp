@@ -72,26 +72,30 @@ const std::vector<WeightedKey> kKeys = {
     {CharKey(9), 1, "Tab"},
 };
 
-// Hands the program random keys: one at every wait, and now and then one
-// already typed when it only looks (during beeps, sorts and printing).
+// Hands the program random keys, each struck a random time after the one
+// before was taken (on the test clock): mostly at once, now and then while
+// the program is busy beeping, sorting or printing, which it sees when it
+// looks; a wait lets the clock run up to the next key.
 class MonkeyTerminal : public Terminal {
  public:
-  MonkeyTerminal(unsigned seed, long steps) : rng_(seed), steps_left_(steps) {
+  MonkeyTerminal(unsigned seed, long steps, FixedClock& clock)
+      : rng_(seed), steps_left_(steps), clock_(clock) {
     for (const WeightedKey& k : kKeys) total_weight_ += k.weight;
+    PlanNext();
   }
 
   void Present(const TextScreen&) override {}
   void Bell() override {}
   std::optional<RawKey> ReadKey(int timeout_ms) override {
-    if (timeout_ms >= 0) {
-      if (steps_left_ <= 0 || rng_() % 16 != 0) return std::nullopt;
+    if (timeout_ms < 0) {
+      if (at_wait) at_wait();
+      if (steps_left_ <= 0) throw InputClosed();
+      clock_.ms = std::max(clock_.ms, next_at_);
       return Next();
     }
-    if (at_wait) at_wait();
-    if (steps_left_ <= 0) throw InputClosed();
+    if (steps_left_ <= 0 || clock_.ms < next_at_) return std::nullopt;
     return Next();
   }
-
   std::string LastKeys() const {
     std::string s;
     for (const std::string& k : last_) s += k + " ";
@@ -102,11 +106,19 @@ class MonkeyTerminal : public Terminal {
   std::function<void()> at_wait;
 
  private:
+  void PlanNext() {
+    // A quick typist, a slow one, or a pause.
+    const auto r = rng_() % 10;
+    next_at_ = clock_.ms + static_cast<std::int64_t>(r < 6 ? rng_() % 20 : r < 9 ? rng_() % 400
+                                                                                  : rng_() % 3000);
+  }
+
   RawKey Next() {
     --steps_left_;
+    PlanNext();
     RawKey k;
     std::string name;
-    const unsigned pick = rng_() % 100;
+    const auto pick = rng_() % 100;
     if (pick < 12) {
       // A digit or a letter, as typed into a field.
       const char* chars = "0123456789abcdefghijklmnopqrstuvwxyzABCXYZ ,.-";
@@ -132,6 +144,8 @@ class MonkeyTerminal : public Terminal {
 
   std::mt19937 rng_;
   long steps_left_;
+  FixedClock& clock_;
+  std::int64_t next_at_ = 0;
   int total_weight_ = 0;
   std::deque<std::string> last_;
 };
@@ -202,9 +216,9 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
     dir.Write("Stackard.Hlp", help);
   }
 
-  MonkeyTerminal term(seed, steps);
   ToneLog tones;
   FixedClock clock;
+  MonkeyTerminal term(seed, steps, clock);
   CapturePrinter printer;
   AppConfig config;
   config.dir = dir.path();

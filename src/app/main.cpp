@@ -1,33 +1,54 @@
+#include <signal.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/application.h"
-#include "store/inventory_file.h"
 #include "platform/alsa_speaker.h"
 #include "platform/clock.h"
 #include "platform/cups_printer.h"
 #include "platform/fatal_error.h"
 #include "platform/ncurses_terminal.h"
+#include "store/inventory_file.h"
 
-int main() {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where an installed program keeps its help: next to the executable's own
+// directory, so that a relocated install still finds it, then where the
+// build said it would be installed.
+std::vector<fs::path> HelpDirs() {
+  std::vector<fs::path> dirs = {"."};
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) dirs.push_back(exe.parent_path().parent_path() / "share" / "stackard");
+  dirs.emplace_back(STACKARD_DATA_DIR);
+  return dirs;
+}
+
+int Run() {
   using namespace stackard;
-  std::setlocale(LC_ALL, "");
   // Before the screen is taken over: a stop request or an uncaught exception
   // must still give the terminal back.
   NcursesTerminal::InstallProcessHandlers();
   // The data file is resolved once, before the screen is taken over: the
   // lock belongs on the directory that really holds it.
-  std::filesystem::path data_file;
+  fs::path data_file;
   try {
+    // Refused before any file is touched.
+    NcursesTerminal::CheckUsable();
     data_file = LocateInventory(".");
   } catch (const FatalError& e) {
     std::fprintf(stderr, "stackard: %s\n", e.what());
     return 1;
   }
-  const std::filesystem::path data_dir = data_file.parent_path();
+  const fs::path data_dir = data_file.parent_path();
   const std::string where =
       data_dir == "." ? std::string("this directory") : "\"" + data_dir.string() + "\"";
   InstanceLock lock(data_dir);
@@ -46,7 +67,7 @@ int main() {
   SystemClock clock;
   CupsPrinterPort printer;
   AppConfig config;
-  config.help_dirs = {".", STACKARD_DATA_DIR};
+  config.help_dirs = HelpDirs();
   config.data_file = data_file;
   try {
     Application app(terminal, speaker, clock, printer, config);
@@ -59,4 +80,23 @@ int main() {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  int status = Run();
+  // Everything is closed and the terminal given back: a run ended by a
+  // signal now ends as that signal's default would, so that the shell or a
+  // service manager sees why.
+  if (int sig = stackard::NcursesTerminal::StopSignal()) {
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+  }
+  return status;
 }
