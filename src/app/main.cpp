@@ -1,5 +1,9 @@
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "app/application.h"
 #include "store/inventory_file.h"
@@ -8,9 +12,69 @@
 #include "platform/cups_printer.h"
 #include "platform/fatal_error.h"
 #include "platform/ncurses_terminal.h"
+#include "tui/primitives.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage = "Usage: stackard [--help | --version]\n";
+
+constexpr const char* kHelp =
+    "A full-screen, keyboard-driven inventory of baseball cards.\n"
+    "\n"
+    "Run it without arguments in the directory where your cards are kept: the\n"
+    "inventory is the file Stackard.Dat there. F1 in the program opens its help.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+enum class Command { kRun, kShowHelp, kShowVersion, kUsageError };
+
+// The argument as it may be shown on a terminal: control bytes become '?'.
+std::string Shown(const char* arg) {
+  std::string s(arg);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return s;
+}
+
+Command ParseArguments(int argc, char** argv) {
+  if (argc <= 1) return Command::kRun;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return Command::kShowHelp;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return Command::kShowVersion;
+  return Command::kUsageError;
+}
+
+// Where the help text is installed, next to the program: a relocated
+// install or a package finds its own copy.
+std::filesystem::path InstalledDataDir() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe.parent_path().parent_path() / "share" / "stackard";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace stackard;
+  // Answered before anything else: no file, no terminal, no library is
+  // touched for a question about the program itself.
+  switch (ParseArguments(argc, argv)) {
+    case Command::kRun:
+      break;
+    case Command::kShowHelp:
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case Command::kShowVersion:
+      std::printf("%s %s\n", kProgramName, kVersionText);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case Command::kUsageError:
+      std::fprintf(stderr, "stackard: unexpected argument '%s'\n%s", Shown(argv[1]).c_str(),
+                   kUsage);
+      return 2;
+  }
+
   std::setlocale(LC_ALL, "");
   // Before the screen is taken over: a stop request or an uncaught exception
   // must still give the terminal back.
@@ -25,7 +89,10 @@ int main() {
   SystemClock clock;
   CupsPrinterPort printer;
   AppConfig config;
-  config.help_dirs = {".", STACKARD_DATA_DIR};
+  config.help_dirs = {"."};
+  if (std::filesystem::path installed = InstalledDataDir(); !installed.empty())
+    config.help_dirs.push_back(installed);
+  config.help_dirs.push_back(STACKARD_DATA_DIR);
   try {
     Application app(terminal, speaker, clock, printer, config);
     app.Run();
