@@ -27,6 +27,7 @@ constexpr int kWaitMs = 100;
 // A device that takes no sample for this many waits in a row is taken as hung.
 constexpr int kMaxStalls = 10;
 constexpr long kChunkFrames = 1024;
+constexpr auto kOpenWait = std::chrono::milliseconds(500);
 
 // ALSA reports its troubles on stderr unless told otherwise, which would
 // scribble over the full-screen display.
@@ -295,9 +296,12 @@ void AlsaSpeaker::Play(const Tone& tone) {
 }
 
 bool AlsaSpeaker::Available() const {
-  // Without the library there is no sound to wait for: known at once.
-  if (Api::Load(library_name_) == nullptr) return false;
-  std::lock_guard lock(mu_);
+  // Starting at the first question is no change a caller can see.
+  const_cast<AlsaSpeaker*>(this)->Start();
+  // Asked before a refusal, which rings the bell instead when there is no
+  // sound: a device still being opened is waited for, briefly.
+  std::unique_lock lock(mu_);
+  changed_.wait_for(lock, kOpenWait, [this] { return state_ != State::kOpening; });
   return state_ != State::kMissing;
 }
 

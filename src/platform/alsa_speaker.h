@@ -30,8 +30,8 @@ class AlsaSpeaker : public Speaker {
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
   void Play(const Tone& tone) override;
-  // False when the library is missing; otherwise true until the device is
-  // known to be missing or broken.
+  // False when the library or the device is missing or the device broke.
+  // The first question waits a moment for the device to be opened.
   bool Available() const override;
 
   // Cuts what is still queued, stops the thread and closes the device. Safe
@@ -55,7 +55,8 @@ class AlsaSpeaker : public Speaker {
   class Device;
   struct Api;
 
-  // Loads the library and starts the worker, once.
+  // Loads the library and starts the worker, once, at the first tone or
+  // question.
   void Start();
   void Run();
 
@@ -65,7 +66,7 @@ class AlsaSpeaker : public Speaker {
   const Api* api_ = nullptr;  // set by Start, before the worker runs
   mutable std::mutex mu_;
   std::condition_variable wake_;     // the worker: a tone, a release or the stop
-  std::condition_variable changed_;  // waiters: state or idleness changed
+  mutable std::condition_variable changed_;  // waiters: state or idleness changed
   std::deque<Tone> queue_;
   State state_ = State::kOpening;
   std::atomic<bool> stop_{false};  // also read while writing, without the lock
