@@ -154,6 +154,7 @@ class Session {
     for (;;) {
       ssize_t n = read(master_, buf, sizeof buf);
       if (n <= 0) break;
+      output_.append(buf, static_cast<std::size_t>(n));
       vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
     }
   }
@@ -228,6 +229,17 @@ class Session {
     return WEXITSTATUS(*status_);
   }
 
+  // The signal that ended the program, once it has ended; nothing when it
+  // exited by itself.
+  std::optional<int> WaitSignal() {
+    WaitExit();
+    if (!status_ || !WIFSIGNALED(*status_)) return std::nullopt;
+    return WTERMSIG(*status_);
+  }
+
+  // Every byte the program wrote so far.
+  const std::string& Output() const { return output_; }
+
   void Signal(int sig) { kill(pid_, sig); }
 
   // The terminal goes away, as when its window is closed.
@@ -294,6 +306,7 @@ class Session {
   bool cursor_visible_ = true;
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   int bells_ = 0;
+  std::string output_;
 };
 
 // DOS colour numbers as the xterm palette shows them: red and blue swapped.

@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -6,15 +9,17 @@
 #include <system_error>
 
 #include "app/application.h"
-#include "store/inventory_file.h"
 #include "platform/alsa_speaker.h"
 #include "platform/clock.h"
 #include "platform/cups_printer.h"
 #include "platform/fatal_error.h"
 #include "platform/ncurses_terminal.h"
+#include "store/inventory_file.h"
 #include "tui/primitives.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kUsage = "Usage: stackard [--help | --version]\n";
 
@@ -29,6 +34,13 @@ constexpr const char* kHelp =
 
 enum class Command { kRun, kShowHelp, kShowVersion, kUsageError };
 
+Command ParseArguments(int argc, char** argv) {
+  if (argc <= 1) return Command::kRun;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return Command::kShowHelp;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return Command::kShowVersion;
+  return Command::kUsageError;
+}
+
 // The argument as it may be shown on a terminal: control bytes become '?'.
 std::string Shown(const char* arg) {
   std::string s(arg);
@@ -37,26 +49,59 @@ std::string Shown(const char* arg) {
   return s;
 }
 
-Command ParseArguments(int argc, char** argv) {
-  if (argc <= 1) return Command::kRun;
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return Command::kShowHelp;
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return Command::kShowVersion;
-  return Command::kUsageError;
+// Where an installed program keeps its help: next to the executable's own
+// directory, so that a relocated install still finds it, then where the
+// build said it would be installed.
+std::vector<fs::path> HelpDirs() {
+  std::vector<fs::path> dirs = {"."};
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) dirs.push_back(exe.parent_path().parent_path() / "share" / "stackard");
+  dirs.emplace_back(STACKARD_DATA_DIR);
+  return dirs;
 }
 
-// Where the help text is installed, next to the program: a relocated
-// install or a package finds its own copy.
-std::filesystem::path InstalledDataDir() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path().parent_path() / "share" / "stackard";
+int Run() {
+  using namespace stackard;
+  // Before the screen is taken over: a stop request or an uncaught exception
+  // must still give the terminal back.
+  NcursesTerminal::InstallProcessHandlers();
+  try {
+    // Refused before any file is touched.
+    NcursesTerminal::CheckUsable();
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "stackard: %s\n", e.what());
+    return 1;
+  }
+  InstanceLock lock(".");
+  if (!lock.Acquired()) {
+    std::fprintf(stderr, "stackard: another Stackard is already working in this directory\n");
+    return 1;
+  }
+  NcursesTerminal terminal;
+  AlsaSpeaker speaker;
+  SystemClock clock;
+  CupsPrinterPort printer;
+  AppConfig config;
+  config.help_dirs = HelpDirs();
+  try {
+    Application app(terminal, speaker, clock, printer, config);
+    app.Run();
+    terminal.Shutdown();
+  } catch (const FatalError& e) {
+    speaker.Shutdown();
+    terminal.Shutdown();
+    std::fprintf(stderr, "stackard: %s\n", e.what());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace stackard;
+  using stackard::kProgramName;
+  using stackard::kVersionText;
   // Answered before anything else: no file, no terminal, no library is
   // touched for a question about the program itself.
   switch (ParseArguments(argc, argv)) {
@@ -76,32 +121,17 @@ int main(int argc, char** argv) {
   }
 
   std::setlocale(LC_ALL, "");
-  // Before the screen is taken over: a stop request or an uncaught exception
-  // must still give the terminal back.
-  NcursesTerminal::InstallProcessHandlers();
-  InstanceLock lock(".");
-  if (!lock.Acquired()) {
-    std::fprintf(stderr, "stackard: another Stackard is already working in this directory\n");
-    return 1;
+  int status = Run();
+  // Everything is closed and the terminal given back: a run ended by a
+  // signal now ends as that signal's default would, so that the shell or a
+  // service manager sees why.
+  if (int sig = stackard::NcursesTerminal::StopSignal()) {
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
   }
-  NcursesTerminal terminal;
-  AlsaSpeaker speaker;
-  SystemClock clock;
-  CupsPrinterPort printer;
-  AppConfig config;
-  config.help_dirs = {"."};
-  if (std::filesystem::path installed = InstalledDataDir(); !installed.empty())
-    config.help_dirs.push_back(installed);
-  config.help_dirs.push_back(STACKARD_DATA_DIR);
-  try {
-    Application app(terminal, speaker, clock, printer, config);
-    app.Run();
-    terminal.Shutdown();
-  } catch (const FatalError& e) {
-    speaker.Shutdown();
-    terminal.Shutdown();
-    std::fprintf(stderr, "stackard: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  return status;
 }
