@@ -5,20 +5,10 @@
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "support/expected_paper.h"
 #include "support/print_fixture.h"
