@@ -20,6 +20,7 @@
 
 #include "platform/cp437.h"
 #include "platform/fatal_error.h"
+#include "platform/terminfo_probe.h"
 #include "platform/text_screen.h"
 
 namespace stackard {
@@ -231,7 +232,11 @@ void NcursesTerminal::Start() {
   termios tio{};
   if (tcgetattr(STDIN_FILENO, &tio) == 0) keys.erase = tio.c_cc[VERASE];
   const char* term = std::getenv("TERM");
-  SCREEN* sp = newterm(nullptr, stdout, stdin);
+  const char* colorterm = std::getenv("COLORTERM");
+  // Eight colours described, sixteen shown: draw through the description
+  // that has the bright codes, so that bright colours are not bold alone.
+  std::optional<std::string> bright = BrightDescription(term ? term : "", colorterm ? colorterm : "");
+  SCREEN* sp = newterm(bright ? bright->c_str() : nullptr, stdout, stdin);
   if (sp == nullptr) {
     throw FatalError(std::string("cannot use the terminal type \"") + (term ? term : "") + "\"");
   }
@@ -254,9 +259,8 @@ void NcursesTerminal::Start() {
   keys.extra = TerminfoKeys();
   decoder_ = KeyDecoder(std::move(keys));
 
-  const char* colorterm = std::getenv("COLORTERM");
   int colors = 0;
-  if (has_colors() && start_color() == OK) colors = COLORS;
+  if (has_colors() && start_color() == OK) colors = bright ? 16 : COLORS;
   mode_ = DetectColorMode(term ? term : "", colorterm ? colorterm : "", colors);
   SetColors();
 
@@ -270,7 +274,9 @@ void NcursesTerminal::Start() {
 // blank in light grey on black, which looks the same.
 void NcursesTerminal::SetColors() {
   if (mode_ == ColorMode::kMono) return;
-  if (mode_ != ColorMode::kAnsi8 && COLOR_PAIRS < 16 * 8) mode_ = ColorMode::kAnsi8;
+  if (mode_ != ColorMode::kAnsi8 && (COLORS < 16 || COLOR_PAIRS < 16 * 8)) {
+    mode_ = ColorMode::kAnsi8;
+  }
   if (mode_ == ColorMode::kAnsi8 && COLOR_PAIRS < 8 * 8) {
     mode_ = ColorMode::kMono;
     return;

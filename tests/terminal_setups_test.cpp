@@ -1,0 +1,84 @@
+// How the program meets the terminals collectors use: the colour mode and
+// the description drawn through, per terminal type.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/color_mode.h"
+#include "platform/terminfo_probe.h"
+
+namespace stackard {
+namespace {
+
+TEST(TerminalColours, EightColourDescriptionsOfSixteenColourTerminalsGetTheBrightCodes) {
+  struct C {
+    const char* term;
+    const char* colorterm;
+    int colors;
+    ColorMode mode;
+  } table[] = {
+      {"xterm", "", 8, ColorMode::kAnsi16},
+      {"xterm-color", "", 8, ColorMode::kAnsi16},
+      {"screen", "", 8, ColorMode::kAnsi16},
+      {"screen-bce", "", 8, ColorMode::kAnsi16},
+      {"screen.linux", "", 8, ColorMode::kAnsi16},
+      {"tmux", "", 8, ColorMode::kAnsi16},
+      {"rxvt", "rxvt-xpm", 8, ColorMode::kAnsi16},  // any COLORTERM
+      {"linux", "truecolor", 8, ColorMode::kAnsi16},
+      // Only the families named, by their whole first word.
+      {"linux", "", 8, ColorMode::kAnsi8},
+      {"rxvt", "", 8, ColorMode::kAnsi8},
+      {"ansi", "", 8, ColorMode::kAnsi8},
+      {"xtermish", "", 8, ColorMode::kAnsi8},
+      {"Eterm", "", 8, ColorMode::kAnsi8},
+      // Without colours or with more, as before.
+      {"xterm-mono", "", 0, ColorMode::kMono},
+      {"screen", "truecolor", 2, ColorMode::kMono},
+      {"tmux-256color", "", 256, ColorMode::kAnsi16},
+      {"xterm-256color", "truecolor", 256, ColorMode::kPalette256},
+  };
+  for (const C& c : table) {
+    EXPECT_EQ(DetectColorMode(c.term, c.colorterm, c.colors), c.mode)
+        << c.term << " COLORTERM=" << c.colorterm << " colors " << c.colors;
+  }
+}
+
+TEST(TerminalColours, BrightSiblingsKeepTheVariantSuffixLast) {
+  EXPECT_EQ(BrightSiblings("xterm"), (std::vector<std::string>{"xterm-16color", "xterm-256color"}));
+  EXPECT_EQ(BrightSiblings("screen-bce"),
+            (std::vector<std::string>{"screen-bce-16color", "screen-16color-bce",
+                                      "screen-bce-256color", "screen-256color-bce"}));
+  EXPECT_TRUE(BrightSiblings("").empty());
+}
+
+// The installed descriptions: the stand-in is the same terminal with more
+// colours, and none is taken where the terminal cannot be trusted with it.
+TEST(TerminalColours, TheStandInDescriptionDiffersOnlyInColours) {
+  // The 256-colour siblings come with every ncurses; the 16-colour ones with
+  // the extra descriptions, and are tried first.
+  auto one_of = [](std::optional<std::string> got, std::vector<std::string> names) {
+    for (const std::string& n : names) {
+      if (got == n) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(one_of(BrightDescription("xterm", ""), {"xterm-16color", "xterm-256color"}));
+  EXPECT_TRUE(one_of(BrightDescription("screen", ""), {"screen-16color", "screen-256color"}));
+  EXPECT_EQ(BrightDescription("tmux", ""), "tmux-256color");
+  EXPECT_TRUE(one_of(BrightDescription("screen-bce", ""),
+                     {"screen-16color-bce", "screen-256color-bce"}));
+  EXPECT_EQ(BrightDescription("rxvt", "rxvt-xpm"), "rxvt-16color");
+  // Sixteen or more described already, or not a family known to show them.
+  EXPECT_EQ(BrightDescription("xterm-256color", ""), std::nullopt);
+  EXPECT_EQ(BrightDescription("linux", ""), std::nullopt);
+  EXPECT_EQ(BrightDescription("rxvt", ""), std::nullopt);
+  // xterm-256color is another terminal's description than xterm-color's
+  // (other keys, other strings): no stand-in.
+  EXPECT_EQ(BrightDescription("xterm-color", ""), std::nullopt);
+  EXPECT_EQ(BrightDescription("no-such-terminal", "truecolor"), std::nullopt);
+  EXPECT_EQ(BrightDescription("", ""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace stackard
