@@ -1,10 +1,69 @@
 // The program on the terminals collectors use, as the emulator shows it and
 // by the bytes it sends: terminal types, 80 x 24, colours, cursor, keys.
+#include <sstream>
+
 #include "session.h"
+#include "support/test_app.h"
 
 namespace {
 
 using namespace e2e;
+using stackard::testing::FileOf;
+using stackard::testing::MakeCard;
+
+constexpr const char* kF4 = "\x1bOS";
+
+std::string TwoCards() {
+  return FileOf({MakeCard({.player = "Aaron, Hank", .team = "Atlanta Braves"}),
+                 MakeCard({.year = "1991", .player = "Maddux, Greg", .team = "Chicago Cubs"})});
+}
+
+// What differs between a run on 24 rows and the same run on 25: rows 1-23
+// alike, the 25-row terminal's row 25 on the 24-row terminal's row 24, the
+// cursor along with them.
+std::vector<std::string> ShortDifferences(const Session& s24, const Session& s25) {
+  std::vector<std::string> out;
+  for (int r = 1; r <= 25; ++r) {
+    if (r == 24) continue;
+    int r24 = r == 25 ? 24 : r;
+    for (int c = 1; c <= 80; ++c) {
+      if (!(s24.Cell(r24, c) == s25.Cell(r, c))) {
+        out.push_back("row " + std::to_string(r) + " col " + std::to_string(c) + ": " +
+                      Utf8(s24.Cell(r24, c).ch) + " for " + Utf8(s25.Cell(r, c).ch));
+      }
+    }
+  }
+  if (s24.CursorVisible() != s25.CursorVisible()) out.push_back("cursor visibility");
+  if (s25.CursorVisible()) {
+    auto [row, col] = s25.CursorPos();
+    auto want = std::pair{row == 25 ? 24 : row, col};
+    if (s24.CursorPos() != want) {
+      out.push_back("cursor at " + std::to_string(s24.CursorPos().first) + "," +
+                    std::to_string(s24.CursorPos().second));
+    }
+    if (s24.CursorShape() != s25.CursorShape()) out.push_back("cursor shape");
+  }
+  return out;
+}
+
+// Both runs settled (the same for 100 ms) and agreeing; the differences else.
+std::vector<std::string> SettleBoth(Session& s24, Session& s25) {
+  using Clock = std::chrono::steady_clock;
+  const auto give_up = Clock::now() + kPatience;
+  std::optional<Clock::time_point> since;
+  while (Clock::now() < give_up) {
+    if (!ShortDifferences(s24, s25).empty()) {
+      since.reset();
+    } else if (!since) {
+      since = Clock::now();
+    } else if (Clock::now() - *since >= std::chrono::milliseconds(100)) {
+      break;
+    }
+    s24.Pump(10);
+    s25.Pump(10);
+  }
+  return ShortDifferences(s24, s25);
+}
 
 // The title page's "Stackard" (13), version (5) and title (14).
 struct TitleColours {
@@ -47,6 +106,61 @@ TEST(Setups, ColortermSetMeansSixteenColours) {
   TitleColours c = ReadTitleColours(s);
   EXPECT_EQ(c.title.fg, Ansi(14));
   EXPECT_FALSE(c.title.bold);
+}
+
+// Title page, menus, the browser, the modify screen's field on the message
+// line with its insert-mode cursor, the help over it: on 80 x 24 every
+// screen is the 80 x 25 one without the title bar's lower rule.
+TEST(Setups, EightyByTwentyFourShowsEveryScreenWithoutTheLowerRule) {
+  const std::map<std::string, std::string> files = {{"Stackard.Dat", TwoCards()}};
+  Session s24(80, 24, {}, {}, files);
+  Session s25(80, 25, {}, {}, files);
+  ASSERT_TRUE(s24.WaitForText(24, 2, " F1  Manual"));
+  EXPECT_EQ(s24.Text(23, 1, 80), s25.Text(23, 1, 80));
+  const std::vector<std::string> keys = {"x",   kEnter, kEnter, kEnter, kF4, kDown,
+                                         kEnter, kIns,   "9",    kF1,    kEsc};
+  for (std::size_t n = 0; n <= keys.size(); ++n) {
+    if (n > 0) {
+      s24.Type(keys[n - 1]);
+      s25.Type(keys[n - 1]);
+    }
+    std::vector<std::string> diff = SettleBoth(s24, s25);
+    if (!diff.empty()) {
+      std::ostringstream msg;
+      msg << diff.size() << " differences after " << n << " keys";
+      for (std::size_t i = 0; i < std::min<std::size_t>(diff.size(), 20); ++i)
+        msg << "\n  " << diff[i];
+      FAIL() << msg.str();
+    }
+    if (n > 0 && keys[n - 1] == "9") {
+      // The modify field's cursor stands on the terminal's last row.
+      EXPECT_TRUE(s24.CursorVisible());
+      EXPECT_EQ(s24.CursorPos(), (std::pair{24, 5}));
+      EXPECT_EQ(s24.Text(24, 4, 8), "9    ");
+    }
+  }
+}
+
+TEST(Setups, TwentyFourRowsWiderAndResizedBetween) {
+  Session s(100, 24);
+  ASSERT_TRUE(s.WaitForText(24, 12, " F1  Manual"));
+  EXPECT_TRUE(s.WaitForText(1, 12, "Stackard v2.3b"));
+  EXPECT_TRUE(s.WaitForText(2, 12, "═══"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(1, 46, "Main Menu"));
+  ASSERT_TRUE(s.WaitForText(24, 12, " F1  Help"));
+  s.Resize(80, 25);
+  ASSERT_TRUE(s.WaitForText(25, 2, " F1  Help"));
+  EXPECT_TRUE(s.WaitForText(24, 2, "═══"));
+  s.Resize(80, 24);
+  ASSERT_TRUE(s.WaitForText(24, 2, " F1  Help"));
+  EXPECT_TRUE(s.WaitForText(23, 2, std::string(20, ' ')));
+  s.Resize(80, 23);
+  ASSERT_TRUE(s.WaitForText(1, 1, "Please make this terminal at least 80 x 24"));
+  s.Resize(79, 24);
+  ASSERT_TRUE(s.WaitForText(1, 1, "Please make this terminal at least 80 x 24"));
+  s.Resize(80, 24);
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/color_mode.h"
+#include "platform/screen_fit.h"
 #include "platform/terminfo_probe.h"
 
 namespace stackard {
@@ -78,6 +79,39 @@ TEST(TerminalColours, TheStandInDescriptionDiffersOnlyInColours) {
   EXPECT_EQ(BrightDescription("xterm-color", ""), std::nullopt);
   EXPECT_EQ(BrightDescription("no-such-terminal", "truecolor"), std::nullopt);
   EXPECT_EQ(BrightDescription("", ""), std::nullopt);
+}
+
+TEST(TerminalSize, TwentyFourRowsLeaveOutOnlyTheLowerRule) {
+  struct C {
+    int lines, cols;
+    bool fits, short_by_one;
+    int top, left;
+  } table[] = {
+      {25, 80, true, false, 0, 0},   {24, 80, true, true, 0, 0},   {24, 100, true, true, 0, 10},
+      {30, 100, true, false, 2, 10}, {26, 81, true, false, 0, 0},  {23, 80, false, false, 0, 0},
+      {25, 79, false, false, 0, 0},  {24, 79, false, false, 0, 0}, {0, 0, false, false, 0, 0},
+  };
+  for (const C& c : table) {
+    ScreenFit f = FitScreen(c.lines, c.cols);
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.lines));
+    EXPECT_EQ(f.fits, c.fits);
+    if (!c.fits) continue;
+    EXPECT_EQ(f.short_by_one, c.short_by_one);
+    EXPECT_EQ(f.top, c.top);
+    EXPECT_EQ(f.left, c.left);
+  }
+  ScreenFit f24 = FitScreen(24, 80);
+  EXPECT_EQ(f24.TermRow(1), 0);
+  EXPECT_EQ(f24.TermRow(23), 22);
+  EXPECT_EQ(f24.TermRow(24), -1);
+  EXPECT_EQ(f24.TermRow(25), 23);
+  EXPECT_EQ(f24.CursorTermRow(25), 23);
+  EXPECT_EQ(f24.CursorTermRow(24), 23);
+  EXPECT_EQ(f24.CursorTermRow(5), 4);
+  ScreenFit f30 = FitScreen(30, 80);
+  EXPECT_EQ(f30.TermRow(24), 25);
+  EXPECT_EQ(f30.TermRow(25), 26);
+  EXPECT_EQ(f30.CursorTermRow(24), 25);
 }
 
 }  // namespace

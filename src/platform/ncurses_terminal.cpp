@@ -20,6 +20,7 @@
 
 #include "platform/cp437.h"
 #include "platform/fatal_error.h"
+#include "platform/screen_fit.h"
 #include "platform/terminfo_probe.h"
 #include "platform/text_screen.h"
 
@@ -38,7 +39,7 @@ int g_wake[2] = {-1, -1};
 NcursesTerminal* g_active = nullptr;
 bool g_handlers_installed = false;
 
-constexpr const char* kEnlarge = "Please make this terminal at least 80 x 25 for Stackard.";
+constexpr const char* kEnlarge = "Please make this terminal at least 80 x 24 for Stackard.";
 
 void Wake() {
   if (g_wake[1] >= 0) {
@@ -300,7 +301,7 @@ int NcursesTerminal::PairFor(int fg, int bg) const {
 }
 
 bool NcursesTerminal::TooSmall() const {
-  return LINES < kRows || COLS < kCols;
+  return !FitScreen(LINES, COLS).fits;
 }
 
 void NcursesTerminal::Resize() {
@@ -329,10 +330,12 @@ void NcursesTerminal::Draw() {
     refresh();
     return;
   }
-  const int oy = (LINES - kRows) / 2;
-  const int ox = (COLS - kCols) / 2;
+  const ScreenFit fit = FitScreen(LINES, COLS);
+  const int ox = fit.left;
   const TextScreen& s = *last_;
   for (int r = 1; r <= kRows; ++r) {
+    const int y = fit.TermRow(r);
+    if (y < 0) continue;
     for (int c = 1; c <= kCols; ++c) {
       const Cell& cell = s.At(r, c);
       const int fg = cell.attr & 15;
@@ -356,13 +359,13 @@ void NcursesTerminal::Draw() {
         wchar_t wc[2] = {static_cast<wchar_t>(cp437::ToUnicode(byte)), L'\0'};
         cchar_t cc;
         setcchar(&cc, wc, attrs, static_cast<short>(pair), nullptr);
-        mvadd_wch(oy + r - 1, ox + c - 1, &cc);
+        mvadd_wch(y, ox + c - 1, &cc);
       } else {
         cp437::Fallback f = cp437::NonUnicode(byte);
         chtype ch = f.acs != cp437::Acs::kNone
                         ? AcsChar(f.acs)
                         : static_cast<chtype>(static_cast<unsigned char>(f.ascii));
-        mvaddch(oy + r - 1, ox + c - 1, ch | attrs | COLOR_PAIR(pair));
+        mvaddch(y, ox + c - 1, ch | attrs | COLOR_PAIR(pair));
       }
     }
   }
@@ -379,7 +382,7 @@ void NcursesTerminal::Draw() {
       shape_state_ = shape;
     }
   }
-  move(oy + s.CursorRow() - 1, ox + s.CursorCol() - 1);
+  move(fit.CursorTermRow(s.CursorRow()), ox + s.CursorCol() - 1);
   refresh();
 }
 
