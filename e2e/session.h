@@ -154,6 +154,7 @@ class Session {
     for (;;) {
       ssize_t n = read(master_, buf, sizeof buf);
       if (n <= 0) break;
+      output_.append(buf, static_cast<std::size_t>(n));
       vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
     }
   }
@@ -246,6 +247,10 @@ class Session {
     ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH
   }
 
+  // The bytes the program wrote since the start or the last ClearOutput.
+  const std::string& Output() const { return output_; }
+  void ClearOutput() { output_.clear(); }
+
   bool AltScreen() const { return altscreen_; }
   int Bells() const { return bells_; }
   bool CursorVisible() const { return cursor_visible_; }
@@ -294,6 +299,7 @@ class Session {
   bool cursor_visible_ = true;
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   int bells_ = 0;
+  std::string output_;
 };
 
 // DOS colour numbers as the xterm palette shows them: red and blue swapped.

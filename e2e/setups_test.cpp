@@ -1,5 +1,6 @@
 // The program on the terminals collectors use, as the emulator shows it and
 // by the bytes it sends: terminal types, 80 x 24, colours, cursor, keys.
+#include <cstdio>
 #include <sstream>
 
 #include "session.h"
@@ -161,6 +162,94 @@ TEST(Setups, TwentyFourRowsWiderAndResizedBetween) {
   ASSERT_TRUE(s.WaitForText(1, 1, "Please make this terminal at least 80 x 24"));
   s.Resize(80, 24);
   ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+}
+
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 27) {
+      out += "\\e";
+    } else if (c < 32 || c >= 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The add form's first field, the cursor in it.
+void OpenAddForm(Session& s) {
+  ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(10, 30, "Add item to inventory"));
+  s.Type(kEnter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.CursorPos() == std::pair{4, 17}; }));
+  s.Pump(150);
+}
+
+bool OutputHas(Session& s, const std::string& bytes) {
+  return s.WaitUntil([&] { return s.Output().find(bytes) != std::string::npos; });
+}
+
+// Insert mode looks different from overwrite mode on every terminal: the
+// cursor shape where the description has it, else the very visible cursor,
+// else a blinking reversed cell in place of the cursor.
+TEST(Setups, InsertModeCursorIsSentAsEachTerminalTypeCanShowIt) {
+  struct C {
+    const char* term;
+    const char* insert;     // sent at Ins
+    const char* overwrite;  // sent at Ins again
+  } table[] = {
+      {"xterm", "\x1b[1 q", "\x1b[3 q"},
+      {"tmux-256color", "\x1b[1 q", "\x1b[3 q"},
+      {"screen", "\x1b[34l", "\x1b[34h\x1b[?25h"},
+      {"linux", "\x1b[?25h\x1b[?8c", "\x1b[?25h\x1b[?0c"},
+      {"rxvt-unicode", "\x1b[?12;25h", "\x1b[?12l\x1b[?25h"},
+  };
+  for (const C& c : table) {
+    SCOPED_TRACE(c.term);
+    Session s(80, 25, {{"TERM", c.term}});
+    OpenAddForm(s);
+    s.ClearOutput();
+    s.Type(kIns);
+    EXPECT_TRUE(OutputHas(s, c.insert)) << Escaped(s.Output());
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_FALSE(s.Cell(4, 17).reverse);
+    s.ClearOutput();
+    s.Type(kIns);
+    EXPECT_TRUE(OutputHas(s, c.overwrite)) << Escaped(s.Output());
+  }
+}
+
+TEST(Setups, WithoutAnyCursorControlInsertModeShowsABlinkingReversedCell) {
+  // vt100 has no colours: its field is drawn reversed, the stand-in not.
+  for (const char* term : {"rxvt", "Eterm", "vt100"}) {
+    SCOPED_TRACE(term);
+    const bool hides_cursor = std::string(term) != "vt100";
+    Session s(80, 25, {{"TERM", term}});
+    OpenAddForm(s);
+    const CellView field = s.Cell(4, 17);
+    EXPECT_EQ(s.Cell(4, 18), field);
+    s.Type(kIns);
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(4, 17).reverse != field.reverse; }))
+        << Escaped(s.Output());
+    EXPECT_TRUE(s.Cell(4, 17).blink);
+    EXPECT_EQ(s.Cell(4, 18), field);
+    // Where the terminal can hide its own cursor, only the stand-in shows.
+    EXPECT_EQ(s.CursorVisible(), !hides_cursor);
+    // Typing moves it along with the cursor.
+    s.Type("7");
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(4, 18).reverse != field.reverse; }));
+    EXPECT_EQ(s.Cell(4, 17).reverse, field.reverse);
+    EXPECT_EQ(s.Cell(4, 17).ch, U'7');
+    s.Type(kIns);
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(4, 18) == field; }));
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(s.CursorPos(), (std::pair{4, 18}));
+  }
 }
 
 }  // namespace

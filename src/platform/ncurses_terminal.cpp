@@ -333,6 +333,10 @@ void NcursesTerminal::Draw() {
   const ScreenFit fit = FitScreen(LINES, COLS);
   const int ox = fit.left;
   const TextScreen& s = *last_;
+  const bool insert = s.CursorVisible() && s.Shape() == CursorShape::kHalfBlock;
+  // A terminal that can neither shape its cursor nor make it very visible
+  // shows the insert-mode cursor as a blinking reversed cell of our own.
+  const bool stand_in = insert && set_shape_ == nullptr && TermString("cvvis") == nullptr;
   for (int r = 1; r <= kRows; ++r) {
     const int y = fit.TermRow(r);
     if (y < 0) continue;
@@ -355,6 +359,9 @@ void NcursesTerminal::Draw() {
         pair = PairFor(7, 0);
         attrs = A_NORMAL;
       }
+      if (stand_in && r == s.CursorRow() && c == s.CursorCol()) {
+        attrs = (attrs ^ A_REVERSE) | A_BLINK;
+      }
       if (unicode_) {
         wchar_t wc[2] = {static_cast<wchar_t>(cp437::ToUnicode(byte)), L'\0'};
         cchar_t cc;
@@ -369,8 +376,9 @@ void NcursesTerminal::Draw() {
       }
     }
   }
-  // Visible cursor: 1 normal, 2 the larger insert-mode cursor.
-  int want = !s.CursorVisible() ? 0 : (s.Shape() == CursorShape::kHalfBlock ? 2 : 1);
+  // Visible cursor: 1 normal, 2 the larger insert-mode cursor; hidden over
+  // the stand-in, where the terminal can hide it.
+  int want = !s.CursorVisible() || stand_in ? 0 : (insert ? 2 : 1);
   if (want != cursor_state_) {
     if (curs_set(want) == ERR && want == 2) curs_set(1);
     cursor_state_ = want;
