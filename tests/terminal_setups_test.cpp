@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "platform/color_mode.h"
+#include "platform/key_decoder.h"
 #include "platform/screen_fit.h"
 #include "platform/terminfo_probe.h"
 
 namespace stackard {
+
+void PrintTo(const RawKey& k, std::ostream* os);
+
 namespace {
 
 TEST(TerminalColours, EightColourDescriptionsOfSixteenColourTerminalsGetTheBrightCodes) {
@@ -112,6 +116,53 @@ TEST(TerminalSize, TwentyFourRowsLeaveOutOnlyTheLowerRule) {
   EXPECT_EQ(f30.TermRow(24), 25);
   EXPECT_EQ(f30.TermRow(25), 26);
   EXPECT_EQ(f30.CursorTermRow(24), 25);
+}
+
+std::vector<RawKey> DecodeOn(const char* term, const std::string& bytes) {
+  KeyDecoderOptions o;
+  o.extra = FamilyKeys(term);
+  KeyDecoder d(std::move(o));
+  d.Feed(bytes, 0);
+  std::vector<RawKey> keys;
+  while (std::optional<RawKey> k = d.Next(1000)) keys.push_back(*k);
+  return keys;
+}
+
+TEST(TerminalKeys, ShiftF1AsTheLinuxConsoleAndRxvtSendItIsShiftF1) {
+  constexpr std::uint8_t S = kModShift;
+  constexpr std::uint8_t kF11 = 133;
+  struct C {
+    const char* term;
+    std::string bytes;
+    std::vector<RawKey> keys;
+  } table[] = {
+      {"linux", "\x1b[25~", {ExtKey(scan::kF1, S)}},
+      {"linux", "\x1b[26~\x1b[28~", {ExtKey(scan::kF2, S), ExtKey(scan::kF3, S)}},
+      {"linux", "\x1b[34~", {ExtKey(scan::kF8, S)}},
+      {"linux", "\x1b[23~", {ExtKey(kF11)}},  // F11 itself
+      {"linux", "\x1b[[A\x1b[11~", {ExtKey(scan::kF1), ExtKey(scan::kF1)}},
+      {"rxvt", "\x1b[23~", {ExtKey(scan::kF1, S)}},
+      {"rxvt-unicode", "\x1b[23~", {ExtKey(scan::kF1, S)}},
+      {"rxvt-unicode-256color", "\x1b[24~", {ExtKey(scan::kF2, S)}},
+      {"rxvt-unicode", "\x1b[25~\x1b[34~", {ExtKey(scan::kF3, S), ExtKey(scan::kF10, S)}},
+      {"rxvt-unicode", "\x1b[11~", {ExtKey(scan::kF1)}},
+      {"rxvt-unicode", "\x1b[11^", {ExtKey(scan::kF1, kModCtrl)}},
+      {"rxvt-unicode", "\x1b[23$", {ExtKey(kF11, S)}},
+      {"rxvt-unicode", "\x1b[7$\x1b[2$", {ExtKey(scan::kHome, S), ExtKey(scan::kIns, S)}},
+      {"Eterm", "\x1b[23~", {ExtKey(scan::kF1, S)}},
+      // Elsewhere the numbers keep their usual meaning, and a key after one
+      // is not lost.
+      {"xterm", "\x1b[23~", {ExtKey(kF11)}},
+      {"xterm", "\x1b[1;2P", {ExtKey(scan::kF1, S)}},
+      {"xterm", "\x1b[25~x", {CharKey('x')}},
+      {"linux", "\x1b[25~x", {ExtKey(scan::kF1, S), CharKey('x')}},
+      {"screen.linux", "\x1b[25~", {ExtKey(scan::kF1, S)}},
+  };
+  for (const C& c : table) {
+    EXPECT_EQ(DecodeOn(c.term, c.bytes), c.keys) << c.term << " " << c.bytes.substr(1);
+  }
+  EXPECT_TRUE(FamilyKeys("xterm-256color").empty());
+  EXPECT_TRUE(FamilyKeys("").empty());
 }
 
 }  // namespace

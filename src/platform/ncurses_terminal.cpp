@@ -258,6 +258,7 @@ void NcursesTerminal::Start() {
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   keys.utf8 = unicode_;
   keys.extra = TerminfoKeys();
+  for (auto& k : FamilyKeys(term ? term : "")) keys.extra.push_back(std::move(k));
   decoder_ = KeyDecoder(std::move(keys));
 
   int colors = 0;
