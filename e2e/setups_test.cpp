@@ -252,4 +252,112 @@ TEST(Setups, WithoutAnyCursorControlInsertModeShowsABlinkingReversedCell) {
   }
 }
 
+// Types a key and waits until the program has drawn its answer and waits
+// again: the screens throw away keys typed while they are being drawn.
+void Press(Session& s, const std::string& key) {
+  s.Type(key);
+  std::size_t seen;
+  do {
+    seen = s.Output().size();
+    s.Pump(100);
+  } while (s.Output().size() != seen);
+}
+
+void ToMainMenu(Session& s) {
+  ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  ASSERT_TRUE(s.WaitForText(14, 30, "Quit program..."));
+}
+
+TEST(Setups, ShiftF1AsTheLinuxConsoleAndRxvtSendItOpensTheHelp) {
+  struct C {
+    const char* term;
+    const char* shift_f1;
+  } table[] = {
+      {"linux", "\x1b[25~"},
+      {"rxvt-unicode", "\x1b[23~"},
+      {"rxvt", "\x1b[23~"},
+      {"xterm", "\x1b[1;2P"},
+  };
+  for (const C& c : table) {
+    SCOPED_TRACE(c.term);
+    Session s(80, 25, {{"TERM", c.term}});
+    ToMainMenu(s);
+    s.Type(c.shift_f1);
+    ASSERT_TRUE(s.WaitForText(4, 12, "Help Screen "));
+    s.Type(kEsc);
+    ASSERT_TRUE(s.WaitUntil([&] { return !s.Shows("Help Screen "); }));
+    EXPECT_TRUE(s.WaitForText(14, 30, "Quit program..."));
+  }
+}
+
+// Typed in UTF-8 into the add form: the accented letter is stored as its
+// code page 437 byte, the euro sign (which 437 lacks) refused, not smuggled in.
+TEST(Setups, NamesTypedWithAccentsAreStoredInCodePage437) {
+  Session s(80, 25);
+  ToMainMenu(s);
+  Press(s, kEnter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.CursorPos() == std::pair{4, 17}; }));
+  const std::vector<std::string> rows = {"1990",
+                                         "Topps" + Utf8(0x20AC),
+                                         "",
+                                         "12",
+                                         "",
+                                         "Pe" + Utf8(0xF1) + "a, Tony",
+                                         "",
+                                         "",
+                                         "R" + Utf8(0xE9) + "n" + Utf8(0xE9) + " " + Utf8(0xA3) +
+                                             Utf8(0xBD),
+                                         ""};
+  for (const std::string& r : rows) {
+    // Key by key, as a person types.
+    std::size_t i = 0;
+    while (i < r.size()) {
+      std::size_t n = 1;
+      while (i + n < r.size() && (static_cast<unsigned char>(r[i + n]) & 0xC0) == 0x80) ++n;
+      s.Type(r.substr(i, n));
+      s.Pump(5);
+      i += n;
+    }
+    Press(s, kEnter);
+  }
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  Press(s, kDown);
+  Press(s, kEnter);
+  ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
+  s.Type("y");
+  ASSERT_EQ(s.WaitExit(), std::optional<int>(0));
+  std::ifstream in(s.Dir() / "Stackard.Dat", std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(data.size(), 300u);
+  EXPECT_NE(data.find("Pe\xA4" "a, Tony"), std::string::npos);
+  EXPECT_NE(data.find("R\x82n\x82 \x9C\xAB"), std::string::npos);
+  EXPECT_NE(data.find("Topps "), std::string::npos);
+  EXPECT_EQ(data.find("Topps\x00", 0, 6), std::string::npos);
+}
+
+// "peña" typed in the search finds the card stored as "PEÑA".
+TEST(Setups, SearchingForASmallAccentedNameFindsItInCapitals) {
+  const std::map<std::string, std::string> files = {
+      {"Stackard.Dat",
+       FileOf({MakeCard({.player = "Smith, John"}), MakeCard({.player = "PE\xA5" "A, TONY"}),
+               MakeCard({.player = "Pena, Carlos"})})}};
+  Session s(80, 25, {}, {}, files);
+  ToMainMenu(s);
+  Press(s, kEnter);  // See current inventory
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Certain items"); }));
+  Press(s, kDown);
+  Press(s, kEnter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.CursorPos().first == 9 && s.CursorVisible(); }));
+  for (int i = 0; i < 5; ++i) Press(s, kEnter);
+  s.Type("pe");
+  s.Type(Utf8(0xF1));
+  s.Type("a");
+  for (int i = 0; i < 5; ++i) Press(s, kEnter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("PE" + Utf8(0xD1) + "A, TONY"); }));
+  EXPECT_FALSE(s.Shows("Pena, Carlos"));
+  EXPECT_FALSE(s.Shows("Smith, John"));
+}
+
 }  // namespace
