@@ -229,6 +229,17 @@ class Session {
     return WEXITSTATUS(*status_);
   }
 
+  // The signal that ended the program, once it has ended; nothing when it
+  // exited by itself.
+  std::optional<int> WaitSignal() {
+    WaitExit();
+    if (!status_ || !WIFSIGNALED(*status_)) return std::nullopt;
+    return WTERMSIG(*status_);
+  }
+
+  // Every byte the program wrote so far.
+  const std::string& Output() const { return output_; }
+
   void Signal(int sig) { kill(pid_, sig); }
 
   // The terminal goes away, as when its window is closed.

@@ -48,6 +48,7 @@ struct DeleteScreen : DirectUi {
 
 TEST(Delete, AsksWithTwoBeepsAndWaitsSixteenTicks) {
   DeleteScreen d(Numbered(3), {1, 2, 3}, 2);
+  d.clock.ms_per_reading = 0;  // time passes only in sleeps: the pause is all of it
   EXPECT_THROW(d.Run(), InputClosed);
   EXPECT_EQ(d.Row(25, 2, 57), "DELETE- Are you sure you want to delete this item?   y/n");
   EXPECT_EQ(d.Fg(25, 2), 30);  // blinking yellow

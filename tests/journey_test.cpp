@@ -237,6 +237,7 @@ TEST(DeleteJourney, AsksWithTwoBeepsAndIgnoresOtherKeys) {
     Journey j;
     j.TeamListing().Keys({key::kDown, key::kF8});
     if (more_keys) j.Keys({key::Char('x'), key::kEsc, key::kEnter});
+    j.t.clock.ms_per_reading = 0;  // time passes only in sleeps: the pause is all of it
     TestApp& t = j.Run();
     EXPECT_EQ(t.Row(25, 2, 57), "DELETE- Are you sure you want to delete this item?   y/n");
     EXPECT_EQ(t.Fg(25, 2), 30);

@@ -15,7 +15,7 @@ void TwoBeeps(Ui& ui) {
   ui.speaker.Play(MakeTone(800, 4.5));
   ui.speaker.Play(MakeTone(32000, 3.5));
   ui.speaker.Play(MakeTone(800, 4.5));
-  ui.clock.SleepMs(static_cast<int>(std::lround(16 * 1000 / kTicksPerSecond)));
+  ui.keyboard.Pause(static_cast<int>(std::lround(16 * 1000 / kTicksPerSecond)));
 }
 
 bool Confirmed(Ui& ui) {
@@ -23,7 +23,6 @@ bool Confirmed(Ui& ui) {
   PrintAt(ui, 25, 2, "DELETE- ", 30, 0);
   PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", 12, 0);
   PrintAt(ui, 25, 55, "y/n", 10, 0);
-  ui.keyboard.Present();
   TwoBeeps(ui);
   do {
     GetKey(ui);

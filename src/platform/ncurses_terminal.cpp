@@ -30,6 +30,7 @@ namespace {
 
 // Set by the signal handlers, acted on by ReadKey and Present.
 volatile sig_atomic_t g_stop = 0;
+volatile sig_atomic_t g_stop_signal = 0;  // which signal asked the run to end
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_suspend = 0;
 volatile sig_atomic_t g_continued = 0;
@@ -50,7 +51,8 @@ void Wake() {
   }
 }
 
-extern "C" void OnStop(int) {
+extern "C" void OnStop(int sig) {
+  if (!g_stop) g_stop_signal = sig;
   g_stop = 1;
   Wake();
 }
@@ -216,6 +218,26 @@ void NcursesTerminal::InstallProcessHandlers() {
   Handle(SIGTSTP, OnSuspend);
   Handle(SIGCONT, OnContinue);
   std::set_terminate(OnTerminate);
+}
+
+int NcursesTerminal::StopSignal() {
+  return g_stop_signal;
+}
+
+void NcursesTerminal::CheckUsable() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    throw FatalError("standard input and output must be a terminal");
+  }
+  const char* term = std::getenv("TERM");
+  int err = 0;
+  bool usable = setupterm(nullptr, STDOUT_FILENO, &err) == OK;
+  // A terminal that cannot place the cursor would run blind.
+  if (usable) usable = TermString("cup") != nullptr;
+  if (cur_term != nullptr) del_curterm(cur_term);
+  cur_term = nullptr;
+  if (!usable) {
+    throw FatalError(std::string("cannot use the terminal type \"") + (term ? term : "") + "\"");
+  }
 }
 
 NcursesTerminal::NcursesTerminal() = default;
@@ -470,15 +492,18 @@ std::optional<RawKey> NcursesTerminal::ReadKey(int timeout_ms) {
     Start();
   }
   const std::int64_t until = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+  // Even a read that may not wait looks at the terminal once: what was typed
+  // meanwhile is still in the tty's buffer, not yet in the decoder.
+  bool looked = false;
   for (;;) {
     HandleSignals();
     if (g_stop) throw InputClosed();
     std::int64_t now = NowMs();
     if (std::optional<RawKey> key = NextKey(now)) return key;
     // An unfinished ESC stays for the next call to decide.
-    if (until >= 0 && now >= until) return std::nullopt;
+    if (looked && until >= 0 && now >= until) return std::nullopt;
 
-    int wait = until < 0 ? -1 : static_cast<int>(until - now);
+    int wait = until < 0 ? -1 : static_cast<int>(until > now ? until - now : 0);
     if (std::optional<std::int64_t> d = decoder_.Deadline()) {
       int to_deadline = static_cast<int>(*d > now ? *d - now : 0);
       if (wait < 0 || to_deadline < wait) wait = to_deadline;
@@ -489,6 +514,7 @@ std::optional<RawKey> NcursesTerminal::ReadKey(int timeout_ms) {
       if (errno == EINTR) continue;
       throw InputClosed();
     }
+    if (n == 0 || !(fds[0].revents & POLLIN)) looked = true;
     if (fds[0].revents & POLLIN) {
       char buf[256];
       ssize_t got = read(STDIN_FILENO, buf, sizeof buf);

@@ -24,6 +24,11 @@ class NcursesTerminal : public Terminal {
   // that gives the terminal back. They only set flags. Call early in main;
   // the first Present calls it too. Safe to call more than once.
   static void InstallProcessHandlers();
+  // The signal that ended the run, 0 when none did.
+  static int StopSignal();
+  // Throws FatalError unless standard input and output are a terminal whose
+  // type is known and can place the cursor. Touches nothing.
+  static void CheckUsable();
 
   // The screen is taken over at the first Present, so that a failure before
   // it leaves the terminal untouched.

@@ -26,6 +26,8 @@ std::string FileOf(const std::vector<CardRecord>& cards) {
 TestApp::TestApp() {
   config.dir = dir.path();
   config.help_dirs = {dir.path()};
+  term.clock = &clock;
+  clock.ms_per_reading = 1;  // work takes time, so that polls look at the keys
 }
 
 void TestApp::WriteCards(const std::vector<CardRecord>& cards) const {
