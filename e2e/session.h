@@ -258,10 +258,6 @@ class Session {
     ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH
   }
 
-  // The bytes the program wrote since the start or the last ClearOutput.
-  const std::string& Output() const { return output_; }
-  void ClearOutput() { output_.clear(); }
-
   bool AltScreen() const { return altscreen_; }
   int Bells() const { return bells_; }
   bool CursorVisible() const { return cursor_visible_; }

@@ -190,8 +190,9 @@ void OpenAddForm(Session& s) {
   s.Pump(150);
 }
 
-bool OutputHas(Session& s, const std::string& bytes) {
-  return s.WaitUntil([&] { return s.Output().find(bytes) != std::string::npos; });
+// Whether the program sends `bytes` after the first `from` bytes it wrote.
+bool OutputHas(Session& s, std::size_t from, const std::string& bytes) {
+  return s.WaitUntil([&] { return s.Output().find(bytes, from) != std::string::npos; });
 }
 
 // Insert mode looks different from overwrite mode on every terminal: the
@@ -213,14 +214,14 @@ TEST(Setups, InsertModeCursorIsSentAsEachTerminalTypeCanShowIt) {
     SCOPED_TRACE(c.term);
     Session s(80, 25, {{"TERM", c.term}});
     OpenAddForm(s);
-    s.ClearOutput();
+    std::size_t from = s.Output().size();
     s.Type(kIns);
-    EXPECT_TRUE(OutputHas(s, c.insert)) << Escaped(s.Output());
+    EXPECT_TRUE(OutputHas(s, from, c.insert)) << Escaped(s.Output().substr(from));
     EXPECT_TRUE(s.CursorVisible());
     EXPECT_FALSE(s.Cell(4, 17).reverse);
-    s.ClearOutput();
+    from = s.Output().size();
     s.Type(kIns);
-    EXPECT_TRUE(OutputHas(s, c.overwrite)) << Escaped(s.Output());
+    EXPECT_TRUE(OutputHas(s, from, c.overwrite)) << Escaped(s.Output().substr(from));
   }
 }
 
