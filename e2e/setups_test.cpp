@@ -118,7 +118,7 @@ TEST(Setups, EightyByTwentyFourShowsEveryScreenWithoutTheLowerRule) {
   Session s25(80, 25, {}, {}, files);
   ASSERT_TRUE(s24.WaitForText(24, 2, " F1  Manual"));
   EXPECT_EQ(s24.Text(23, 1, 80), s25.Text(23, 1, 80));
-  const std::vector<std::string> keys = {"x",   kEnter, kEnter, kEnter, kF4, kDown,
+  const std::vector<std::string> keys = {"x",    kEnter, kEnter, kEnter, kF4, kDown,
                                          kEnter, kIns,   "9",    kF1,    kEsc};
   for (std::size_t n = 0; n <= keys.size(); ++n) {
     if (n > 0) {
@@ -300,17 +300,17 @@ TEST(Setups, NamesTypedWithAccentsAreStoredInCodePage437) {
   ToMainMenu(s);
   Press(s, kEnter);
   ASSERT_TRUE(s.WaitUntil([&] { return s.CursorPos() == std::pair{4, 17}; }));
-  const std::vector<std::string> rows = {"1990",
-                                         "Topps" + Utf8(0x20AC),
-                                         "",
-                                         "12",
-                                         "",
-                                         "Pe" + Utf8(0xF1) + "a, Tony",
-                                         "",
-                                         "",
-                                         "R" + Utf8(0xE9) + "n" + Utf8(0xE9) + " " + Utf8(0xA3) +
-                                             Utf8(0xBD),
-                                         ""};
+  const std::vector<std::string> rows = {
+      "1990",
+      "Topps" + Utf8(0x20AC),
+      "",
+      "12",
+      "",
+      "Pe" + Utf8(0xF1) + "a, Tony",
+      "",
+      "",
+      "R" + Utf8(0xE9) + "n" + Utf8(0xE9) + " " + Utf8(0xA3) + Utf8(0xBD),
+      ""};
   for (const std::string& r : rows) {
     // Key by key, as a person types.
     std::size_t i = 0;
@@ -332,7 +332,9 @@ TEST(Setups, NamesTypedWithAccentsAreStoredInCodePage437) {
   std::ifstream in(s.Dir() / "Stackard.Dat", std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(data.size(), 300u);
-  EXPECT_NE(data.find("Pe\xA4" "a, Tony"), std::string::npos);
+  EXPECT_NE(data.find("Pe\xA4"
+                      "a, Tony"),
+            std::string::npos);
   EXPECT_NE(data.find("R\x82n\x82 \x9C\xAB"), std::string::npos);
   EXPECT_NE(data.find("Topps "), std::string::npos);
   EXPECT_EQ(data.find("Topps\x00", 0, 6), std::string::npos);
@@ -341,9 +343,10 @@ TEST(Setups, NamesTypedWithAccentsAreStoredInCodePage437) {
 // "peña" typed in the search finds the card stored as "PEÑA".
 TEST(Setups, SearchingForASmallAccentedNameFindsItInCapitals) {
   const std::map<std::string, std::string> files = {
-      {"Stackard.Dat",
-       FileOf({MakeCard({.player = "Smith, John"}), MakeCard({.player = "PE\xA5" "A, TONY"}),
-               MakeCard({.player = "Pena, Carlos"})})}};
+      {"Stackard.Dat", FileOf({MakeCard({.player = "Smith, John"}),
+                               MakeCard({.player = "PE\xA5"
+                                                   "A, TONY"}),
+                               MakeCard({.player = "Pena, Carlos"})})}};
   Session s(80, 25, {}, {}, files);
   ToMainMenu(s);
   Press(s, kEnter);  // See current inventory

@@ -71,8 +71,8 @@ TEST(TerminalColours, TheStandInDescriptionDiffersOnlyInColours) {
   EXPECT_TRUE(one_of(BrightDescription("xterm", ""), {"xterm-16color", "xterm-256color"}));
   EXPECT_TRUE(one_of(BrightDescription("screen", ""), {"screen-16color", "screen-256color"}));
   EXPECT_EQ(BrightDescription("tmux", ""), "tmux-256color");
-  EXPECT_TRUE(one_of(BrightDescription("screen-bce", ""),
-                     {"screen-16color-bce", "screen-256color-bce"}));
+  EXPECT_TRUE(
+      one_of(BrightDescription("screen-bce", ""), {"screen-16color-bce", "screen-256color-bce"}));
   EXPECT_EQ(BrightDescription("rxvt", "rxvt-xpm"), "rxvt-16color");
   // Sixteen or more described already, or not a family known to show them.
   EXPECT_EQ(BrightDescription("xterm-256color", ""), std::nullopt);

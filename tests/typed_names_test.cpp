@@ -36,15 +36,19 @@ TEST(TypedNames, UnicodeLettersArriveAsTheirCodePage437Bytes) {
     std::vector<RawKey> keys;
   } table[] = {
       {"R\xC3\xA9n\xC3\xA9", {CharKey('R'), CharKey(130), CharKey('n'), CharKey(130)}},  // Réné
-      {"Pe\xC3\xB1" "a", {CharKey('P'), CharKey('e'), CharKey(164), CharKey('a')}},       // Peña
-      {"\xC3\x91\xC3\x89\xC3\x87", {CharKey(165), CharKey(144), CharKey(128)}},           // ÑÉÇ
-      {"\xC2\xA3\xC2\xBD\xC2\xBC", {CharKey(156), CharKey(171), CharKey(172)}},           // £½¼
-      {"\xE2\x95\x9A\xE2\x96\x91\xCE\xB1", {CharKey(200), CharKey(176), CharKey(224)}},   // ╚░α
-      {"\xC2\xA0", {CharKey(255)}},                                                      // no-break space
+      {"Pe\xC3\xB1"
+       "a",
+       {CharKey('P'), CharKey('e'), CharKey(164), CharKey('a')}},                        // Peña
+      {"\xC3\x91\xC3\x89\xC3\x87", {CharKey(165), CharKey(144), CharKey(128)}},          // ÑÉÇ
+      {"\xC2\xA3\xC2\xBD\xC2\xBC", {CharKey(156), CharKey(171), CharKey(172)}},          // £½¼
+      {"\xE2\x95\x9A\xE2\x96\x91\xCE\xB1", {CharKey(200), CharKey(176), CharKey(224)}},  // ╚░α
+      {"\xC2\xA0", {CharKey(255)}},  // no-break space
       // No code page 437 form: one refusable key each, nothing dropped.
-      {"\xE2\x82\xAC", {kForeignChar}},                   // €
-      {"\xE4\xB8\xAD", {kForeignChar}},                   // a Chinese letter
-      {"\xF0\x9F\x98\x80" "a", {kForeignChar, CharKey('a')}},  // an emoji
+      {"\xE2\x82\xAC", {kForeignChar}},  // €
+      {"\xE4\xB8\xAD", {kForeignChar}},  // a Chinese letter
+      {"\xF0\x9F\x98\x80"
+       "a",
+       {kForeignChar, CharKey('a')}},  // an emoji
       // Glyphs 437 has only for control codes are no control keys: "→" is
       // not Ctrl+Z, "◘" not Backspace, "♥" not Ctrl+C, "⌂" not Delete.
       {"\xE2\x86\x92\xE2\x97\x98\xE2\x99\xA5\xE2\x8C\x82",
@@ -79,14 +83,26 @@ TEST(TypedNames, TheEditorTakesEveryCodePage437CharacterAndRefusesTheRest) {
   const RawKey e_acute = CharKey(130), n_tilde = CharKey(164);
   const std::vector<EditCase> cases = {
       {"accents", "", 10, {key::Char('R'), e_acute, key::Char('n'), e_acute}, "R\x82n\x82", 0},
-      {"pound and half", "", 10, {CharKey(156), key::Char('1'), CharKey(171)}, "\x9C" "1\xAB", 0},
+      {"pound and half",
+       "",
+       10,
+       {CharKey(156), key::Char('1'), CharKey(171)},
+       "\x9C"
+       "1\xAB",
+       0},
       {"every byte 128 to 254",
        "",
        3,
        {CharKey(128), CharKey(200), CharKey(254)},
        "\x80\xC8\xFE",
        0},
-      {"inserted", "Pea", 10, {key::kRight, key::kRight, key::kIns, n_tilde}, "Pe\xA4" "a", 0},
+      {"inserted",
+       "Pea",
+       10,
+       {key::kRight, key::kRight, key::kIns, n_tilde},
+       "Pe\xA4"
+       "a",
+       0},
       {"overwrites and replaces all", "Munoz", 10, {n_tilde}, "\xA4", 0},
       {"last cell of a full field", "ab", 2, {key::kRight, CharKey(130)}, "a\x82", 1},
       {"foreign refused", "ab", 10, {key::kEnd, kForeignChar}, "ab", 1},
@@ -120,10 +136,16 @@ TEST(TypedNames, SearchingInSmallLettersFindsCapitalsWithAccents) {
     v.player = player;
     return MakeCard(v);
   };
-  SearchParameters pena = params("pe\xA4" "a");  // peña
-  EXPECT_EQ(pena.text[5], "PE\xA5" "A");
-  EXPECT_TRUE(Matches(pena, card("PE\xA5" "A, TONY")));  // PEÑA
-  EXPECT_TRUE(Matches(pena, card("Pe\xA4" "a, Tony")));  // Peña
+  SearchParameters pena = params(
+      "pe\xA4"
+      "a");  // peña
+  EXPECT_EQ(pena.text[5],
+            "PE\xA5"
+            "A");
+  EXPECT_TRUE(Matches(pena, card("PE\xA5"
+                                 "A, TONY")));  // PEÑA
+  EXPECT_TRUE(Matches(pena, card("Pe\xA4"
+                                 "a, Tony")));  // Peña
   EXPECT_FALSE(Matches(pena, card("Pena, Tony")));
   EXPECT_TRUE(Matches(params("r\x82n\x82"), card("R\x90N\x90 ARNOUX")));  // réné, RÉNÉ
   EXPECT_TRUE(Matches(params("mu\xA4oz"), card("Mu\xA4oz, Pedro")));      // muñoz

@@ -258,7 +258,8 @@ void NcursesTerminal::Start() {
   const char* colorterm = std::getenv("COLORTERM");
   // Eight colours described, sixteen shown: draw through the description
   // that has the bright codes, so that bright colours are not bold alone.
-  std::optional<std::string> bright = BrightDescription(term ? term : "", colorterm ? colorterm : "");
+  std::optional<std::string> bright =
+      BrightDescription(term ? term : "", colorterm ? colorterm : "");
   SCREEN* sp = newterm(bright ? bright->c_str() : nullptr, stdout, stdin);
   if (sp == nullptr) {
     throw FatalError(std::string("cannot use the terminal type \"") + (term ? term : "") + "\"");

@@ -15,8 +15,8 @@ namespace {
 
 // Capabilities that only say how colours are set; all others must agree.
 constexpr std::array<std::string_view, 15> kColourCaps = {
-    "colors", "pairs", "ncv", "ccc", "hls",  "setaf", "setab", "setf",
-    "setb",   "initc", "initp", "oc", "op", "rs1",   "rs2",
+    "colors", "pairs", "ncv",   "ccc", "hls", "setaf", "setab", "setf",
+    "setb",   "initc", "initp", "oc",  "op",  "rs1",   "rs2",
 };
 
 bool IsColourCap(std::string_view name) {
