@@ -88,6 +88,16 @@ TEST(Setups, EightColourXtermScreenAndTmuxShowBrightColoursNotBold) {
     EXPECT_EQ(c.name.fg, Ansi(13));
     EXPECT_FALSE(c.name.bold);
     EXPECT_EQ(c.version.fg, Ansi(5));
+    // The descriptions looked at aside are let go again: a clean end.
+    ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+    s.Type("x");
+    ASSERT_TRUE(s.WaitForText(10, 30, "Add item to inventory"));
+    s.Type(kDown);
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(7); }));
+    s.Type(kEnter);
+    ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
+    s.Type("y");
+    EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
   }
 }
 
@@ -253,10 +263,12 @@ TEST(Setups, WithoutAnyCursorControlInsertModeShowsABlinkingReversedCell) {
   }
 }
 
-// Types a key and waits until the program has drawn its answer and waits
-// again: the screens throw away keys typed while they are being drawn.
+// Types a key that changes the screen and waits until the program has drawn
+// its answer and waits again: screens throw away keys typed while they draw.
 void Press(Session& s, const std::string& key) {
+  const std::size_t before = s.Output().size();
   s.Type(key);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Output().size() > before; }));
   std::size_t seen;
   do {
     seen = s.Output().size();
