@@ -98,6 +98,9 @@ TEST(Setups, EightColourXtermScreenAndTmuxShowBrightColoursNotBold) {
     ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
     s.Type("y");
     EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
+    // The stand-in can reset the palette; the user's own is left alone.
+    EXPECT_EQ(s.Output().find("\x1b]104"), std::string::npos);
+    EXPECT_EQ(s.Output().find("\x1b]4;"), std::string::npos);
   }
 }
 
