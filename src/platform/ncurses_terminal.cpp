@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/crash_restore.h"
 #include "platform/fatal_error.h"
 #include "platform/screen_fit.h"
 #include "platform/terminfo_probe.h"
@@ -217,6 +218,7 @@ void NcursesTerminal::InstallProcessHandlers() {
   Handle(SIGWINCH, OnResize);
   Handle(SIGTSTP, OnSuspend);
   Handle(SIGCONT, OnContinue);
+  crash::InstallHandlers();
   std::set_terminate(OnTerminate);
 }
 
@@ -254,6 +256,7 @@ void NcursesTerminal::Start() {
   KeyDecoderOptions keys;
   termios tio{};
   if (tcgetattr(STDIN_FILENO, &tio) == 0) keys.erase = tio.c_cc[VERASE];
+  shell_modes_ = tio;
   const char* term = std::getenv("TERM");
   const char* colorterm = std::getenv("COLORTERM");
   // Eight colours described, sixteen shown: draw through the description
@@ -291,7 +294,18 @@ void NcursesTerminal::Start() {
 
   set_shape_ = TermString("Ss");
   reset_shape_ = TermString("Se");
+  ArmCrashRestore();
   Resize();
+}
+
+// What a crash handler sends to give the terminal back: the shell's tty
+// modes from before the start, and the strings that leave our screen modes.
+void NcursesTerminal::ArmCrashRestore() {
+  std::string leave;
+  for (const char* cap : {"sgr0", "cnorm", "Se", "rmcup"}) {
+    if (const char* s = TermString(cap)) leave += s;
+  }
+  crash::Arm(shell_modes_, leave);
 }
 
 // Pair n is foreground n / 8 on background n % 8. Black on black has no pair
@@ -446,6 +460,7 @@ void NcursesTerminal::RestoreCursorShape() {
 }
 
 void NcursesTerminal::Suspend() {
+  crash::Disarm();
   RestoreCursorShape();
   endwin();
   Handle(SIGTSTP, SIG_DFL);
@@ -466,6 +481,7 @@ void NcursesTerminal::Suspend() {
     return;
   }
   reset_prog_mode();
+  ArmCrashRestore();
   cursor_state_ = -1;
   Resize();
   Draw();
@@ -542,6 +558,7 @@ void NcursesTerminal::Bell() {
 void NcursesTerminal::Shutdown() {
   if (!started_) return;
   started_ = false;
+  crash::Disarm();
   if (!suspended_) {
     // From the background (stopped from outside, then ended) the terminal
     // is still given back, instead of stopping the program for tty output.
