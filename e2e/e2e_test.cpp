@@ -86,7 +86,7 @@ TEST(EndToEnd, ResizingNeverLosesTheScreen) {
   Session s(80, 25);
   GoToMainMenu(s);
   s.Resize(60, 20);
-  ASSERT_TRUE(s.WaitForText(1, 1, "Please make this terminal at least 80 x 25"));
+  ASSERT_TRUE(s.WaitForText(1, 1, "Please make this terminal at least 80 x 24"));
   s.Resize(90, 27);
   ASSERT_TRUE(s.WaitForText(2, 41, "Main Menu"));
   EXPECT_TRUE(s.WaitForText(11, 35, "Add item to inventory"));

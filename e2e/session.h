@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -233,6 +234,13 @@ class Session {
     WaitExit();
     if (!status_ || !WIFSIGNALED(*status_)) return std::nullopt;
     return WTERMSIG(*status_);
+  }
+
+  // The tty modes of the pseudo-terminal as the program left them.
+  termios Modes() const {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
   }
 
   // Every byte the program wrote so far.
