@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/crash_restore.h"
 #include "platform/ncurses_detail.h"
 
 namespace stackard {
@@ -112,6 +113,7 @@ void NcursesTerminal::InstallProcessHandlers() {
   Handle(SIGWINCH, OnResize);
   Handle(SIGTSTP, OnSuspend);
   Handle(SIGCONT, OnContinue);
+  crash::InstallHandlers();
   std::set_terminate(OnTerminate);
 }
 
@@ -141,6 +143,7 @@ void NcursesTerminal::HandleSignals() {
 }
 
 void NcursesTerminal::Suspend() {
+  crash::Disarm();
   RestoreCursorShape();
   endwin();
   Handle(SIGTSTP, SIG_DFL);
@@ -161,6 +164,7 @@ void NcursesTerminal::Suspend() {
     return;
   }
   reset_prog_mode();
+  ArmCrashRestore();
   cursor_state_ = -1;
   Resize();
   Draw();
