@@ -194,8 +194,9 @@ TEST(FileCalls, AFailedCallEndsTheRunWithOneLineAndLosesNoCard) {
         trial.ops->fail_errno = e;
         const std::string message = trial.Run();
         const std::string data = trial.DataFile();
-        const std::string step = std::string(c.name) + ", call " + std::to_string(i + 1) + " (" +
-                                 call + ") failing with " + std::strerror(e) + ": " + message;
+        std::string step = std::string(c.name) + ", call " + std::to_string(i + 1);
+        step.append(" (").append(call).append(") failing with ").append(std::strerror(e));
+        step.append(": ").append(message);
         ++injected;
         EXPECT_FALSE(trial.t.dir.Exists("Temp.Dat")) << step;
         EXPECT_EQ(message.find('\n'), std::string::npos) << step;
@@ -225,8 +226,8 @@ void ExpectRecoverable(const DirFiles& files, const std::string& step) {
   TempDir dir;
   WriteDirFiles(dir.path(), files);
   DirectUi d;
-  d.dir.Write("Stackard.Dat", files.count("Stackard.Dat") ? files.at("Stackard.Dat") : "");
-  if (files.count("Temp.Dat")) d.dir.Write("Temp.Dat", files.at("Temp.Dat"));
+  d.dir.Write("Stackard.Dat", files.contains("Stackard.Dat") ? files.at("Stackard.Dat") : "");
+  if (files.contains("Temp.Dat")) d.dir.Write("Temp.Dat", files.at("Temp.Dat"));
   d.file.Open();
   std::vector<std::string> records = Records(d.DataFile());
   if (records.empty()) return;
@@ -266,7 +267,7 @@ TEST(FileCalls, ACrashAtAnyCallLeavesTheOldOrTheNewSet) {
       ASSERT_FALSE(trial.ops->crash_states.empty()) << step;
       for (const DirFiles& state : trial.ops->crash_states) {
         ++states;
-        const std::string data = state.count("Stackard.Dat") ? state.at("Stackard.Dat") : "";
+        const std::string data = state.contains("Stackard.Dat") ? state.at("Stackard.Dat") : "";
         const std::string old = c.cards == 0 ? "" : trial.before;
         EXPECT_TRUE(data == old || data == ref.after || data == FirstMarked(old))
             << step << ": " << data.size() << " bytes";

@@ -41,7 +41,8 @@ std::string Random(std::size_t n, unsigned seed) {
 // Every field full of the bytes a terminal would act on.
 std::string ControlBytes() {
   std::string r;
-  const std::string nasty = "\x1b[2J\x1b]0;owned\x07\x9b" "31m\r\n\b\t\x7f\x00";
+  using namespace std::string_literals;  // keeps the closing NUL
+  const std::string nasty = "\x1b[2J\x1b]0;owned\x07\x9b" "31m\r\n\b\t\x7f\x00"s;
   while (r.size() < kRecordSize) r += nasty;
   r.resize(kRecordSize);
   return r + r;
