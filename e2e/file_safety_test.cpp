@@ -18,12 +18,15 @@ TEST(FileSafetyEndToEnd, RefusedDataFilesEndTheRunBeforeTheScreenIsTaken) {
     std::vector<std::string> shown;  // pieces of the message, each within a row
   };
   const Case cases[] = {
-      {"a dangling link", "ln -s gone.dat Stackard.Dat",
+      {"a dangling link",
+       "ln -s gone.dat Stackard.Dat",
        {"stackard: the inventory file \"Stackard.Dat\" is a link to \"gone.dat\"",
         "No such file or directory"}},
-      {"a hard link", "printf x > other.dat && ln other.dat Stackard.Dat",
+      {"a hard link",
+       "printf x > other.dat && ln other.dat Stackard.Dat",
        {"stackard: the inventory file \"Stackard.Dat\" has 2 names (hard links)"}},
-      {"a FIFO", "mkfifo Stackard.Dat",
+      {"a FIFO",
+       "mkfifo Stackard.Dat",
        {"stackard: the inventory file \"Stackard.Dat\" is not a regular file"}},
   };
   for (const Case& c : cases) {

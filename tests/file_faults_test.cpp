@@ -155,9 +155,8 @@ TEST(FileCalls, EachWriteReachesTheDiskBeforeTheProgramGoesOn) {
   for (const Case& c : cases) {
     std::vector<std::string> calls = ReferenceRun(c.change).calls;
     // From the first call that changes anything to the last that syncs.
-    auto first = std::find_if(calls.begin(), calls.end(), [&](const std::string& s) {
-      return s == c.calls.front();
-    });
+    auto first = std::find_if(calls.begin(), calls.end(),
+                              [&](const std::string& s) { return s == c.calls.front(); });
     auto last = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& s) {
       return s.starts_with("fsync") || s.starts_with("fdatasync");
     });
@@ -258,9 +257,8 @@ TEST(FileCalls, ACrashAtAnyCallLeavesTheOldOrTheNewSet) {
     for (std::size_t i = 0; i < ref.calls.size(); ++i) {
       Trial trial(c);
       trial.ops->kill_at = static_cast<int>(i) + 1;
-      const std::string step =
-          std::string(c.name) + ", killed before call " + std::to_string(i + 1) + " (" +
-          ref.calls[i] + ")";
+      const std::string step = std::string(c.name) + ", killed before call " +
+                               std::to_string(i + 1) + " (" + ref.calls[i] + ")";
       EXPECT_THROW(trial.Run(), Killed) << step;
       ++points;
       ASSERT_FALSE(trial.ops->crash_states.empty()) << step;

@@ -41,7 +41,9 @@ std::string Random(std::size_t n, unsigned seed) {
 // Every field full of the bytes a terminal would act on.
 std::string ControlBytes() {
   std::string r;
-  const std::string nasty = "\x1b[2J\x1b]0;owned\x07\x9b" "31m\r\n\b\t\x7f\x00";
+  const std::string nasty =
+      "\x1b[2J\x1b]0;owned\x07\x9b"
+      "31m\r\n\b\t\x7f\x00";
   while (r.size() < kRecordSize) r += nasty;
   r.resize(kRecordSize);
   return r + r;
@@ -61,8 +63,8 @@ TEST(HostileFiles, EachOpensOrIsRefusedAndIsLeftAsItWas) {
   struct Case {
     const char* what;
     std::string bytes;
-    int records;             // counted; -1: refused
-    std::string message;     // when refused
+    int records;          // counted; -1: refused
+    std::string message;  // when refused
   };
   const std::string blank(kRecordSize, ' ');
   const Case cases[] = {

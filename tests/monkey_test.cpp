@@ -7,17 +7,17 @@
 //
 //   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_tests --gtest_filter=Monkey*
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -109,8 +109,9 @@ class MonkeyTerminal : public Terminal {
   void PlanNext() {
     // A quick typist, a slow one, or a pause.
     const auto r = rng_() % 10;
-    next_at_ = clock_.ms + static_cast<std::int64_t>(r < 6 ? rng_() % 20 : r < 9 ? rng_() % 400
-                                                                                  : rng_() % 3000);
+    next_at_ = clock_.ms + static_cast<std::int64_t>(r < 6   ? rng_() % 20
+                                                     : r < 9 ? rng_() % 400
+                                                             : rng_() % 3000);
   }
 
   RawKey Next() {
@@ -250,8 +251,8 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
       why << "listing at " << l.pos << " of " << l.count << "; ";
     }
     const TextScreen& s = app->ui.screen;
-    if (s.CursorVisible() &&
-        (s.CursorRow() < 1 || s.CursorRow() > kRows || s.CursorCol() < 1 || s.CursorCol() > kCols)) {
+    if (s.CursorVisible() && (s.CursorRow() < 1 || s.CursorRow() > kRows || s.CursorCol() < 1 ||
+                              s.CursorCol() > kCols)) {
       why << "cursor at " << s.CursorRow() << "," << s.CursorCol() << "; ";
     }
     if (!why.str().empty()) {

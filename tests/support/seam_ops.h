@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -132,6 +133,7 @@ class SeamOps : public FileOps {
   // The call (numbered from 1) that fails with `fail_errno`, or 0.
   int fail_at = 0;
   int fail_errno = EIO;
+  std::vector<int> also_fail;  // more calls that fail so
   // The call (numbered from 1) before which the program is killed, or 0.
   int kill_at = 0;
   // Writes longer than this are cut short, as the system may.
@@ -187,7 +189,9 @@ class SeamOps : public FileOps {
       TakeCrashStates();
       throw Killed{};
     }
-    if (n != fail_at) return false;
+    if (n != fail_at && std::find(also_fail.begin(), also_fail.end(), n) == also_fail.end()) {
+      return false;
+    }
     errno = fail_errno;
     return true;
   }
