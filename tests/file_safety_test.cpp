@@ -21,6 +21,7 @@
 #include "support/direct_ui.h"
 #include "support/seam_ops.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 namespace stackard::testing {
 namespace {
@@ -153,6 +154,24 @@ TEST(FileSafety, ALinkedDataFileIsCompactedWhereItReallyIs) {
     EXPECT_FALSE(s.dir.Exists("Temp.Dat"));
     EXPECT_FALSE(s.dir.Exists("real/Temp.Dat"));
   }
+}
+
+// An empty data file is removed at the end of a run, but not one reached
+// through a link: the link would be left dangling, and refused next time.
+TEST(FileSafety, AnEmptyLinkedDataFileOutlivesTheRun) {
+  TestApp t;
+  fs::create_directory(t.dir / "real");
+  t.dir.Write("real/cards.dat", "");
+  fs::create_symlink("real/cards.dat", t.dir / "Stackard.Dat");
+  t.term.Press(key::kSpace);
+  EXPECT_EQ(t.Run(), RunResult::kInputClosed);
+  EXPECT_TRUE(fs::is_symlink(t.dir / "Stackard.Dat"));
+  EXPECT_TRUE(t.dir.Exists("real/cards.dat"));
+
+  TestApp plain;
+  plain.term.Press(key::kSpace);
+  EXPECT_EQ(plain.Run(), RunResult::kInputClosed);
+  EXPECT_FALSE(plain.dir.Exists("Stackard.Dat"));
 }
 
 // Data files the program refuses at start-up, before anything is created or
