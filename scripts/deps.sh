@@ -3,8 +3,9 @@
 # any is missing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev
-          libvterm-dev libasound2-dev libcups2-dev cups cups-client cups-filters)
+packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev libsqlite3-dev
+          libvterm-dev libasound2-dev libcups2-dev cups cups-client cups-filters
+          poppler-utils dpkg-dev ncurses-term clang-tidy)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -88,6 +88,7 @@ struct Trial {
     if (c.cards > 0) t.WriteCards(Numbered(c.cards));
     before = t.dir.Exists("Stackard.Dat") ? t.DataFile() : "";
     ops = std::make_unique<SeamOps>(t.dir.path());
+    ops->real_syncs = false;
     t.config.file_ops = ops.get();
     c.keys(t.term);
   }
@@ -221,11 +222,14 @@ TEST(FileCalls, AFailedCallEndsTheRunWithOneLineAndLosesNoCard) {
 // What a fresh start finds after a crash in state `files`, and whether the
 // next deletion then compacts it exactly and leaves no scratch file.
 void ExpectRecoverable(const DirFiles& files, const std::string& step) {
-  TempDir dir;
-  WriteDirFiles(dir.path(), files);
-  DirectUi d;
-  d.dir.Write("Stackard.Dat", files.count("Stackard.Dat") ? files.at("Stackard.Dat") : "");
-  if (files.count("Temp.Dat")) d.dir.Write("Temp.Dat", files.at("Temp.Dat"));
+  struct Restarted : BareUi {
+    TempDir dir;
+    SeamOps ops{dir.path()};
+    InventoryFile file{dir.path(), ops};
+    std::string DataFile() const { return dir.Read("Stackard.Dat"); }
+  } d;
+  d.ops.real_syncs = false;
+  WriteDirFiles(d.dir.path(), files);
   d.file.Open();
   std::vector<std::string> records = Records(d.DataFile());
   if (records.empty()) return;

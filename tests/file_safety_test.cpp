@@ -22,6 +22,7 @@
 #include "support/seam_ops.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
+#include "tools/companion/import.h"
 
 namespace stackard::testing {
 namespace {
@@ -172,6 +173,26 @@ TEST(FileSafety, AnEmptyLinkedDataFileOutlivesTheRun) {
   plain.term.Press(key::kSpace);
   EXPECT_EQ(plain.Run(), RunResult::kInputClosed);
   EXPECT_FALSE(plain.dir.Exists("Stackard.Dat"));
+}
+
+// The import command appends through the same replace: to the real file
+// of a link, locked where that file is.
+TEST(FileSafety, AnImportThroughALinkGoesToTheRealFileAndIsLockedThere) {
+  TempDir dir;
+  fs::create_directory(dir / "real");
+  dir.Write("real/Stackard.Dat", FileOf(Numbered(2)));
+  fs::create_symlink("real/Stackard.Dat", dir / "Stackard.Dat");
+  {
+    InstanceLock running(dir / "real");  // a Stackard working on the real file
+    ASSERT_TRUE(running.Acquired());
+    EXPECT_TRUE(companion::ImportCsv(dir.path(), "Team\nCubs\n").locked_out);
+  }
+  companion::ImportOutcome outcome = companion::ImportCsv(dir.path(), "Team\nCubs\n");
+  EXPECT_EQ(outcome.added, 1);
+  EXPECT_TRUE(fs::is_symlink(dir / "Stackard.Dat"));
+  EXPECT_EQ(fs::file_size(dir / "real/Stackard.Dat"), 3u * kRecordSize);
+  EXPECT_FALSE(dir.Exists("Temp.Dat"));
+  EXPECT_FALSE(dir.Exists("real/Temp.Dat"));
 }
 
 // Data files the program refuses at start-up, before anything is created or

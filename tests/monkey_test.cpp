@@ -5,7 +5,7 @@
 // in the listing and the cursor on the screen. A quit starts the program
 // again. Seeded: a failure prints the seed and the last keys.
 //
-//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_tests --gtest_filter=Monkey*
+//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_screen_tests --gtest_filter=Monkey*
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

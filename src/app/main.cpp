@@ -15,10 +15,39 @@
 #include "platform/fatal_error.h"
 #include "platform/ncurses_terminal.h"
 #include "store/inventory_file.h"
+#include "tui/primitives.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kUsage = "Usage: stackard [--help | --version]\n";
+
+constexpr const char* kHelp =
+    "A full-screen, keyboard-driven inventory of baseball cards.\n"
+    "\n"
+    "Run it without arguments in the directory where your cards are kept: the\n"
+    "inventory is the file Stackard.Dat there. F1 in the program opens its help.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+enum class Command { kRun, kShowHelp, kShowVersion, kUsageError };
+
+Command ParseArguments(int argc, char** argv) {
+  if (argc <= 1) return Command::kRun;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return Command::kShowHelp;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return Command::kShowVersion;
+  return Command::kUsageError;
+}
+
+// The argument as it may be shown on a terminal: control bytes become '?'.
+std::string Shown(const char* arg) {
+  std::string s(arg);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return s;
+}
 
 // Where an installed program keeps its help: next to the executable's own
 // directory, so that a relocated install still finds it, then where the
@@ -83,7 +112,27 @@ int Run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  using stackard::kProgramName;
+  using stackard::kVersionText;
+  // Answered before anything else: no file, no terminal, no library is
+  // touched for a question about the program itself.
+  switch (ParseArguments(argc, argv)) {
+    case Command::kRun:
+      break;
+    case Command::kShowHelp:
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case Command::kShowVersion:
+      std::printf("%s %s\n", kProgramName, kVersionText);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case Command::kUsageError:
+      std::fprintf(stderr, "stackard: unexpected argument '%s'\n%s", Shown(argv[1]).c_str(),
+                   kUsage);
+      return 2;
+  }
+
   std::setlocale(LC_ALL, "");
   int status = Run();
   // Everything is closed and the terminal given back: a run ended by a

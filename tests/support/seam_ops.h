@@ -92,13 +92,13 @@ class SeamOps : public FileOps {
   }
   int Sync(int fd) override {
     if (Step("fsync", fd_name_[fd])) return -1;
-    int r = FileOps::Sync(fd);
+    int r = real_syncs ? FileOps::Sync(fd) : 0;
     if (r == 0) Synced(fd);
     return r;
   }
   int DataSync(int fd) override {
     if (Step("fdatasync", fd_name_[fd])) return -1;
-    int r = FileOps::DataSync(fd);
+    int r = real_syncs ? FileOps::DataSync(fd) : 0;
     if (r == 0) Synced(fd);
     return r;
   }
@@ -138,6 +138,9 @@ class SeamOps : public FileOps {
   int kill_at = 0;
   // Writes longer than this are cut short, as the system may.
   std::size_t max_write = SIZE_MAX;
+  // Off: a sync is only noted (what it would make durable), not made; for
+  // the tests that run hundreds of changes on a busy disk.
+  bool real_syncs = true;
 
   // What the disk may hold after the kill: the files as the calls left them
   // (everything reached the disk) and each mixture of the directory and the
