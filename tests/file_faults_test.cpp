@@ -194,8 +194,9 @@ TEST(FileCalls, AFailedCallEndsTheRunWithOneLineAndLosesNoCard) {
         trial.ops->fail_errno = e;
         const std::string message = trial.Run();
         const std::string data = trial.DataFile();
-        const std::string step = std::string(c.name) + ", call " + std::to_string(i + 1) + " (" +
-                                 call + ") failing with " + std::strerror(e) + ": " + message;
+        std::string step = c.name;
+        step += ", call " + std::to_string(i + 1) + " (" + call + ") failing with ";
+        step += std::string(std::strerror(e)) + ": " + message;
         ++injected;
         EXPECT_FALSE(trial.t.dir.Exists("Temp.Dat")) << step;
         EXPECT_EQ(message.find('\n'), std::string::npos) << step;
@@ -268,7 +269,7 @@ TEST(FileCalls, ACrashAtAnyCallLeavesTheOldOrTheNewSet) {
       ASSERT_FALSE(trial.ops->crash_states.empty()) << step;
       for (const DirFiles& state : trial.ops->crash_states) {
         ++states;
-        const std::string data = state.count("Stackard.Dat") ? state.at("Stackard.Dat") : "";
+        const std::string data = state.contains("Stackard.Dat") ? state.at("Stackard.Dat") : "";
         const std::string old = c.cards == 0 ? "" : trial.before;
         EXPECT_TRUE(data == old || data == ref.after || data == FirstMarked(old))
             << step << ": " << data.size() << " bytes";

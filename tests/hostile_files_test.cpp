@@ -42,10 +42,11 @@ std::string Random(std::size_t n, unsigned seed) {
 
 // Every field full of the bytes a terminal would act on.
 std::string ControlBytes() {
+  using namespace std::string_literals;
   std::string r;
   const std::string nasty =
       "\x1b[2J\x1b]0;owned\x07\x9b"
-      "31m\r\n\b\t\x7f\x00";
+      "31m\r\n\b\t\x7f\x00"s;
   while (r.size() < kRecordSize) r += nasty;
   r.resize(kRecordSize);
   return r + r;
@@ -130,10 +131,9 @@ TEST(HostileFiles, HelpFilesLoadOrCountAsMissing) {
        false},
       {"NUL and escape bytes",
        [](const fs::path& d) {
-         std::ofstream(d / "Stackard.Hlp", std::ios::binary) << std::string(
-             "a\0b\x1b[2J\x1b]0;x\x07\r\n\x9b"
-             "1m\0\r\n",
-             22);
+         using namespace std::string_literals;
+         std::ofstream(d / "Stackard.Hlp", std::ios::binary) << "a\0b\x1b[2J\x1b]0;x\x07\r\n\x9b"
+                                                                "1m\0\r\n"s;
        },
        false},
       {"a directory", [](const fs::path& d) { fs::create_directory(d / "Stackard.Hlp"); }, true},

@@ -72,7 +72,7 @@ class SeamOps : public FileOps {
     if (S_ISDIR(st.st_mode)) {
       fd_dir_[fd] = true;
     } else {
-      if (!existed || current_dir_.count(name) == 0) current_dir_[name] = NewInode("");
+      if (!existed || !current_dir_.contains(name)) current_dir_[name] = NewInode("");
       fd_inode_[fd] = current_dir_[name];
     }
     fd_name_[fd] = name;
@@ -176,9 +176,9 @@ class SeamOps : public FileOps {
   }
 
   void Synced(int fd) {
-    if (fd_dir_.count(fd)) {
+    if (fd_dir_.contains(fd)) {
       durable_dir_ = current_dir_;
-    } else if (fd_inode_.count(fd)) {
+    } else if (fd_inode_.contains(fd)) {
       inodes_[static_cast<std::size_t>(fd_inode_[fd])].durable = ReadFd(fd);
     }
   }
@@ -212,7 +212,7 @@ class SeamOps : public FileOps {
           // The current bytes of an inode are under any current name of it.
           std::optional<std::string> now;
           for (const auto& [cur_name, cur_id] : current_dir_) {
-            if (cur_id == id && as_left.count(cur_name)) now = as_left.at(cur_name);
+            if (cur_id == id && as_left.contains(cur_name)) now = as_left.at(cur_name);
           }
           state[name] = data_synced_only || !now ? inode.durable : *now;
         }
