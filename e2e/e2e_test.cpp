@@ -86,7 +86,7 @@ TEST(EndToEnd, ResizingNeverLosesTheScreen) {
   Session s(80, 25);
   GoToMainMenu(s);
   s.Resize(60, 20);
-  ASSERT_TRUE(s.WaitForText(1, 1, "Please make this terminal at least 80 x 25"));
+  ASSERT_TRUE(s.WaitForText(1, 1, "Please make this terminal at least 80 x 24"));
   s.Resize(90, 27);
   ASSERT_TRUE(s.WaitForText(2, 41, "Main Menu"));
   EXPECT_TRUE(s.WaitForText(11, 35, "Add item to inventory"));
@@ -168,9 +168,8 @@ TEST(EndToEnd, HangupEndsTheRunCleanly) {
 // No sound device at all: the program starts, works and quits, and a refusal
 // rings the terminal bell instead of buzzing.
 TEST(EndToEnd, WorksWithNoSoundDevice) {
-  std::string tmpl = (fs::temp_directory_path() / "stackard-alsa-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  fs::path conf = fs::path(tmpl) / "asound.conf";
+  stackard::testing::TempDir alsa("alsa");
+  fs::path conf = alsa / "asound.conf";
   std::ofstream(conf) << "pcm.!default { type no_such_plugin }\n";
   {
     Session s(80, 25, {{"ALSA_CONFIG_PATH", conf.string()}});
@@ -212,7 +211,6 @@ TEST(EndToEnd, WorksWithNoSoundDevice) {
     EXPECT_NE(out.find("\x1b[2 q", shaped), std::string::npos);
     EXPECT_EQ(fs::file_size(s.Dir() / "Stackard.Dat"), 300u);
   }
-  fs::remove_all(tmpl);
 }
 
 }  // namespace

@@ -66,16 +66,29 @@ int Run() {
   // Before the screen is taken over: a stop request or an uncaught exception
   // must still give the terminal back.
   NcursesTerminal::InstallProcessHandlers();
+  // The data file is resolved once, before the screen is taken over: the
+  // lock belongs on the directory that really holds it.
+  fs::path data_file;
   try {
     // Refused before any file is touched.
     NcursesTerminal::CheckUsable();
+    data_file = LocateInventory(".");
   } catch (const FatalError& e) {
     std::fprintf(stderr, "stackard: %s\n", e.what());
     return 1;
   }
-  InstanceLock lock(".");
+  const fs::path data_dir = data_file.parent_path();
+  const std::string where =
+      data_dir == "." ? std::string("this directory") : "\"" + data_dir.string() + "\"";
+  InstanceLock lock(data_dir);
   if (!lock.Acquired()) {
-    std::fprintf(stderr, "stackard: another Stackard is already working in this directory\n");
+    if (lock.Error() != 0) {
+      std::fprintf(stderr, "stackard: cannot lock %s: %s\n", where.c_str(),
+                   std::strerror(lock.Error()));
+    } else {
+      std::fprintf(stderr, "stackard: another Stackard is already working in %s\n",
+                   where.c_str());
+    }
     return 1;
   }
   NcursesTerminal terminal;
@@ -84,6 +97,7 @@ int Run() {
   CupsPrinterPort printer;
   AppConfig config;
   config.help_dirs = HelpDirs();
+  config.data_file = data_file;
   try {
     Application app(terminal, speaker, clock, printer, config);
     app.Run();

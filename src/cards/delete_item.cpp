@@ -33,7 +33,7 @@ bool Confirmed(Ui& ui) {
 }  // namespace
 
 NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing) {
-  return DeleteItem(ui, file, listing, PosixFileOps());
+  return DeleteItem(ui, file, listing, file.Ops());
 }
 
 NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& ops) {
@@ -55,21 +55,30 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
   PrintAt(ui, 25, 25, "Stand by...", 6, 0);
   ui.keyboard.Present();
   file.Load(n);
-  CardRecord original = file.Buffer();
-  MarkDeleted(file.Buffer());
-  file.Write(n);
-  std::vector<int> dropped;
-  try {
-    dropped = CompactInventory(file, ops);
-  } catch (const InventoryUnchanged&) {
-    // The old file is still in place: put the card back so that a failed
-    // deletion leaves the file exactly as it was.
+  const CardRecord original = file.Buffer();
+  // Until the rename the old file is in place: a failure puts the card back
+  // (also over a half-written mark), so that a failed deletion leaves the
+  // file exactly as it was.
+  auto put_back = [&] {
     file.Buffer() = original;
     try {
       file.Write(n);
     } catch (const FatalError&) {
       // Left marked, the card goes with the next deletion.
     }
+  };
+  MarkDeleted(file.Buffer());
+  try {
+    file.Write(n);
+  } catch (const FatalError&) {
+    put_back();
+    throw;
+  }
+  std::vector<int> dropped;
+  try {
+    dropped = CompactInventory(file, ops);
+  } catch (const InventoryUnchanged&) {
+    put_back();
     throw;
   }
   AdjustListing(listing, dropped);

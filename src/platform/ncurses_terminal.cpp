@@ -19,7 +19,10 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/crash_restore.h"
 #include "platform/fatal_error.h"
+#include "platform/screen_fit.h"
+#include "platform/terminfo_probe.h"
 #include "platform/text_screen.h"
 
 namespace stackard {
@@ -38,7 +41,7 @@ int g_wake[2] = {-1, -1};
 NcursesTerminal* g_active = nullptr;
 bool g_handlers_installed = false;
 
-constexpr const char* kEnlarge = "Please make this terminal at least 80 x 25 for Stackard.";
+constexpr const char* kEnlarge = "Please make this terminal at least 80 x 24 for Stackard.";
 
 void Wake() {
   if (g_wake[1] >= 0) {
@@ -215,6 +218,7 @@ void NcursesTerminal::InstallProcessHandlers() {
   Handle(SIGWINCH, OnResize);
   Handle(SIGTSTP, OnSuspend);
   Handle(SIGCONT, OnContinue);
+  crash::InstallHandlers();
   std::set_terminate(OnTerminate);
 }
 
@@ -252,8 +256,14 @@ void NcursesTerminal::Start() {
   KeyDecoderOptions keys;
   termios tio{};
   if (tcgetattr(STDIN_FILENO, &tio) == 0) keys.erase = tio.c_cc[VERASE];
+  shell_modes_ = tio;
   const char* term = std::getenv("TERM");
-  SCREEN* sp = newterm(nullptr, stdout, stdin);
+  const char* colorterm = std::getenv("COLORTERM");
+  // Eight colours described, sixteen shown: draw through the description
+  // that has the bright codes, so that bright colours are not bold alone.
+  std::optional<std::string> bright =
+      BrightDescription(term ? term : "", colorterm ? colorterm : "");
+  SCREEN* sp = newterm(bright ? bright->c_str() : nullptr, stdout, stdin);
   if (sp == nullptr) {
     throw FatalError(std::string("cannot use the terminal type \"") + (term ? term : "") + "\"");
   }
@@ -274,17 +284,28 @@ void NcursesTerminal::Start() {
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   keys.utf8 = unicode_;
   keys.extra = TerminfoKeys();
+  for (auto& k : FamilyKeys(term ? term : "")) keys.extra.push_back(std::move(k));
   decoder_ = KeyDecoder(std::move(keys));
 
-  const char* colorterm = std::getenv("COLORTERM");
   int colors = 0;
-  if (has_colors() && start_color() == OK) colors = COLORS;
+  if (has_colors() && start_color() == OK) colors = bright ? 16 : COLORS;
   mode_ = DetectColorMode(term ? term : "", colorterm ? colorterm : "", colors);
   SetColors();
 
   set_shape_ = TermString("Ss");
   reset_shape_ = TermString("Se");
+  ArmCrashRestore();
   Resize();
+}
+
+// What a crash handler sends to give the terminal back: the shell's tty
+// modes from before the start, and the strings that leave our screen modes.
+void NcursesTerminal::ArmCrashRestore() {
+  std::string leave;
+  for (const char* cap : {"sgr0", "cnorm", "Se", "rmcup"}) {
+    if (const char* s = TermString(cap)) leave += s;
+  }
+  crash::Arm(shell_modes_, leave);
 }
 
 // Pair n is foreground n / 8 on background n % 8. Black on black has no pair
@@ -292,7 +313,9 @@ void NcursesTerminal::Start() {
 // blank in light grey on black, which looks the same.
 void NcursesTerminal::SetColors() {
   if (mode_ == ColorMode::kMono) return;
-  if (mode_ != ColorMode::kAnsi8 && COLOR_PAIRS < 16 * 8) mode_ = ColorMode::kAnsi8;
+  if (mode_ != ColorMode::kAnsi8 && (COLORS < 16 || COLOR_PAIRS < 16 * 8)) {
+    mode_ = ColorMode::kAnsi8;
+  }
   if (mode_ == ColorMode::kAnsi8 && COLOR_PAIRS < 8 * 8) {
     mode_ = ColorMode::kMono;
     return;
@@ -316,7 +339,7 @@ int NcursesTerminal::PairFor(int fg, int bg) const {
 }
 
 bool NcursesTerminal::TooSmall() const {
-  return LINES < kRows || COLS < kCols;
+  return !FitScreen(LINES, COLS).fits;
 }
 
 void NcursesTerminal::Resize() {
@@ -345,10 +368,16 @@ void NcursesTerminal::Draw() {
     refresh();
     return;
   }
-  const int oy = (LINES - kRows) / 2;
-  const int ox = (COLS - kCols) / 2;
+  const ScreenFit fit = FitScreen(LINES, COLS);
+  const int ox = fit.left;
   const TextScreen& s = *last_;
+  const bool insert = s.CursorVisible() && s.Shape() == CursorShape::kHalfBlock;
+  // A terminal that can neither shape its cursor nor make it very visible
+  // shows the insert-mode cursor as a blinking reversed cell of our own.
+  const bool stand_in = insert && set_shape_ == nullptr && TermString("cvvis") == nullptr;
   for (int r = 1; r <= kRows; ++r) {
+    const int y = fit.TermRow(r);
+    if (y < 0) continue;
     for (int c = 1; c <= kCols; ++c) {
       const Cell& cell = s.At(r, c);
       const int fg = cell.attr & 15;
@@ -368,22 +397,26 @@ void NcursesTerminal::Draw() {
         pair = PairFor(7, 0);
         attrs = A_NORMAL;
       }
+      if (stand_in && r == s.CursorRow() && c == s.CursorCol()) {
+        attrs = (attrs ^ A_REVERSE) | A_BLINK;
+      }
       if (unicode_) {
         wchar_t wc[2] = {static_cast<wchar_t>(cp437::ToUnicode(byte)), L'\0'};
         cchar_t cc;
         setcchar(&cc, wc, attrs, static_cast<short>(pair), nullptr);
-        mvadd_wch(oy + r - 1, ox + c - 1, &cc);
+        mvadd_wch(y, ox + c - 1, &cc);
       } else {
         cp437::Fallback f = cp437::NonUnicode(byte);
         chtype ch = f.acs != cp437::Acs::kNone
                         ? AcsChar(f.acs)
                         : static_cast<chtype>(static_cast<unsigned char>(f.ascii));
-        mvaddch(oy + r - 1, ox + c - 1, ch | attrs | COLOR_PAIR(pair));
+        mvaddch(y, ox + c - 1, ch | attrs | COLOR_PAIR(pair));
       }
     }
   }
-  // Visible cursor: 1 normal, 2 the larger insert-mode cursor.
-  int want = !s.CursorVisible() ? 0 : (s.Shape() == CursorShape::kHalfBlock ? 2 : 1);
+  // Visible cursor: 1 normal, 2 the larger insert-mode cursor; hidden over
+  // the stand-in, where the terminal can hide it.
+  int want = !s.CursorVisible() || stand_in ? 0 : (insert ? 2 : 1);
   if (want != cursor_state_) {
     if (curs_set(want) == ERR && want == 2) curs_set(1);
     cursor_state_ = want;
@@ -395,7 +428,7 @@ void NcursesTerminal::Draw() {
       shape_state_ = shape;
     }
   }
-  move(oy + s.CursorRow() - 1, ox + s.CursorCol() - 1);
+  move(fit.CursorTermRow(s.CursorRow()), ox + s.CursorCol() - 1);
   refresh();
 }
 
@@ -427,6 +460,7 @@ void NcursesTerminal::RestoreCursorShape() {
 }
 
 void NcursesTerminal::Suspend() {
+  crash::Disarm();
   RestoreCursorShape();
   endwin();
   Handle(SIGTSTP, SIG_DFL);
@@ -447,6 +481,7 @@ void NcursesTerminal::Suspend() {
     return;
   }
   reset_prog_mode();
+  ArmCrashRestore();
   cursor_state_ = -1;
   Resize();
   Draw();
@@ -523,6 +558,7 @@ void NcursesTerminal::Bell() {
 void NcursesTerminal::Shutdown() {
   if (!started_) return;
   started_ = false;
+  crash::Disarm();
   if (!suspended_) {
     // From the background (stopped from outside, then ended) the terminal
     // is still given back, instead of stopping the program for tty output.

@@ -2,6 +2,8 @@
 // The terminal backend over ncursesw. Keys are decoded from the raw bytes
 // here (ncurses' own key translation is off), cells are drawn as glyphs.
 
+#include <termios.h>
+
 #include <memory>
 
 #include "platform/color_mode.h"
@@ -46,12 +48,14 @@ class NcursesTerminal : public Terminal {
   void Resize();
   void Suspend();
   void RestoreCursorShape();
+  void ArmCrashRestore();
   void SetColors();
   int PairFor(int fg, int bg) const;
   bool TooSmall() const;
   std::optional<RawKey> NextKey(std::int64_t now);
 
   bool started_ = false;
+  termios shell_modes_{};  // the tty modes before the start
   bool suspended_ = false;  // given back at a Ctrl+Z and not taken again
   void* screen_ = nullptr;  // ncurses' SCREEN
   std::unique_ptr<TextScreen> last_;
