@@ -4,7 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "generated_cards.h"
+#include "support/cards.h"
+#include "support/temp_dir.h"
 #include "tools/companion/export.h"
 #include "tools/companion/import.h"
 #include "tools/companion/inventory_read.h"
@@ -15,13 +16,13 @@ namespace {
 
 std::vector<CardRecord> FullCollection() {
   std::vector<CardRecord> cards;
-  for (int i = 1; i <= kMaxRecords; ++i) cards.push_back(GeneratedCard(i));
+  for (int i = 1; i <= kMaxRecords; ++i) cards.push_back(testing::MakeCard(testing::VariedCard(i)));
   return cards;
 }
 
 void BM_ExportCsv(benchmark::State& state) {
-  ScratchDir dir;
-  dir.Write("Stackard.Dat", GeneratedFile());
+  testing::TempDir dir("bench");
+  dir.Write("Stackard.Dat", testing::VariedFile());
   for (auto _ : state) {
     benchmark::DoNotOptimize(companion::ExportCsv(companion::ReadInventory(dir.path())));
   }
@@ -34,7 +35,7 @@ void BM_CheckCsvForImport(benchmark::State& state) {
 }
 
 void BM_ImportIntoEmptyDirectory(benchmark::State& state) {
-  ScratchDir dir;
+  testing::TempDir dir("bench");
   const std::string csv = companion::ExportCsv(FullCollection());
   for (auto _ : state) {
     state.PauseTiming();

@@ -13,7 +13,8 @@ foreach(f ${features})
   set(allowed_${f} platform tui store ${features})
 endforeach()
 set(allowed_app platform tui store ${features} app)
-set(allowed_tools platform store tools)
+# support/cards.h: the generated cards, themselves on store alone.
+set(allowed_tools platform store tools support)
 
 set(bad "")
 set(dirs)

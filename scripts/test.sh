@@ -9,3 +9,5 @@ cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DSTACKARD_SANITIZE=ON -DST
   -DSTACKARD_CLANG_TIDY=ON
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
+# The benchmark table's short run, so that the benchmarks keep working.
+bash "$src/bench/run" --quick --build-dir "$build" --json "$build/bench-quick.json"

@@ -380,10 +380,11 @@ TEST(CompanionCommands, InstallPutsTheCommandsAndTheirManPagesInPlace) {
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* name : {"stackard", "stackard-export", "stackard-import", "stackard-summary"}) {
     EXPECT_TRUE(fs::exists(prefix / (std::string("bin/") + name))) << name;
-    fs::path page = prefix / (std::string("share/man/man1/") + name + ".1");
+    fs::path page = prefix / (std::string("share/man/man1/") + name + ".1.gz");  // as Debian keeps them
     EXPECT_TRUE(fs::exists(page)) << name;
     if (fs::exists("/usr/bin/groff")) {
-      CommandResult lint = RunCommand({"/usr/bin/groff", "-man", "-ww", "-z", page.string()});
+      CommandResult lint = RunCommand(
+          {"/bin/sh", "-c", "gzip -dc '" + page.string() + "' | /usr/bin/groff -man -ww -z"});
       EXPECT_EQ(lint.status, 0) << name;
       EXPECT_EQ(lint.err, "") << name;
     }

@@ -1,11 +1,11 @@
 #include "listing/listing_choice.h"
 
-#include <cstring>
-#include <numeric>
-#include <string_view>
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "listing/shell_sort.h"
 #include "tui/primitives.h"
 
 namespace stackard {
@@ -24,23 +24,6 @@ constexpr ChoiceLine kChoiceLines[2] = {
 
 void DrawMenuLine(Ui& ui, int row, const char* text, bool current) {
   PrintAt(ui, row, 32, text, current ? 0 : 6, current ? 7 : 0);
-}
-
-// Shell's sort with halving gaps over `order`; `greater(a, b)` compares the
-// keys of original entries a and b.
-template <typename Greater>
-void ShellSort(std::vector<int>& order, Greater greater) {
-  const int n = static_cast<int>(order.size());
-  for (int g = n / 2; g > 0; g /= 2) {
-    for (int i = 0; i < n - g; ++i) {
-      for (int j = i;
-           greater(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j + g)]);
-           j -= g) {
-        std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j + g)]);
-        if (j - g < 0) break;
-      }
-    }
-  }
 }
 
 }  // namespace
@@ -82,38 +65,12 @@ void SortListing(Listing& listing) {
   if (n < 2) return;
   // The exchanges are made on an index; the record numbers and keys follow
   // it afterwards, so they stay parallel.
-  std::vector<int> order(n);
-  std::iota(order.begin(), order.end(), 0);
-
-  const std::size_t width = listing.key[0].size();
-  bool uniform = true;
-  for (std::size_t i = 1; i < n && uniform; ++i) uniform = listing.key[i].size() == width;
-  if (uniform) {
-    // Keys of one width side by side: the comparisons stay in the cache.
-    std::vector<char> block(n * width);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (width > 0) std::memcpy(block.data() + i * width, listing.key[i].data(), width);
-    }
-    const char* base = block.data();
-    ShellSort(order, [base, width](int a, int b) {
-      return width > 0 && std::memcmp(base + static_cast<std::size_t>(a) * width,
-                                      base + static_cast<std::size_t>(b) * width, width) > 0;
-    });
-  } else {
-    // std::string_view compares its bytes as unsigned values, the shorter
-    // key first when one leads the other.
-    ShellSort(order, [&listing](int a, int b) {
-      return std::string_view(listing.key[static_cast<std::size_t>(a)]) >
-             std::string_view(listing.key[static_cast<std::size_t>(b)]);
-    });
-  }
-
+  const std::vector<std::uint32_t> order = ShellSortOrder(std::span<const std::string>(listing.key.data(), n));
   std::vector<int> record_no(n);
   std::vector<std::string> key(n);
   for (std::size_t p = 0; p < n; ++p) {
-    std::size_t from = static_cast<std::size_t>(order[p]);
-    record_no[p] = listing.record_no[from];
-    key[p] = std::move(listing.key[from]);
+    record_no[p] = listing.record_no[order[p]];
+    key[p] = std::move(listing.key[order[p]]);
   }
   std::copy(record_no.begin(), record_no.end(), listing.record_no.begin());
   std::move(key.begin(), key.end(), listing.key.begin());

@@ -1,0 +1,236 @@
+#pragma once
+// A program in a pseudo-terminal under libvterm, timed from outside: when
+// its output for a key ends, how many bytes it wrote, whether it is waiting
+// for the next key, and its peak resident size when it ends.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "measure.h"
+
+namespace stackard::bench {
+
+namespace fs = std::filesystem;
+
+struct Cell {
+  std::uint32_t ch = ' ';
+  int fg = -1;  // palette index, -1 the default
+  int bg = -1;
+  bool bold = false, blink = false, reverse = false;
+  bool operator==(const Cell&) const = default;
+};
+using Screen = std::vector<Cell>;  // 25 rows of 80
+
+inline constexpr int kRows = 25, kCols = 80;
+
+// What one key (or the start) brought: the time from the key to the last
+// byte of the answer, and the bytes.
+struct Reply {
+  double ms = 0;
+  std::size_t bytes = 0;
+};
+
+class Pty {
+ public:
+  // Runs `argv` in `dir` on an 80x25 xterm.
+  Pty(const fs::path& dir, const std::vector<std::string>& argv) {
+    vt_ = vterm_new(kRows, kCols);
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, &Pty::OnOutput, this);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+    winsize ws{};
+    ws.ws_row = kRows;
+    ws.ws_col = kCols;
+    start_ = Clock::now();
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ < 0) throw std::runtime_error("forkpty");
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      for (const char* v : {"LC_ALL", "LC_CTYPE", "COLORTERM", "LINES", "COLUMNS", "TMUX"}) {
+        unsetenv(v);
+      }
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+  ~Pty() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    vterm_free(vt_);
+  }
+  // Output has ended when nothing more comes for this long.
+  static inline int quiet_ms = 60;
+
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+
+  // From the start to the end of the output that makes `done` true (the
+  // first screen), with the bytes written until then.
+  Reply Started(const std::function<bool()>& done) { return Await(start_, 0, done); }
+
+  // Types `key` and waits for the answer that makes `done` true, then for
+  // the output to end.
+  Reply Press(const std::string& key, const std::function<bool()>& done = [] { return true; }) {
+    // A key typed while the program is busy would wait, or be dropped by a
+    // screen that empties the type-ahead: type when it reads.
+    auto give_up = Clock::now() + std::chrono::seconds(10);
+    while (!WaitingForKey() && Clock::now() < give_up) Pump(1);
+    std::size_t before = bytes_;
+    auto t0 = Clock::now();
+    if (write(master_, key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
+      throw std::runtime_error("write to the terminal");
+    }
+    Reply r = Await(t0, before, done);
+    if (std::getenv("STACKARD_BENCH_TRACE")) {
+      std::fprintf(stderr, "key %02x...: %.2f ms, %zu bytes\n", static_cast<unsigned char>(key[0]), r.ms,
+                   r.bytes);
+    }
+    return r;
+  }
+
+  // Whether the program sits in a read or poll on its terminal.
+  bool WaitingForKey() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+    long nr = -1;
+    in >> nr;
+    // x86-64: read, poll, select, pselect6, ppoll, epoll_wait, epoll_pwait
+    for (long waiting : {0L, 7L, 23L, 270L, 271L, 232L, 281L}) {
+      if (nr == waiting) return true;
+    }
+    return false;
+  }
+
+  std::string Text(int row, int from, int to) const {
+    std::string s;
+    for (int c = from; c <= to; ++c) {
+      std::uint32_t ch = At(row, c).ch;
+      s += ch < 0x80 ? static_cast<char>(ch) : '?';
+    }
+    return s;
+  }
+  bool Shows(const std::string& text) const {
+    for (int r = 1; r <= kRows; ++r) {
+      if (Text(r, 1, kCols).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  Cell At(int row, int col) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
+    Cell v;
+    v.ch = c.chars[0] ? c.chars[0] : ' ';
+    if (VTERM_COLOR_IS_INDEXED(&c.fg)) v.fg = c.fg.indexed.idx;
+    if (VTERM_COLOR_IS_INDEXED(&c.bg)) v.bg = c.bg.indexed.idx;
+    v.bold = c.attrs.bold;
+    v.blink = c.attrs.blink;
+    v.reverse = c.attrs.reverse;
+    return v;
+  }
+  Screen Snapshot() const {
+    Screen s;
+    for (int r = 1; r <= kRows; ++r)
+      for (int c = 1; c <= kCols; ++c) s.push_back(At(r, c));
+    return s;
+  }
+
+  // The peak resident size so far, in KiB (since exec: the fork's copy of
+  // this process does not count).
+  long PeakKiB() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    throw std::runtime_error("no VmHWM for the program");
+  }
+
+  // Waits for the program to end.
+  void AwaitEnd() {
+    auto give_up = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < give_up) {
+      Pump(20);
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        ended_ = true;
+        return;
+      }
+    }
+    throw std::runtime_error("the program did not end");
+  }
+
+ private:
+
+  Reply Await(Clock::time_point t0, std::size_t before, const std::function<bool()>& done) {
+    auto give_up = Clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (Clock::now() > give_up) {
+        std::string screen;
+        for (int r = 1; r <= kRows; ++r) screen += "\n|" + Text(r, 1, kCols);
+        throw std::runtime_error("no answer on the screen; it shows:" + screen);
+      }
+      Pump(100);
+    }
+    while (Pump(quiet_ms)) {
+    }
+    return {std::chrono::duration<double, std::milli>(last_byte_ - t0).count(), bytes_ - before};
+  }
+
+  // Reads what has come within `ms`; false when nothing did.
+  bool Pump(int ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return false;
+    char buf[8192];
+    bool got = false;
+    for (;;) {
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      got = true;
+      last_byte_ = Clock::now();
+      bytes_ += static_cast<std::size_t>(n);
+      vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+
+  static void OnOutput(const char* s, std::size_t len, void* user) {
+    auto* self = static_cast<Pty*>(user);
+    [[maybe_unused]] ssize_t n = write(self->master_, s, len);
+  }
+
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  Clock::time_point start_, last_byte_;
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace stackard::bench
