@@ -1,21 +1,16 @@
 #include "platform/ncurses_terminal.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
 
 #include "platform/cp437.h"
@@ -24,85 +19,17 @@
 #include "platform/screen_fit.h"
 #include "platform/terminfo_probe.h"
 #include "platform/text_screen.h"
+#include "platform/ncurses_detail.h"
 
 namespace stackard {
 
+using namespace ncurses_detail;
+
 namespace {
 
-// Set by the signal handlers, acted on by ReadKey and Present.
-volatile sig_atomic_t g_stop = 0;
-volatile sig_atomic_t g_stop_signal = 0;  // which signal asked the run to end
-volatile sig_atomic_t g_resized = 0;
-volatile sig_atomic_t g_suspend = 0;
-volatile sig_atomic_t g_continued = 0;
-// A byte written here wakes a ReadKey that waits in poll().
-int g_wake[2] = {-1, -1};
-// The terminal to give back when the program dies of an uncaught exception.
-NcursesTerminal* g_active = nullptr;
-bool g_handlers_installed = false;
+// Drawing: the glyphs of code page 437, terminfo strings sent at once.
 
 constexpr const char* kEnlarge = "Please make this terminal at least 80 x 24 for Stackard.";
-
-void Wake() {
-  if (g_wake[1] >= 0) {
-    int saved = errno;
-    char b = 0;
-    [[maybe_unused]] ssize_t n = write(g_wake[1], &b, 1);
-    errno = saved;
-  }
-}
-
-extern "C" void OnStop(int sig) {
-  if (!g_stop) g_stop_signal = sig;
-  g_stop = 1;
-  Wake();
-}
-extern "C" void OnResize(int) {
-  g_resized = 1;
-  Wake();
-}
-extern "C" void OnSuspend(int) {
-  g_suspend = 1;
-  Wake();
-}
-extern "C" void OnContinue(int) {
-  g_continued = 1;
-  Wake();
-}
-
-void Handle(int sig, void (*fn)(int)) {
-  struct sigaction sa {};
-  sa.sa_handler = fn;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(sig, &sa, nullptr);
-}
-
-[[noreturn]] void OnTerminate() {
-  if (g_active) g_active->Shutdown();
-  std::fputs("stackard: internal error", stderr);
-  if (std::exception_ptr e = std::current_exception()) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-      std::fprintf(stderr, ": %s", ex.what());
-    } catch (...) {
-    }
-  }
-  std::fputs("\n", stderr);
-  std::abort();
-}
-
-std::int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void DrainWake() {
-  char buf[64];
-  while (g_wake[0] >= 0 && read(g_wake[0], buf, sizeof buf) > 0) {
-  }
-}
 
 chtype AcsChar(cp437::Acs a) {
   using cp437::Acs;
@@ -165,12 +92,6 @@ chtype AcsChar(cp437::Acs a) {
   return ' ';
 }
 
-const char* TermString(const char* cap) {
-  char* s = tigetstr(const_cast<char*>(cap));
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
-  return s;
-}
-
 // putp() writes through stdio, not through ncurses' own output: flushed at
 // once, or the string would wait in the buffer until the program ends.
 void SendNow(const char* s) {
@@ -178,52 +99,12 @@ void SendNow(const char* s) {
   std::fflush(stdout);
 }
 
-// The terminal description's own key strings, where they are escape sequences.
-std::vector<std::pair<std::string, RawKey>> TerminfoKeys() {
-  struct Cap {
-    const char* name;
-    std::uint8_t scan;
-  };
-  static constexpr Cap kCaps[] = {
-      {"kf1", scan::kF1},   {"kf2", scan::kF2},     {"kf3", scan::kF3},     {"kf4", scan::kF4},
-      {"kf5", scan::kF5},   {"kf6", scan::kF6},     {"kf7", scan::kF7},     {"kf8", scan::kF8},
-      {"kf9", scan::kF9},   {"kf10", scan::kF10},   {"khome", scan::kHome}, {"kend", scan::kEnd},
-      {"kcuu1", scan::kUp}, {"kcud1", scan::kDown}, {"kcub1", scan::kLeft}, {"kcuf1", scan::kRight},
-      {"kpp", scan::kPgUp}, {"knp", scan::kPgDn},   {"kich1", scan::kIns},  {"kdch1", scan::kDel},
-  };
-  std::vector<std::pair<std::string, RawKey>> keys;
-  for (const Cap& c : kCaps) {
-    const char* s = TermString(c.name);
-    if (s != nullptr && s[0] == '\x1b' && s[1] != '\0') keys.emplace_back(s, ExtKey(c.scan));
-  }
-  return keys;
-}
-
 }  // namespace
 
-void NcursesTerminal::InstallProcessHandlers() {
-  if (g_handlers_installed) return;
-  g_handlers_installed = true;
-  if (pipe(g_wake) == 0) {
-    for (int fd : g_wake) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-  } else {
-    g_wake[0] = g_wake[1] = -1;
-  }
-  Handle(SIGTERM, OnStop);
-  Handle(SIGHUP, OnStop);
-  Handle(SIGINT, OnStop);
-  Handle(SIGWINCH, OnResize);
-  Handle(SIGTSTP, OnSuspend);
-  Handle(SIGCONT, OnContinue);
-  crash::InstallHandlers();
-  std::set_terminate(OnTerminate);
-}
-
-int NcursesTerminal::StopSignal() {
-  return g_stop_signal;
+const char* ncurses_detail::TermString(const char* cap) {
+  char* s = tigetstr(const_cast<char*>(cap));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
+  return s;
 }
 
 void NcursesTerminal::CheckUsable() {
@@ -432,119 +313,10 @@ void NcursesTerminal::Draw() {
   refresh();
 }
 
-void NcursesTerminal::HandleSignals() {
-  if (!started_ || suspended_) return;
-  DrainWake();
-  if (g_suspend) {
-    g_suspend = 0;
-    Suspend();
-  }
-  if (g_continued && !g_stop) {
-    // Stopped from outside: the shell may have reset the tty modes.
-    g_continued = 0;
-    reset_prog_mode();
-    Resize();
-    Draw();
-  }
-  if (g_resized) {
-    g_resized = 0;
-    Resize();
-    Draw();
-  }
-}
-
 // The terminal's own cursor shape, once one of ours has been sent.
 void NcursesTerminal::RestoreCursorShape() {
   if (shape_state_ >= 0 && reset_shape_ != nullptr) SendNow(reset_shape_);
   shape_state_ = -1;
-}
-
-void NcursesTerminal::Suspend() {
-  crash::Disarm();
-  RestoreCursorShape();
-  endwin();
-  Handle(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
-  // Running again.
-  Handle(SIGTSTP, OnSuspend);
-  g_continued = 0;
-  g_suspend = 0;
-  if (g_stop) {
-    // Ended while stopped (the shell's kill sends SIGCONT too): the terminal
-    // is the shell's again and was given back already. Taking it from the
-    // background would only stop us again for tty output, for good.
-    suspended_ = true;
-    return;
-  }
-  reset_prog_mode();
-  ArmCrashRestore();
-  cursor_state_ = -1;
-  Resize();
-  Draw();
-}
-
-std::optional<RawKey> NcursesTerminal::NextKey(std::int64_t now) {
-  while (std::optional<RawKey> key = decoder_.Next(now)) {
-    if (!key->extended && key->code == 26 && key->mods == 0) {  // Ctrl+Z
-      Suspend();
-      if (g_stop) return std::nullopt;
-      now = NowMs();
-      continue;
-    }
-    // Keys typed while the screen cannot be seen would act blind.
-    if (TooSmall()) continue;
-    return key;
-  }
-  return std::nullopt;
-}
-
-std::optional<RawKey> NcursesTerminal::ReadKey(int timeout_ms) {
-  if (g_stop) throw InputClosed();
-  if (!started_) {
-    if (timeout_ms == 0) return std::nullopt;
-    Start();
-  }
-  const std::int64_t until = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
-  // Even a read that may not wait looks at the terminal once: what was typed
-  // meanwhile is still in the tty's buffer, not yet in the decoder.
-  bool looked = false;
-  for (;;) {
-    HandleSignals();
-    if (g_stop) throw InputClosed();
-    std::int64_t now = NowMs();
-    if (std::optional<RawKey> key = NextKey(now)) return key;
-    // An unfinished ESC stays for the next call to decide.
-    if (looked && until >= 0 && now >= until) return std::nullopt;
-
-    int wait = until < 0 ? -1 : static_cast<int>(until > now ? until - now : 0);
-    if (std::optional<std::int64_t> d = decoder_.Deadline()) {
-      int to_deadline = static_cast<int>(*d > now ? *d - now : 0);
-      if (wait < 0 || to_deadline < wait) wait = to_deadline;
-    }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-    int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, wait);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw InputClosed();
-    }
-    if (n == 0 || !(fds[0].revents & POLLIN)) looked = true;
-    if (fds[0].revents & POLLIN) {
-      char buf[256];
-      ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
-      if (got == 0) throw InputClosed();
-      if (got < 0) {
-        if (errno == EINTR || errno == EAGAIN) continue;
-        throw InputClosed();
-      }
-      decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(got)), NowMs());
-    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      throw InputClosed();
-    }
-  }
 }
 
 void NcursesTerminal::Bell() {

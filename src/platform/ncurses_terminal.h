@@ -1,6 +1,8 @@
 #pragma once
 // The terminal backend over ncursesw. Keys are decoded from the raw bytes
 // here (ncurses' own key translation is off), cells are drawn as glyphs.
+// ncurses_terminal.cpp starts, draws and gives back the terminal;
+// ncurses_input.cpp reads keys, ncurses_signals.cpp handles the signals.
 
 #include <termios.h>
 
