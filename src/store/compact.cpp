@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace stackard {
 
@@ -113,18 +114,24 @@ void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops)
 }
 
 std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
+  // The kept records close up within the one copy of the file, so that a
+  // compaction holds the inventory in memory once, not twice.
   std::vector<CardRecord> records = file.ReadAll();
-  std::string kept;
-  kept.reserve(records.size() * kRecordSize);
   std::vector<int> dropped;
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (IsMarked(records[i])) {
       dropped.push_back(static_cast<int>(i) + 1);
     } else {
-      kept.append(records[i].Whole());
+      if (kept != i) records[kept] = records[i];
+      ++kept;
     }
   }
-  ReplaceInventory(file, kept, ops);
+  static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
+  ReplaceInventory(file,
+                   std::string_view(reinterpret_cast<const char*>(records.data()),
+                                    kept * kRecordSize),
+                   ops);
   return dropped;
 }
 
