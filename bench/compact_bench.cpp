@@ -3,16 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include "generated_cards.h"
 #include "store/compact.h"
 #include "store/inventory_file.h"
+#include "support/cards.h"
+#include "support/temp_dir.h"
 
 namespace stackard::bench {
 namespace {
 
 void BM_CompactAfterOneDeletion(benchmark::State& state) {
-  ScratchDir dir;
-  const std::string full = GeneratedFile();
+  testing::TempDir dir("bench");
+  const std::string full = testing::VariedFile();
   InventoryFile file(dir.path());
   for (auto _ : state) {
     state.PauseTiming();

@@ -4,14 +4,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include "generated_cards.h"
-#include "store/inventory_file.h"
 #include "listing/search.h"
+#include "platform/terminal.h"
+#include "store/inventory_file.h"
+#include "support/cards.h"
 #include "support/fakes.h"
+#include "support/temp_dir.h"
 #include "tui/ui.h"
 
 namespace stackard::bench {
 namespace {
+
+// A terminal with no keys and nothing to show.
+class NullTerminal : public Terminal {
+ public:
+  void Present(const TextScreen&) override {}
+  std::optional<RawKey> ReadKey(int) override { return std::nullopt; }
+  void Bell() override {}
+};
 
 // Ten rows that every card satisfies, so that no card is let go early.
 SearchParameters TenCriteria() {
@@ -23,8 +33,8 @@ SearchParameters OneCriterion() {
 }
 
 void Scan(benchmark::State& state, const SearchParameters& params) {
-  ScratchDir dir;
-  dir.Write("Stackard.Dat", GeneratedFile());
+  testing::TempDir dir("bench");
+  dir.Write("Stackard.Dat", testing::VariedFile());
   InventoryFile file(dir.path());
   file.Open();
   NullTerminal terminal;
@@ -47,8 +57,7 @@ void BM_SearchInventoryOneCriterion(benchmark::State& state) {
 }
 
 void BM_MatchingRecordsTenCriteria(benchmark::State& state) {
-  std::vector<CardRecord> records;
-  for (int i = 1; i <= kMaxRecords; ++i) records.push_back(GeneratedCard(i));
+  const std::vector<CardRecord> records = testing::Cards(kMaxRecords, testing::VariedCard);
   SearchParameters params = TenCriteria();
   for (auto _ : state) benchmark::DoNotOptimize(MatchingRecords(params, records));
 }

@@ -2,11 +2,9 @@
 // confirming Enter to the first card on screen, and one step of the browser.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -16,7 +14,9 @@
 #include "listing/listing_choice.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
+#include "support/cards.h"
 #include "support/fakes.h"
+#include "support/temp_dir.h"
 
 namespace stackard {
 namespace {
@@ -52,9 +52,6 @@ class NoActions : public BrowserActions {
 class Inventory {
  public:
   Inventory() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "stackard-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
     const char* teams[] = {
         "Atlanta Braves",      "Chicago Cubs",        "Cincinnati Reds",    "Houston Astros",
         "Los Angeles Dodgers", "Montreal Expos",      "New York Mets",      "Philadelphia Phillies",
@@ -64,32 +61,26 @@ class Inventory {
         "Minnesota Twins",     "New York Yankees",    "Oakland Athletics",  "Seattle Mariners",
         "Texas Rangers",       "Toronto Blue Jays"};
     std::mt19937 rng(1989);
-    std::string bytes;
-    for (int i = 1; i <= kCards; ++i) {
-      CardRecord r;
-      r.SetText(Field::kIssueYear, std::to_string(1950 + static_cast<int>(rng() % 41)));
-      r.SetText(Field::kIssueCompany, i % 3 == 0 ? "Fleer" : "Topps");
-      r.SetText(Field::kTypeSet, "Standard Issue");
-      r.SetText(Field::kCardNumber, std::to_string(i));
-      r.SetQuantity(static_cast<std::int16_t>(1 + rng() % 5));
-      r.SetText(Field::kPlayerName, "Player " + std::to_string(rng() % 5000));
-      r.SetText(Field::kTeam, teams[rng() % std::size(teams)]);
-      r.SetText(Field::kPosition, "Pitcher");
-      r.SetText(Field::kKeyPhrases, "rookie");
-      r.SetText(Field::kComments, "");
-      bytes.append(r.Whole());
-    }
-    std::ofstream(dir_ / kDataFileName, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // The fields are made in order, so the draws come as year, quantity,
+    // player, team.
+    dir_.Write(kDataFileName, testing::FileOf(testing::Cards(kCards, [&](int i) {
+                 return testing::CardValues{
+                     .year = std::to_string(1950 + static_cast<int>(rng() % 41)),
+                     .company = i % 3 == 0 ? "Fleer" : "Topps",
+                     .type_set = "Standard Issue",
+                     .number = std::to_string(i),
+                     .quantity = static_cast<int>(1 + rng() % 5),
+                     .player = "Player " + std::to_string(rng() % 5000),
+                     .team = teams[rng() % std::size(teams)],
+                     .position = "Pitcher",
+                     .phrases = "rookie",
+                     .comments = ""};
+               })));
   }
-  ~Inventory() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return dir_.path(); }
 
  private:
-  std::filesystem::path dir_;
+  testing::TempDir dir_{"bench"};
 };
 
 const Inventory& TheInventory() {

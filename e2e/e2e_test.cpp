@@ -86,7 +86,7 @@ TEST(EndToEnd, ResizingNeverLosesTheScreen) {
   Session s(80, 25);
   GoToMainMenu(s);
   s.Resize(60, 20);
-  ASSERT_TRUE(s.WaitForText(1, 1, "Please make this terminal at least 80 x 25"));
+  ASSERT_TRUE(s.WaitForText(1, 1, "Please make this terminal at least 80 x 24"));
   s.Resize(90, 27);
   ASSERT_TRUE(s.WaitForText(2, 41, "Main Menu"));
   EXPECT_TRUE(s.WaitForText(11, 35, "Add item to inventory"));
@@ -106,13 +106,18 @@ TEST(EndToEnd, WithoutUnicodeTheFramesAreStillDrawn) {
   ExpectColours(s, 1, 2, 8, 13, 0);
 }
 
-TEST(EndToEnd, TermSignalEndsTheRunCleanly) {
-  Session s(80, 25);
-  GoToMainMenu(s);
-  s.Signal(SIGTERM);
-  EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
-  EXPECT_FALSE(s.AltScreen());
-  EXPECT_TRUE(s.CursorVisible());
+// The terminal is given back, then the signal ends the program as its
+// default would, so that the shell sees 128 + n.
+TEST(EndToEnd, StopSignalsEndTheRunCleanlyAndAreReported) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    Session s(80, 25);
+    GoToMainMenu(s);
+    s.Signal(sig);
+    EXPECT_EQ(s.WaitSignal(), std::optional<int>(sig));
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+  }
 }
 
 // Terminals with no alternate screen: the program's last picture must not
@@ -147,7 +152,7 @@ TEST(EndToEnd, SuspendedThenKilledFromTheShellEndsCleanly) {
   s.Type("\x1a");
   ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Stopped"); }));
   s.Type("kill %1; sleep 1; jobs\r");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Done"); }));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Terminated"); }));  // the shell saw the signal
   s.Type("stty -a | grep -q -- -icanon && echo R\"\"AW || echo SA\"\"NE\r");
   EXPECT_TRUE(s.WaitUntil([&] { return s.Shows("SANE"); }));
   EXPECT_FALSE(s.Shows("tty output"));
@@ -157,15 +162,14 @@ TEST(EndToEnd, HangupEndsTheRunCleanly) {
   Session s(80, 25);
   GoToMainMenu(s);
   s.HangUp();
-  EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
+  EXPECT_EQ(s.WaitSignal(), std::optional<int>(SIGHUP));
 }
 
 // No sound device at all: the program starts, works and quits, and a refusal
 // rings the terminal bell instead of buzzing.
 TEST(EndToEnd, WorksWithNoSoundDevice) {
-  std::string tmpl = (fs::temp_directory_path() / "stackard-alsa-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  fs::path conf = fs::path(tmpl) / "asound.conf";
+  stackard::testing::TempDir alsa("alsa");
+  fs::path conf = alsa / "asound.conf";
   std::ofstream(conf) << "pcm.!default { type no_such_plugin }\n";
   {
     Session s(80, 25, {{"ALSA_CONFIG_PATH", conf.string()}});
@@ -199,10 +203,14 @@ TEST(EndToEnd, WorksWithNoSoundDevice) {
     s.Type("y");
     EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
     EXPECT_EQ(s.Bells(), 1);
-    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);  // the terminal's own again
+    // The terminal's own shape again: libvterm resets the shape by itself
+    // when the alternate screen goes, so the bytes sent are what tells.
+    const std::string& out = s.Output();
+    std::size_t shaped = out.rfind("\x1b[3 q");  // the underline of the entry form
+    ASSERT_NE(shaped, std::string::npos);
+    EXPECT_NE(out.find("\x1b[2 q", shaped), std::string::npos);
     EXPECT_EQ(fs::file_size(s.Dir() / "Stackard.Dat"), 300u);
   }
-  fs::remove_all(tmpl);
 }
 
 }  // namespace

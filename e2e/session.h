@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -22,6 +23,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace e2e {
 
@@ -80,9 +83,6 @@ class Session {
           std::vector<std::string> command = {},
           const std::map<std::string, std::string>& files = {})
       : cols_(cols), rows_(rows) {
-    std::string tmpl = (fs::temp_directory_path() / "stackard-e2e-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    dir_ = tmpl;
     fs::copy_file(fs::path(STACKARD_SOURCE_DIR) / "Stackard.Hlp", dir_ / "Stackard.Hlp");
     for (const auto& [name, bytes] : files) {
       std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -106,7 +106,7 @@ class Session {
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ < 0) throw std::runtime_error("forkpty");
     if (pid_ == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(126);
+      if (chdir(dir_.path().c_str()) != 0) _exit(126);
       for (const char* v :
            {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "COLORTERM", "LINES", "COLUMNS", "TMUX", "STY"}) {
         unsetenv(v);
@@ -114,6 +114,7 @@ class Session {
       for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
       if (!command.empty()) {
         std::vector<char*> argv;
+        argv.reserve(command.size() + 1);
         for (std::string& a : command) argv.push_back(a.data());
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
@@ -132,11 +133,9 @@ class Session {
     }
     if (master_ >= 0) close(master_);
     vterm_free(vt_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
-  const fs::path& Dir() const { return dir_; }
+  const fs::path& Dir() const { return dir_.path(); }
 
   void Type(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -154,6 +153,7 @@ class Session {
     for (;;) {
       ssize_t n = read(master_, buf, sizeof buf);
       if (n <= 0) break;
+      output_.append(buf, static_cast<std::size_t>(n));
       vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
     }
   }
@@ -228,6 +228,24 @@ class Session {
     return WEXITSTATUS(*status_);
   }
 
+  // The signal that ended the program, once it has ended; nothing when it
+  // exited by itself.
+  std::optional<int> WaitSignal() {
+    WaitExit();
+    if (!status_ || !WIFSIGNALED(*status_)) return std::nullopt;
+    return WTERMSIG(*status_);
+  }
+
+  // The tty modes of the pseudo-terminal as the program left them.
+  termios Modes() const {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
+  }
+
+  // Every byte the program wrote so far.
+  const std::string& Output() const { return output_; }
+
   void Signal(int sig) { kill(pid_, sig); }
 
   // The terminal goes away, as when its window is closed.
@@ -283,7 +301,7 @@ class Session {
   }
 
   int cols_, rows_;
-  fs::path dir_;
+  stackard::testing::TempDir dir_{"e2e"};
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   VTermScreenCallbacks callbacks_{};
@@ -294,6 +312,7 @@ class Session {
   bool cursor_visible_ = true;
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   int bells_ = 0;
+  std::string output_;
 };
 
 // DOS colour numbers as the xterm palette shows them: red and blue swapped.

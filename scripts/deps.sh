@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev libsqlite3-dev
-          libvterm-dev libasound2-dev libcups2-dev cups cups-client cups-filters)
+          libvterm-dev libasound2-dev libcups2-dev cups cups-client cups-filters
+          poppler-utils dpkg-dev ncurses-term clang-tidy)
 
 missing=()
 for p in "${packages[@]}"; do

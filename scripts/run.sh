@@ -7,7 +7,7 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$src/scripts/deps.sh"
 cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTACKARD_TESTS=OFF \
       -DCMAKE_INSTALL_PREFIX="$src/build/install" >/dev/null
-cmake --build "$src/build" -j"$(nproc)" --target stackard
+cmake --build "$src/build" -j"$(nproc)"
 cmake --install "$src/build" >/dev/null
 cd "$here"
 exec "$src/build/install/bin/stackard"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds Stackard with the address and undefined-behaviour sanitizers and runs
-# every test.
+# Builds Stackard with the address and undefined-behaviour sanitizers, checks
+# every source with clang-tidy as it compiles, and runs every test.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$src/scripts/deps.sh"
 build="$src/build-test"
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DSTACKARD_SANITIZE=ON -DSTACKARD_BENCH=ON
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DSTACKARD_SANITIZE=ON -DSTACKARD_BENCH=ON \
+  -DSTACKARD_CLANG_TIDY=ON
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
 # The benchmark table's short run, so that the benchmarks keep working.

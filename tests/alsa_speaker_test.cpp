@@ -27,8 +27,6 @@
 #include "tui/primitives.h"
 #include "tui/ui.h"
 
-extern char** environ;
-
 namespace stackard::testing {
 namespace {
 
@@ -53,6 +51,7 @@ int RunChild(const std::string& test, const TempDir& dir, const std::string& aso
   env.push_back("ALSA_CONFIG_PATH=" + conf);
   env.push_back(std::string(kChildDirVar) + "=" + dir.path().string());
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
 

@@ -28,11 +28,9 @@ std::string Pad(const std::string& s, int width) {
 // Cards whose years 1901, 1902, ... put them in record order when sorted by
 // Issue Year, card number n on the n-th.
 std::vector<CardRecord> NumberedCards(int n) {
-  std::vector<CardRecord> cards;
-  for (int i = 1; i <= n; ++i) {
-    cards.push_back(MakeCard({.year = std::to_string(1900 + i), .number = std::to_string(i)}));
-  }
-  return cards;
+  return Cards(n, [](int i) {
+    return CardValues{.year = std::to_string(1900 + i), .number = std::to_string(i)};
+  });
 }
 
 // Title page, "See current inventory", "All items", "Issue Year".

@@ -18,9 +18,7 @@ CardRecord Card(int i) {
 }
 
 std::vector<CardRecord> Numbered(int n) {
-  std::vector<CardRecord> cards;
-  for (int i = 1; i <= n; ++i) cards.push_back(Card(i));
-  return cards;
+  return Cards(n, [](int i) { return CardValues{.player = "Card " + std::to_string(i)}; });
 }
 
 // The plain calls, logged by name; the call numbered `fail_at` (from 1)

@@ -79,7 +79,7 @@ TEST(ColorMode, DetectedFromTermColortermAndColourCount) {
       {"xterm-256color", "truecolor", 256, ColorMode::kPalette256},
       {"tmux-256color", "24bit", 256, ColorMode::kPalette256},
       {"xterm-16color", "truecolor", 16, ColorMode::kAnsi16},
-      {"xterm", "", 8, ColorMode::kAnsi8},
+      {"xterm", "", 8, ColorMode::kAnsi16},
       {"linux", "", 8, ColorMode::kAnsi8},
       {"xterm-direct", "truecolor", 0x1000000, ColorMode::kDirect},
       {"vt100", "", 0, ColorMode::kMono},

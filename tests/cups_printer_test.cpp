@@ -5,196 +5,22 @@
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "support/expected_paper.h"
 #include "support/print_fixture.h"
+#include "support/private_cups.h"
 
 namespace stackard::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + p.string());
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Polls `done` until it holds or the generous limit passes.
-template <typename F>
-bool Eventually(F done) {
-  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < limit) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
-// A cupsd with its own configuration, spool, logs and socket, stopped and
-// removed with the object.
-class PrivateCups {
- public:
-  PrivateCups() {
-    std::string tmpl = "/tmp/stackard-cups-XXXXXX";  // short: the socket path has a length limit
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = tmpl;
-    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-    for (const char* d :
-         {"conf", "spool", "tmp", "log", "cache", "state", "bin/backend", "out", "home"}) {
-      fs::create_directories(root_ / d);
-    }
-    // The scheduler's helper programs come from the system; the backends
-    // directory holds only the capture backend.
-    for (const char* d : {"filter", "daemon", "cgi-bin", "driver", "monitor", "notifier"}) {
-      if (fs::exists(fs::path("/usr/lib/cups") / d))
-        fs::create_directory_symlink(fs::path("/usr/lib/cups") / d, root_ / "bin" / d);
-    }
-    // Run without arguments it lists its device; otherwise it stores the job
-    // (a file in argv[6] or standard input) at the path of its device URI.
-    const fs::path backend = root_ / "bin/backend/capture";
-    WriteFile(backend,
-              "#!/bin/sh\n"
-              "if [ $# -eq 0 ]; then echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; fi\n"
-              "out=\"${DEVICE_URI#capture:}\"\n"
-              "if [ $# -ge 6 ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
-              "mv \"$out.part\" \"$out\"\n");
-    // Mode 0700 and owned by root: cupsd runs it as root, so it may write here.
-    chmod(backend.c_str(), 0700);
-    socket_ = (root_ / "cups.sock").string();
-    const std::string r = root_.string();
-    WriteFile(root_ / "conf/cupsd.conf",
-              "LogLevel warn\n"
-              "Listen " +
-                  socket_ +
-                  "\n"
-                  "Browsing No\n"
-                  "WebInterface No\n"
-                  "DefaultAuthType None\n"
-                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n"
-                  "  </Limit>\n</Policy>\n");
-    WriteFile(root_ / "conf/cups-files.conf", "ServerRoot " + r +
-                                                  "/conf\n"
-                                                  "ServerBin " +
-                                                  r +
-                                                  "/bin\n"
-                                                  "RequestRoot " +
-                                                  r +
-                                                  "/spool\n"
-                                                  "TempDir " +
-                                                  r +
-                                                  "/tmp\n"
-                                                  "CacheDir " +
-                                                  r +
-                                                  "/cache\n"
-                                                  "StateDir " +
-                                                  r +
-                                                  "/state\n"
-                                                  "AccessLog " +
-                                                  r +
-                                                  "/log/access_log\n"
-                                                  "ErrorLog " +
-                                                  r +
-                                                  "/log/error_log\n"
-                                                  "PageLog " +
-                                                  r +
-                                                  "/log/page_log\n"
-                                                  "SystemGroup root\n");
-
-    // Every CUPS call of this process and of the tools goes to this server;
-    // no user or system default of the machine gets in the way.
-    setenv("CUPS_SERVER", socket_.c_str(), 1);
-    setenv("CUPS_SERVERROOT", (root_ / "conf").c_str(), 1);
-    setenv("HOME", (root_ / "home").c_str(), 1);
-    unsetenv("LPDEST");
-    unsetenv("PRINTER");
-
-    pid_ = fork();
-    if (pid_ == 0) {
-      std::string log = r + "/log/cupsd.out";
-      freopen(log.c_str(), "w", stdout);
-      freopen(log.c_str(), "a", stderr);
-      execlp("cupsd", "cupsd", "-f", "-c", (r + "/conf/cupsd.conf").c_str(), "-s",
-             (r + "/conf/cups-files.conf").c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-  }
-
-  ~PrivateCups() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  // True once the scheduler answers; false if it died or never came up.
-  bool WaitUntilRunning() {
-    return Eventually([&] {
-             int status = 0;
-             if (waitpid(pid_, &status, WNOHANG) == pid_) {
-               pid_ = -1;
-               return true;  // ended: reported below
-             }
-             return Run("LC_ALL=C lpstat -r 2>/dev/null | grep -q '^scheduler is running'");
-           }) &&
-           pid_ > 0;
-  }
-
-  // Runs a command of the CUPS tools against this server.
-  static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-  std::string Log() const {
-    return ReadFile(root_ / "log/cupsd.out") + ReadFile(root_ / "log/error_log");
-  }
-  fs::path Out(const std::string& name) const { return root_ / "out" / name; }
-  // Adds a raw queue (no model: bytes go to the device unchanged).
-  bool AddQueue(const std::string& name) const {
-    return Run("lpadmin -p " + name + " -E -v capture:" + Out(name).string());
-  }
-
- private:
-  fs::path root_;
-  std::string socket_;
-  pid_t pid_ = -1;
-};
-
-// Jobs of `queue` not yet completed.
-int ActiveJobs(const std::string& queue) {
-  FILE* p = popen(("lpstat -o " + queue + " 2>/dev/null").c_str(), "r");
-  if (p == nullptr) return -1;
-  int lines = 0;
-  for (int c; (c = fgetc(p)) != EOF;) lines += c == '\n' ? 1 : 0;
-  pclose(p);
-  return lines;
-}
-
 TEST(CupsPrinter, PrintsRawBytesToTheDefaultQueueAndSeesItsFaults) {
-  ASSERT_EQ(geteuid(), 0u) << "the capture backend must be owned by root: run as root";
+  ASSERT_EQ(PrivateCups::Unavailable(), "");
   PrivateCups cups;
   ASSERT_TRUE(cups.WaitUntilRunning()) << "cupsd did not start:\n" << cups.Log();
   ASSERT_TRUE(cups.AddQueue("q")) << cups.Log();

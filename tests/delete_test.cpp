@@ -8,9 +8,7 @@ namespace stackard::testing {
 namespace {
 
 std::vector<CardRecord> Numbered(int n) {
-  std::vector<CardRecord> cards;
-  for (int i = 1; i <= n; ++i) cards.push_back(Named("Card " + std::to_string(i)));
-  return cards;
+  return Cards(n, [](int i) { return CardValues{.player = "Card " + std::to_string(i)}; });
 }
 
 CardRecord Marked() {
@@ -31,7 +29,7 @@ std::vector<std::string> Names(const std::string& data) {
 }
 
 struct DeleteScreen : DirectUi {
-  DeleteScreen(const std::vector<CardRecord>& cards, std::vector<int> records, int pos)
+  DeleteScreen(const std::vector<CardRecord>& cards, const std::vector<int>& records, int pos)
       : listing(ListingOf(records, pos)) {
     WriteCards(cards);
     before = DataFile();
@@ -48,6 +46,7 @@ struct DeleteScreen : DirectUi {
 
 TEST(Delete, AsksWithTwoBeepsAndWaitsSixteenTicks) {
   DeleteScreen d(Numbered(3), {1, 2, 3}, 2);
+  d.clock.ms_per_reading = 0;  // time passes only in sleeps: the pause is all of it
   EXPECT_THROW(d.Run(), InputClosed);
   EXPECT_EQ(d.Row(25, 2, 57), "DELETE- Are you sure you want to delete this item?   y/n");
   EXPECT_EQ(d.Fg(25, 2), 30);  // blinking yellow

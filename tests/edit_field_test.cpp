@@ -91,7 +91,7 @@ const std::vector<EditCase> kCases = {
     {"UnlistedKeysDoNothingSilently",
      "abc",
      10,
-     {CharKey(9), key::kEsc, CharKey(127), CharKey(200), CharKey(1), key::kUp, key::kDown,
+     {CharKey(9), key::kEsc, CharKey(127), CharKey(1), key::kUp, key::kDown,
       key::kPgUp, key::kPgDn, key::kF2, ExtKey(scan::kF10)},
      "abc",
      1,

@@ -104,15 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NUL dropped", std::string("\0a", 2), {CharKey('a')}},
         Case{"UTF-8 e acute", "\xc3\xa9", {CharKey(130)}},
         Case{"UTF-8 box corner", "\xe2\x95\x94", {CharKey(201)}},
-        Case{"UTF-8 up arrow", "\xe2\x86\x91", {CharKey(24)}},
-        Case{"UTF-8 with no CP437 code ignored",
+        // 437's glyph for a control code: typed, it is no Ctrl+X.
+        Case{"UTF-8 up arrow", "\xe2\x86\x91", {kForeignChar}},
+        Case{"UTF-8 with no CP437 code a key to refuse",
              "\xe2\x82\xac"
              "a",
-             {CharKey('a')}},
-        Case{"UTF-8 emoji ignored",
+             {kForeignChar, CharKey('a')}},
+        Case{"UTF-8 emoji a key to refuse",
              "\xf0\x9f\x98\x80"
              "b",
-             {CharKey('b')}},
+             {kForeignChar, CharKey('b')}},
         Case{"stray continuation byte ignored", "\x80z", {CharKey('z')}},
         Case{"broken UTF-8 keeps the next key", "\xc3z", {CharKey('z')}},
         Case{"Alt+UTF-8", "\x1b\xc3\xb1", {CharKey(164, A)}}),
@@ -189,7 +190,8 @@ TEST(KeyDecoder, TerminfoSequencesComeFirst) {
 TEST(KeyDecoder, Latin1BytesWhenTheLocaleIsNotUtf8) {
   KeyDecoderOptions o;
   o.utf8 = false;
-  EXPECT_EQ(DecodeAll("\xe9\xa4", 1000, o), (std::vector<RawKey>{CharKey(130)}));  // ¤ has none
+  // ¤ has none: a key the editor can refuse.
+  EXPECT_EQ(DecodeAll("\xe9\xa4", 1000, o), (std::vector<RawKey>{CharKey(130), kForeignChar}));
 }
 
 TEST(KeyDecoder, XtermModifierParameter) {

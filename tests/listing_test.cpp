@@ -131,8 +131,8 @@ TEST(BuildSortedListing, KeysEveryRecordByItsStoredField) {
 
 TEST(InventoryFile, ReadAllReadsEveryRecordAcrossBlocks) {
   TempDir dir;
-  std::vector<CardRecord> cards;
-  for (int i = 1; i <= 600; ++i) cards.push_back(MakeCard({.number = std::to_string(i)}));
+  std::vector<CardRecord> cards =
+      Cards(600, [](int i) { return CardValues{.number = std::to_string(i)}; });
   dir.Write("Stackard.Dat", FileOf(cards));
   InventoryFile file(dir.path());
   file.Open();

@@ -6,26 +6,19 @@
 
 #include "platform/fatal_error.h"
 #include "support/bare_ui.h"
+#include "support/golden.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
 namespace {
 
-TEST(TitlePage, ShowsTitleBarBoxesAndManualHint) {
+// The title bar, the credits box and the "Press any key..." box, the manual
+// hint, each in its colours; no cursor, and no click for the key it waits for.
+TEST(TitlePage, ShowsTitleBarCreditsBoxesAndManualHint) {
   TestApp t;
   EXPECT_EQ(t.Run(), RunResult::kInputClosed);
-  EXPECT_EQ(t.Row(1, 2, 15), "Stackard v2.3b");
-  EXPECT_EQ(t.Fg(1, 2), 13);
-  EXPECT_EQ(t.Fg(1, 11), 5);
-  EXPECT_EQ(t.Row(1, 35, 44), "Title Page");
-  EXPECT_EQ(t.Fg(1, 35), 14);
-  EXPECT_EQ(t.Row(1, 72, 79), "03-05-90");
-  EXPECT_EQ(t.Row(20, 33, 48), "Press any key...");
-  EXPECT_EQ(t.Row(25, 2, 12), " F1  Manual");
-  EXPECT_EQ(t.Bg(25, 2), 7);
-  EXPECT_EQ(t.Fg(25, 6), 6);
-  EXPECT_EQ(t.screen().At(5, 30).ch, 201);
-  EXPECT_EQ(t.screen().At(16, 50).ch, 188);
+  EXPECT_SCREEN(t.screen(), "title_page");
+  EXPECT_TRUE(t.tones.tones.empty());  // WaitAnyKey makes no click
 }
 
 TEST(MainMenu, EmptyInventoryOpensOnAddAndRefusesListing) {
@@ -52,33 +45,6 @@ TEST(MainMenu, QuitWithYDeletesEmptyFile) {
 
 // --- title page ---
 
-TEST(TitlePage, CreditsInTheirRowsAndColoursInsideTheBox) {
-  TestApp t;
-  t.Run();
-  struct Credit {
-    int row, colour;
-  };
-  for (Credit c :
-       {Credit{7, 5}, Credit{9, 6}, Credit{11, 11}, Credit{12, 3}, Credit{13, 3}, Credit{14, 3}}) {
-    EXPECT_NE(t.Row(c.row, 32, 32), " ") << "row " << c.row;
-    EXPECT_EQ(t.Fg(c.row, 32), c.colour) << "row " << c.row;
-    EXPECT_EQ(t.Row(c.row, 31, 31), " ");
-    EXPECT_EQ(t.screen().At(c.row, 50).ch, 186);  // the text stays inside the box
-  }
-  for (int row : {6, 8, 10, 15}) EXPECT_EQ(t.Row(row, 31, 49), std::string(19, ' '));
-  EXPECT_EQ(t.Fg(5, 30), 6);
-  EXPECT_EQ(t.Row(5, 31, 49), std::string(19, '\xcd'));
-  // The "Press any key..." box.
-  EXPECT_EQ(t.screen().At(19, 30).ch, 201);
-  EXPECT_EQ(t.screen().At(21, 50).ch, 188);
-  EXPECT_EQ(t.Fg(19, 30), 3);
-  EXPECT_EQ(t.Fg(20, 33), 6);
-  EXPECT_EQ(t.Row(2, 2, 79), std::string(78, '\xcd'));
-  EXPECT_EQ(t.Fg(2, 2), 5);
-  EXPECT_FALSE(t.screen().CursorVisible());
-  EXPECT_TRUE(t.tones.tones.empty());  // WaitAnyKey makes no click
-}
-
 TEST(TitlePage, AnyKeyLeavesItForTheMainMenuAndKeysTypedBeforeAreLost) {
   TestApp t;
   t.term.Ahead(key::Char('a')).Ahead(key::kEnter);
@@ -96,26 +62,8 @@ TEST(MainMenu, LayoutAndColours) {
   t.WriteCards({MakeCard({})});
   t.term.Press(key::kSpace);
   t.Run();
-  EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
-  EXPECT_EQ(t.Row(1, 35, 35), " ");
-  EXPECT_EQ(t.screen().At(6, 28).ch, 201);
-  EXPECT_EQ(t.screen().At(16, 52).ch, 188);
-  EXPECT_EQ(t.Fg(6, 28), 2);
-  EXPECT_EQ(t.Row(12, 29, 51), " " + std::string(21, '\xcd') + " ");
-  EXPECT_EQ(t.Fg(12, 30), 2);
-  EXPECT_EQ(t.Row(8, 30, 50), "See current inventory");
-  EXPECT_EQ(t.Row(10, 30, 50), "Add item to inventory");
-  EXPECT_EQ(t.Row(14, 30, 44), "Quit program...");
   // With cards the menu opens on the first choice.
-  EXPECT_EQ(t.Fg(8, 30), 0);
-  EXPECT_EQ(t.Bg(8, 50), 7);
-  EXPECT_EQ(t.Bg(8, 51), 0);
-  EXPECT_EQ(t.Fg(10, 30), 6);
-  EXPECT_EQ(t.Bg(10, 30), 0);
-  EXPECT_EQ(t.Fg(14, 30), 6);
-  EXPECT_EQ(t.Row(25, 2, 10), " F1  Help");
-  EXPECT_EQ(t.Bg(25, 2), 7);
-  EXPECT_EQ(t.Fg(25, 6), 6);
+  EXPECT_SCREEN(t.screen(), "main_menu");
   EXPECT_EQ(t.app().ui.help_topic_line, 46);
 }
 

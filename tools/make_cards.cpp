@@ -8,15 +8,15 @@
 #include <fstream>
 #include <string>
 
-#include "generated_cards.h"
 #include "store/card_record.h"
+#include "support/cards.h"
 
 namespace {
 
 std::string EveryByteFile() {
   std::string bytes;
   for (int card = 0; card < 4; ++card) {
-    stackard::CardRecord r = stackard::bench::GeneratedCard(card + 1);
+    stackard::CardRecord r = stackard::testing::MakeCard(stackard::testing::VariedCard(card + 1));
     auto& b = r.bytes();
     // 64 consecutive byte values into the key phrases and the comments each,
     // and a few control bytes into the short fields.
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   const std::string what = argv[1];
   const std::string file = argc > 2 ? argv[2] : "Stackard.Dat";
   const std::string bytes =
-      what == "--bytes" ? EveryByteFile() : stackard::bench::GeneratedFile(std::atoi(argv[1]));
+      what == "--bytes" ? EveryByteFile() : stackard::testing::VariedFile(std::atoi(argv[1]));
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) {

@@ -37,9 +37,11 @@ constexpr Credit kCredits[6] = {
 Application::Application(Terminal& terminal, Speaker& speaker, Clock& clock, PrinterPort& printer,
                          AppConfig config)
     : ui(terminal, speaker, clock),
-      file(config.dir),
+      file(config.dir, *config.file_ops),
       printer_(printer),
-      config_(std::move(config)) {}
+      config_(std::move(config)) {
+  if (!config_.data_file.empty()) file.UseLocated(config_.data_file);
+}
 
 void Application::StartUp() {
   TextScreen& s = ui.screen;

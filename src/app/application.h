@@ -19,6 +19,10 @@ namespace stackard {
 struct AppConfig {
   std::filesystem::path dir = ".";                       // where the data files live
   std::vector<std::filesystem::path> help_dirs = {"."};  // searched in order for the help file
+  // The inventory file when already located (LocateInventory); found in
+  // `dir` at start-up when empty.
+  std::filesystem::path data_file;
+  FileOps* file_ops = &PosixFileOps();  // every call on the data files
 };
 
 enum class RunResult { kQuit, kInputClosed };

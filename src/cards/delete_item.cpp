@@ -15,7 +15,7 @@ void TwoBeeps(Ui& ui) {
   ui.speaker.Play(MakeTone(800, 4.5));
   ui.speaker.Play(MakeTone(32000, 3.5));
   ui.speaker.Play(MakeTone(800, 4.5));
-  ui.clock.SleepMs(static_cast<int>(std::lround(16 * 1000 / kTicksPerSecond)));
+  ui.keyboard.Pause(static_cast<int>(std::lround(16 * 1000 / kTicksPerSecond)));
 }
 
 bool Confirmed(Ui& ui) {
@@ -23,7 +23,6 @@ bool Confirmed(Ui& ui) {
   PrintAt(ui, 25, 2, "DELETE- ", 30, 0);
   PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", 12, 0);
   PrintAt(ui, 25, 55, "y/n", 10, 0);
-  ui.keyboard.Present();
   TwoBeeps(ui);
   do {
     GetKey(ui);
@@ -34,7 +33,7 @@ bool Confirmed(Ui& ui) {
 }  // namespace
 
 NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing) {
-  return DeleteItem(ui, file, listing, PosixFileOps());
+  return DeleteItem(ui, file, listing, file.Ops());
 }
 
 NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& ops) {
@@ -56,21 +55,30 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
   PrintAt(ui, 25, 25, "Stand by...", 6, 0);
   ui.keyboard.Present();
   file.Load(n);
-  CardRecord original = file.Buffer();
-  MarkDeleted(file.Buffer());
-  file.Write(n);
-  std::vector<int> dropped;
-  try {
-    dropped = CompactInventory(file, ops);
-  } catch (const InventoryUnchanged&) {
-    // The old file is still in place: put the card back so that a failed
-    // deletion leaves the file exactly as it was.
+  const CardRecord original = file.Buffer();
+  // Until the rename the old file is in place: a failure puts the card back
+  // (also over a half-written mark), so that a failed deletion leaves the
+  // file exactly as it was.
+  auto put_back = [&] {
     file.Buffer() = original;
     try {
       file.Write(n);
     } catch (const FatalError&) {
       // Left marked, the card goes with the next deletion.
     }
+  };
+  MarkDeleted(file.Buffer());
+  try {
+    file.Write(n);
+  } catch (const FatalError&) {
+    put_back();
+    throw;
+  }
+  std::vector<int> dropped;
+  try {
+    dropped = CompactInventory(file, ops);
+  } catch (const InventoryUnchanged&) {
+    put_back();
     throw;
   }
   AdjustListing(listing, dropped);

@@ -4,6 +4,7 @@
 
 #include "cards/add_item.h"
 #include "cards/entry_form.h"
+#include "platform/fatal_error.h"
 #include "store/quantity.h"
 #include "tui/edit_field.h"
 #include "tui/primitives.h"
@@ -65,6 +66,7 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
   // the chosen field can differ from what the file holds.
   const int n = listing.CurrentRecord();
   file.Load(n);
+  const CardRecord original = file.Buffer();
   CardRecord& card = file.Buffer();
   const bool quantity = r.field == Field::kQuantity;
   std::string text = quantity ? std::to_string(card.Quantity()) : std::string(card.Text(r.field));
@@ -79,7 +81,17 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
   } else {
     card.SetText(r.field, text);
   }
-  file.Write(n);
+  try {
+    file.Write(n);
+  } catch (const FatalError&) {
+    // Reported as not done, so not left half done: the old card goes back.
+    file.Buffer() = original;
+    try {
+      file.Write(n);
+    } catch (const FatalError&) {
+    }
+    throw;
+  }
   listing.modified = true;
   return NextScreen::kRedrawBrowser;
 }

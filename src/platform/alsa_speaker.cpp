@@ -8,7 +8,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <vector>
+
+#include "platform/shared_library.h"
 
 namespace stackard {
 
@@ -23,15 +27,11 @@ constexpr int kWaitMs = 100;
 // A device that takes no sample for this many waits in a row is taken as hung.
 constexpr int kMaxStalls = 10;
 constexpr long kChunkFrames = 1024;
+constexpr auto kOpenWait = std::chrono::milliseconds(500);
 
 // ALSA reports its troubles on stderr unless told otherwise, which would
 // scribble over the full-screen display.
 extern "C" void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-void SilenceAlsa() {
-  static std::once_flag once;
-  std::call_once(once, [] { snd_lib_error_set_handler(&DiscardAlsaError); });
-}
 
 bool IsClick(const Tone& t) {
   return t.units < kUnitsPerTick;
@@ -39,15 +39,79 @@ bool IsClick(const Tone& t) {
 
 }  // namespace
 
+#define STACKARD_ALSA_FUNCTIONS(X) \
+  X(snd_lib_error_set_handler) \
+  X(snd_pcm_open) \
+  X(snd_pcm_drop) \
+  X(snd_pcm_close) \
+  X(snd_pcm_avail) \
+  X(snd_pcm_recover) \
+  X(snd_pcm_writei) \
+  X(snd_pcm_state) \
+  X(snd_pcm_start) \
+  X(snd_pcm_delay) \
+  X(snd_pcm_prepare) \
+  X(snd_pcm_wait) \
+  X(snd_pcm_hw_params_sizeof) \
+  X(snd_pcm_hw_params_any) \
+  X(snd_pcm_hw_params_set_access) \
+  X(snd_pcm_hw_params_set_format) \
+  X(snd_pcm_hw_params_set_channels_near) \
+  X(snd_pcm_hw_params_set_rate_near) \
+  X(snd_pcm_hw_params_set_buffer_time_near) \
+  X(snd_pcm_hw_params_set_period_time_near) \
+  X(snd_pcm_hw_params) \
+  X(snd_pcm_hw_params_get_buffer_size) \
+  X(snd_pcm_hw_params_get_period_size) \
+  X(snd_pcm_hw_params_get_channels) \
+  X(snd_pcm_hw_params_get_rate) \
+  X(snd_pcm_sw_params_sizeof) \
+  X(snd_pcm_sw_params_current) \
+  X(snd_pcm_sw_params_get_boundary) \
+  X(snd_pcm_sw_params_set_start_threshold) \
+  X(snd_pcm_sw_params_set_avail_min) \
+  X(snd_pcm_sw_params_set_silence_threshold) \
+  X(snd_pcm_sw_params_set_silence_size) \
+  X(snd_pcm_sw_params)
+
+// The functions of the ALSA library, which is loaded at the first tone.
+struct AlsaSpeaker::Api {
+#define STACKARD_ALSA_POINTER(f) decltype(&::f) f = nullptr;
+  STACKARD_ALSA_FUNCTIONS(STACKARD_ALSA_POINTER)
+#undef STACKARD_ALSA_POINTER
+
+  // Null when the library or one of its functions is missing. Each library
+  // is loaded once for the run.
+  static const Api* Load(const std::string& soname) {
+    static std::mutex mu;
+    static auto* loaded = new std::map<std::string, std::unique_ptr<Api>>;
+    std::lock_guard lock(mu);
+    auto [it, fresh] = loaded->try_emplace(soname);
+    if (!fresh) return it->second.get();
+    void* lib = LoadSharedLibrary(soname);
+    auto api = std::make_unique<Api>();
+    bool ok = lib != nullptr;
+#define STACKARD_ALSA_BIND(f) ok = ok && BindFunction(lib, #f, api->f);
+    STACKARD_ALSA_FUNCTIONS(STACKARD_ALSA_BIND)
+#undef STACKARD_ALSA_BIND
+    if (ok) {
+      api->snd_lib_error_set_handler(&DiscardAlsaError);
+      it->second = std::move(api);
+    }
+    return it->second.get();
+  }
+};
+
 // One open PCM stream. Used by the worker thread only.
 class AlsaSpeaker::Device {
  public:
+  explicit Device(const Api& api) : api_(api) {}
   ~Device() { Close(); }
 
   bool Open(const std::string& name) {
     Close();
     // Non-blocking, so that a busy device fails at once instead of waiting.
-    if (snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    if (api_.snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
       pcm_ = nullptr;
       return false;
     }
@@ -60,8 +124,8 @@ class AlsaSpeaker::Device {
 
   void Close() {
     if (pcm_ == nullptr) return;
-    snd_pcm_drop(pcm_);
-    snd_pcm_close(pcm_);
+    api_.snd_pcm_drop(pcm_);
+    api_.snd_pcm_close(pcm_);
     pcm_ = nullptr;
   }
 
@@ -97,9 +161,9 @@ class AlsaSpeaker::Device {
   // Fills what is left of the buffer with silence, so the last tone plays
   // out to its end; returns the milliseconds until it has.
   int PadToEnd() {
-    snd_pcm_sframes_t avail = snd_pcm_avail(pcm_);
+    snd_pcm_sframes_t avail = api_.snd_pcm_avail(pcm_);
     if (avail < 0) {
-      snd_pcm_recover(pcm_, static_cast<int>(avail), 1);
+      api_.snd_pcm_recover(pcm_, static_cast<int>(avail), 1);
       return 0;
     }
     const auto pad = std::min<snd_pcm_sframes_t>(avail, static_cast<snd_pcm_sframes_t>(buffer_));
@@ -107,11 +171,11 @@ class AlsaSpeaker::Device {
     if (pad > 0) {
       std::vector<std::int16_t> zeros(static_cast<std::size_t>(pad) * channels_, 0);
       written = std::max<snd_pcm_sframes_t>(
-          0, snd_pcm_writei(pcm_, zeros.data(), static_cast<snd_pcm_uframes_t>(pad)));
+          0, api_.snd_pcm_writei(pcm_, zeros.data(), static_cast<snd_pcm_uframes_t>(pad)));
     }
-    if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_);
+    if (api_.snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) api_.snd_pcm_start(pcm_);
     snd_pcm_sframes_t delay = 0;
-    if (snd_pcm_delay(pcm_, &delay) < 0) delay = 0;
+    if (api_.snd_pcm_delay(pcm_, &delay) < 0) delay = 0;
     // A delay shorter than the padding makes no sense; then wait a whole buffer.
     const long sounding =
         delay >= written ? static_cast<long>(delay - written) : static_cast<long>(buffer_);
@@ -120,60 +184,60 @@ class AlsaSpeaker::Device {
 
   // Stops the stream (only silence is left in it) and readies it again.
   void Stop() {
-    snd_pcm_drop(pcm_);
-    snd_pcm_prepare(pcm_);
+    api_.snd_pcm_drop(pcm_);
+    api_.snd_pcm_prepare(pcm_);
   }
 
  private:
   bool Configure() {
-    snd_pcm_hw_params_t* hw = nullptr;
-    snd_pcm_hw_params_alloca(&hw);
-    if (snd_pcm_hw_params_any(pcm_, hw) < 0) return false;
-    if (snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0) return false;
-    if (snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_S16) < 0) return false;
+    std::vector<unsigned char> hw_space(api_.snd_pcm_hw_params_sizeof(), 0);
+    auto* hw = reinterpret_cast<snd_pcm_hw_params_t*>(hw_space.data());
+    if (api_.snd_pcm_hw_params_any(pcm_, hw) < 0) return false;
+    if (api_.snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0) return false;
+    if (api_.snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_S16) < 0) return false;
     unsigned channels = 1;
-    if (snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels) < 0) return false;
+    if (api_.snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels) < 0) return false;
     unsigned rate = kRate;
-    if (snd_pcm_hw_params_set_rate_near(pcm_, hw, &rate, nullptr) < 0) return false;
+    if (api_.snd_pcm_hw_params_set_rate_near(pcm_, hw, &rate, nullptr) < 0) return false;
     unsigned buffer_us = kBufferUs, period_us = kPeriodUs;
-    snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer_us, nullptr);
-    snd_pcm_hw_params_set_period_time_near(pcm_, hw, &period_us, nullptr);
-    if (snd_pcm_hw_params(pcm_, hw) < 0) return false;
+    api_.snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer_us, nullptr);
+    api_.snd_pcm_hw_params_set_period_time_near(pcm_, hw, &period_us, nullptr);
+    if (api_.snd_pcm_hw_params(pcm_, hw) < 0) return false;
     snd_pcm_uframes_t period = 0;
-    if (snd_pcm_hw_params_get_buffer_size(hw, &buffer_) < 0) return false;
-    if (snd_pcm_hw_params_get_period_size(hw, &period, nullptr) < 0) return false;
-    if (snd_pcm_hw_params_get_channels(hw, &channels) < 0 || channels == 0) return false;
-    if (snd_pcm_hw_params_get_rate(hw, &rate, nullptr) < 0 || rate == 0) return false;
+    if (api_.snd_pcm_hw_params_get_buffer_size(hw, &buffer_) < 0) return false;
+    if (api_.snd_pcm_hw_params_get_period_size(hw, &period, nullptr) < 0) return false;
+    if (api_.snd_pcm_hw_params_get_channels(hw, &channels) < 0 || channels == 0) return false;
+    if (api_.snd_pcm_hw_params_get_rate(hw, &rate, nullptr) < 0 || rate == 0) return false;
     channels_ = channels;
     rate_ = rate;
 
-    snd_pcm_sw_params_t* sw = nullptr;
-    snd_pcm_sw_params_alloca(&sw);
-    if (snd_pcm_sw_params_current(pcm_, sw) < 0) return false;
+    std::vector<unsigned char> sw_space(api_.snd_pcm_sw_params_sizeof(), 0);
+    auto* sw = reinterpret_cast<snd_pcm_sw_params_t*>(sw_space.data());
+    if (api_.snd_pcm_sw_params_current(pcm_, sw) < 0) return false;
     snd_pcm_uframes_t boundary = 0;
-    snd_pcm_sw_params_get_boundary(sw, &boundary);
-    snd_pcm_sw_params_set_start_threshold(pcm_, sw, period);
-    snd_pcm_sw_params_set_avail_min(pcm_, sw, period);
+    api_.snd_pcm_sw_params_get_boundary(sw, &boundary);
+    api_.snd_pcm_sw_params_set_start_threshold(pcm_, sw, period);
+    api_.snd_pcm_sw_params_set_avail_min(pcm_, sw, period);
     // Should the stream run dry, it plays silence rather than old samples.
-    snd_pcm_sw_params_set_silence_threshold(pcm_, sw, 0);
-    snd_pcm_sw_params_set_silence_size(pcm_, sw, boundary);
-    if (snd_pcm_sw_params(pcm_, sw) < 0) return false;
-    return snd_pcm_prepare(pcm_) >= 0;
+    api_.snd_pcm_sw_params_set_silence_threshold(pcm_, sw, 0);
+    api_.snd_pcm_sw_params_set_silence_size(pcm_, sw, boundary);
+    if (api_.snd_pcm_sw_params(pcm_, sw) < 0) return false;
+    return api_.snd_pcm_prepare(pcm_) >= 0;
   }
 
   bool WriteFrames(const std::int16_t* p, long n, const std::atomic<bool>& stop) {
     int stalls = 0;
     while (n > 0) {
       if (stop) return true;
-      snd_pcm_sframes_t w = snd_pcm_writei(pcm_, p, static_cast<snd_pcm_uframes_t>(n));
+      snd_pcm_sframes_t w = api_.snd_pcm_writei(pcm_, p, static_cast<snd_pcm_uframes_t>(n));
       if (w == -EAGAIN || w == 0) {
-        int r = snd_pcm_wait(pcm_, kWaitMs);
+        int r = api_.snd_pcm_wait(pcm_, kWaitMs);
         if (r == 0 && ++stalls > kMaxStalls) return false;
-        if (r < 0 && snd_pcm_recover(pcm_, r, 1) < 0) return false;
+        if (r < 0 && api_.snd_pcm_recover(pcm_, r, 1) < 0) return false;
         continue;
       }
       if (w < 0) {
-        if (snd_pcm_recover(pcm_, static_cast<int>(w), 1) < 0) return false;
+        if (api_.snd_pcm_recover(pcm_, static_cast<int>(w), 1) < 0) return false;
         continue;
       }
       stalls = 0;
@@ -183,6 +247,7 @@ class AlsaSpeaker::Device {
     return true;
   }
 
+  const Api& api_;
   snd_pcm_t* pcm_ = nullptr;
   unsigned rate_ = kRate;
   unsigned channels_ = 1;
@@ -194,13 +259,23 @@ long AlsaSpeaker::Frames(const Tone& tone, unsigned rate) {
   return std::max(1L, std::lround(frames));
 }
 
-AlsaSpeaker::AlsaSpeaker(std::string device) : device_name_(std::move(device)) {
-  SilenceAlsa();
-  try {
-    worker_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    state_ = State::kMissing;
-  }
+AlsaSpeaker::AlsaSpeaker(std::string device, std::string library)
+    : device_name_(std::move(device)), library_name_(std::move(library)) {}
+
+void AlsaSpeaker::Start() {
+  std::call_once(started_, [this] {
+    api_ = Api::Load(library_name_);
+    std::lock_guard lock(mu_);
+    if (api_ == nullptr || stop_) {
+      state_ = State::kMissing;
+      return;
+    }
+    try {
+      worker_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      state_ = State::kMissing;
+    }
+  });
 }
 
 AlsaSpeaker::~AlsaSpeaker() {
@@ -208,6 +283,7 @@ AlsaSpeaker::~AlsaSpeaker() {
 }
 
 void AlsaSpeaker::Play(const Tone& tone) {
+  Start();
   {
     std::lock_guard lock(mu_);
     if (stop_ || state_ == State::kMissing || queue_.size() >= kMaxQueued) return;
@@ -220,7 +296,12 @@ void AlsaSpeaker::Play(const Tone& tone) {
 }
 
 bool AlsaSpeaker::Available() const {
-  std::lock_guard lock(mu_);
+  // Starting at the first question is no change a caller can see.
+  const_cast<AlsaSpeaker*>(this)->Start();
+  // Asked before a refusal, which rings the bell instead when there is no
+  // sound: a device still being opened is waited for, briefly.
+  std::unique_lock lock(mu_);
+  changed_.wait_for(lock, kOpenWait, [this] { return state_ != State::kOpening; });
   return state_ != State::kMissing;
 }
 
@@ -241,6 +322,7 @@ void AlsaSpeaker::Shutdown() {
 }
 
 bool AlsaSpeaker::WaitOpened() {
+  Start();
   std::unique_lock lock(mu_);
   changed_.wait(lock, [this] { return state_ != State::kOpening; });
   return state_ != State::kMissing;
@@ -265,7 +347,7 @@ void AlsaSpeaker::Release() {
 }
 
 void AlsaSpeaker::Run() {
-  Device dev;
+  Device dev(*api_);
   const bool opened = dev.Open(device_name_);
   {
     std::lock_guard lock(mu_);

@@ -1,6 +1,7 @@
 #pragma once
 // The speaker on the sound card: queued tones played as square waves on an
-// ALSA device by a thread of their own.
+// ALSA device by a thread of their own. The ALSA library is loaded and the
+// device opened at the first tone, not at start-up.
 
 #include <atomic>
 #include <condition_variable>
@@ -21,14 +22,16 @@ class AlsaSpeaker : public Speaker {
   // of key clicks never lags behind the keys.
   static constexpr int kMaxQueuedClicks = 2;
 
-  // Opens `device` in the background; start-up does not wait for it.
-  explicit AlsaSpeaker(std::string device = "default");
+  // Nothing is loaded or opened yet: the first tone loads `library` and
+  // opens `device` in the background.
+  explicit AlsaSpeaker(std::string device = "default", std::string library = "libasound.so.2");
   ~AlsaSpeaker() override;
   AlsaSpeaker(const AlsaSpeaker&) = delete;
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
   void Play(const Tone& tone) override;
-  // True until the device is known to be missing or broken.
+  // False when the library or the device is missing or the device broke.
+  // The first question waits a moment for the device to be opened.
   bool Available() const override;
 
   // Cuts what is still queued, stops the thread and closes the device. Safe
@@ -50,13 +53,20 @@ class AlsaSpeaker : public Speaker {
  private:
   enum class State { kOpening, kOpen, kMissing };
   class Device;
+  struct Api;
 
+  // Loads the library and starts the worker, once, at the first tone or
+  // question.
+  void Start();
   void Run();
 
   const std::string device_name_;
+  const std::string library_name_;
+  std::once_flag started_;
+  const Api* api_ = nullptr;  // set by Start, before the worker runs
   mutable std::mutex mu_;
   std::condition_variable wake_;     // the worker: a tone, a release or the stop
-  std::condition_variable changed_;  // waiters: state or idleness changed
+  mutable std::condition_variable changed_;  // waiters: state or idleness changed
   std::deque<Tone> queue_;
   State state_ = State::kOpening;
   std::atomic<bool> stop_{false};  // also read while writing, without the lock

@@ -17,13 +17,33 @@ constexpr int kPalette256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
 
 }  // namespace
 
+bool ShowsSixteenColours(std::string_view term) {
+  std::string_view family = term.substr(0, term.find_first_of("-."));
+  return family == "xterm" || family == "screen" || family == "tmux";
+}
+
 ColorMode DetectColorMode(std::string_view term, std::string_view colorterm, int colors) {
   if (term.empty() || term == "dumb" || colors < 8) return ColorMode::kMono;
   if (colors >= 0x1000000) return ColorMode::kDirect;
   bool truecolor = colorterm == "truecolor" || colorterm == "24bit";
   if (colors >= 256 && truecolor) return ColorMode::kPalette256;
   if (colors >= 16) return ColorMode::kAnsi16;
+  if (!colorterm.empty() || ShowsSixteenColours(term)) return ColorMode::kAnsi16;
   return ColorMode::kAnsi8;
+}
+
+std::vector<std::string> BrightSiblings(std::string_view term) {
+  std::vector<std::string> names;
+  if (term.empty()) return names;
+  for (const char* count : {"-16color", "-256color"}) {
+    names.push_back(std::string(term) + count);
+    // A variant's suffix stays last: screen-bce, screen-256color-bce.
+    std::size_t dash = term.find('-');
+    if (dash != std::string_view::npos) {
+      names.push_back(std::string(term.substr(0, dash)) + count + std::string(term.substr(dash)));
+    }
+  }
+  return names;
 }
 
 TermColor MapDosColor(ColorMode mode, int dos) {

@@ -2,107 +2,399 @@
 
 #include <cups/cups.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <string>
+
+#include "platform/cp437.h"
+#include "platform/shared_library.h"
 
 namespace stackard {
 
 namespace {
 
 constexpr const char* kJobTitle = "Stackard";
+// What CUPS names a queue without a driver: bytes go to the device as they are.
+constexpr const char* kRawModel = "Local Raw Printer";
+// Written bytes are sent in pieces of about this size, and at every probe.
+constexpr std::size_t kSendAt = 16 * 1024;
+constexpr auto kHookEvery = std::chrono::milliseconds(5);
 
-// The printer's name when it is fit to print: `name` or, when null, the
-// default destination (lpoptions, LPDEST, PRINTER, the server's default).
-bool DestinationReady(const char* name, std::string* found) {
-  // One printer's attributes, not the whole list: no browsing for network
-  // printers on every page.
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name, nullptr);
-  if (dest == nullptr) return false;
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+// One printed page of a listing (at most 62 lines of at most 80 characters)
+// on one sheet of Letter or A4: 12 characters and 7 lines to the inch inside
+// half-inch margins leave 90 x 70 on Letter and 87 x 74 on A4.
+constexpr const char* kTextOptions[][2] = {
+    {"cpi", "12"},          {"lpi", "7"},          {"page-top", "36"},
+    {"page-bottom", "36"},  {"page-left", "36"},   {"page-right", "36"},
+};
+
+#define STACKARD_CUPS_FUNCTIONS(X) \
+  X(cupsGetNamedDest)              \
+  X(cupsGetOption)                 \
+  X(cupsFreeDests)                 \
+  X(cupsAddOption)                 \
+  X(cupsFreeOptions)               \
+  X(cupsServer)                    \
+  X(ippPort)                       \
+  X(cupsEncryption)                \
+  X(httpConnect2)                  \
+  X(httpSetTimeout)                \
+  X(httpClose)                     \
+  X(cupsCreateJob)                 \
+  X(cupsStartDocument)             \
+  X(cupsWriteRequestData)          \
+  X(cupsFinishDocument)            \
+  X(cupsCancelJob2)
+
+// The functions of the CUPS library, which is loaded at the first print.
+struct CupsApi {
+#define STACKARD_CUPS_POINTER(f) decltype(&::f) f = nullptr;
+  STACKARD_CUPS_FUNCTIONS(STACKARD_CUPS_POINTER)
+#undef STACKARD_CUPS_POINTER
+
+  // Null when the library or one of its functions is missing. Each library
+  // is loaded once for the run.
+  static const CupsApi* Load(const std::string& soname) {
+    static std::mutex mu;
+    static auto* loaded = new std::map<std::string, std::unique_ptr<CupsApi>>;
+    std::lock_guard lock(mu);
+    auto [it, fresh] = loaded->try_emplace(soname);
+    if (!fresh) return it->second.get();
+    void* lib = LoadSharedLibrary(soname);
+    auto api = std::make_unique<CupsApi>();
+    bool ok = lib != nullptr;
+#define STACKARD_CUPS_BIND(f) ok = ok && BindFunction(lib, #f, api->f);
+    STACKARD_CUPS_FUNCTIONS(STACKARD_CUPS_BIND)
+#undef STACKARD_CUPS_BIND
+    if (ok) it->second = std::move(api);
+    return it->second.get();
+  }
+};
+
+// A wait on the spooler that passed its time: give it up.
+int GiveUp(http_t*, void*) {
+  return 0;
+}
+
+// A connection of its own to the spooler, whose every wait ends after
+// `bound`; null when the spooler cannot be reached.
+http_t* Connect(const CupsApi& c, std::chrono::milliseconds bound) {
+  http_t* http = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC,
+                                c.cupsEncryption(), 1, static_cast<int>(bound.count()), nullptr);
+  if (http != nullptr)
+    c.httpSetTimeout(http, static_cast<double>(bound.count()) / 1000.0, &GiveUp, nullptr);
+  return http;
+}
+
+struct Destination {
+  bool ready = false;  // exists, not stopped, accepting jobs
+  std::string name;
+  bool raw = true;
+};
+
+// The destination `name` or, when null, the default one (lpoptions, LPDEST,
+// PRINTER, the server's default). One printer's attributes, not the whole
+// list: no browsing for network printers on every page.
+Destination FindDestination(const CupsApi& c, http_t* http, const char* name) {
+  Destination d;
+  cups_dest_t* dest = c.cupsGetNamedDest(http, name, nullptr);
+  if (dest == nullptr) return d;
+  auto option = [&](const char* key) {
+    return c.cupsGetOption(key, dest->num_options, dest->options);
+  };
+  const char* state = option("printer-state");
+  const char* accepting = option("printer-is-accepting-jobs");
+  const char* model = option("printer-make-and-model");
   bool stopped = state != nullptr && std::strcmp(state, "5") == 0;
   bool rejecting = accepting != nullptr && std::strcmp(accepting, "false") == 0;
-  if (found != nullptr) *found = dest->name;
-  cupsFreeDests(1, dest);
-  return !stopped && !rejecting;
+  d.ready = !stopped && !rejecting;
+  d.name = dest->name;
+  d.raw = model != nullptr && std::strcmp(model, kRawModel) == 0;
+  c.cupsFreeDests(1, dest);
+  return d;
+}
+
+bool DestinationReady(const CupsApi& c, std::chrono::milliseconds bound, const char* name) {
+  http_t* http = Connect(c, bound);
+  if (http == nullptr) return false;
+  bool ready = FindDestination(c, http, name).ready;
+  c.httpClose(http);
+  return ready;
+}
+
+void AppendUtf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
 }
 
 }  // namespace
 
+// Touched only by the worker thread once the job is handed to it.
 struct CupsPrinterPort::Job {
   std::string printer;
   http_t* http = nullptr;  // a connection of its own: the document streams over it
   int id = 0;
-  bool broken = false;  // a request failed; the document cannot be completed
+  bool raw = true;
+};
 
-  ~Job() {
-    if (http != nullptr) httpClose(http);
+// One call handed to the worker; `done` is guarded by the worker's mutex.
+struct CupsPrinterPort::Call {
+  std::function<bool()> task;
+  bool done = false;
+  bool ok = false;
+};
+
+// The thread every spooler request runs on, one after another (the CUPS
+// library keeps its connection state per thread). Shared with the thread,
+// so that a thread still stuck in a request outlives the port safely.
+struct CupsPrinterPort::Worker {
+  std::mutex mu;
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<Call>> calls;
+  bool stop = false;
+  bool finished = false;
+
+  static void Serve(const std::shared_ptr<Worker>& w) {
+    for (;;) {
+      std::shared_ptr<Call> call;
+      {
+        std::unique_lock lock(w->mu);
+        w->changed.wait(lock, [&] { return w->stop || !w->calls.empty(); });
+        if (w->calls.empty()) break;
+        call = std::move(w->calls.front());
+        w->calls.pop_front();
+      }
+      bool ok = call->task();
+      std::lock_guard lock(w->mu);
+      call->ok = ok;
+      call->done = true;
+      w->changed.notify_all();
+    }
+    std::lock_guard lock(w->mu);
+    w->finished = true;
+    w->changed.notify_all();
   }
 };
 
-CupsPrinterPort::CupsPrinterPort() = default;
+CupsPrinterPort::CupsPrinterPort() : CupsPrinterPort(Options{}) {}
+
+CupsPrinterPort::CupsPrinterPort(Options options) : options_(std::move(options)) {}
 
 CupsPrinterPort::~CupsPrinterPort() {
-  Cancel();
+  hook_ = nullptr;
+  if (job_) Cancel(std::move(job_));
+  if (!worker_) return;
+  bool finished;
+  {
+    std::unique_lock lock(worker_->mu);
+    worker_->stop = true;
+    worker_->changed.notify_all();
+    finished = worker_->changed.wait_for(lock, options_.bound, [&] { return worker_->finished; });
+  }
+  // A thread still stuck in a request keeps its own share of the state.
+  if (finished)
+    thread_.join();
+  else
+    thread_.detach();
 }
 
-bool CupsPrinterPort::Ready() {
-  if (job_) return !job_->broken && DestinationReady(job_->printer.c_str(), nullptr);
-  return DestinationReady(nullptr, nullptr);
+bool CupsPrinterPort::Stuck() const {
+  if (!abandoned_) return false;
+  std::lock_guard lock(worker_->mu);
+  return !abandoned_->done;
+}
+
+bool CupsPrinterPort::Ask(std::function<bool()> task) {
+  if (!worker_) {
+    worker_ = std::make_shared<Worker>();
+    try {
+      thread_ = std::thread([w = worker_] { Worker::Serve(w); });
+    } catch (const std::system_error&) {
+      worker_.reset();
+      return false;
+    }
+  }
+  if (Stuck()) return false;
+  abandoned_.reset();
+  auto call = std::make_shared<Call>();
+  call->task = std::move(task);
+  const auto deadline = std::chrono::steady_clock::now() + options_.bound;
+  std::unique_lock lock(worker_->mu);
+  worker_->calls.push_back(call);
+  worker_->changed.notify_all();
+  for (;;) {
+    if (worker_->changed.wait_for(lock, kHookEvery, [&] { return call->done; })) return call->ok;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      abandoned_ = call;
+      return false;
+    }
+    if (hook_) {
+      lock.unlock();
+      hook_();
+      lock.lock();
+    }
+  }
+}
+
+std::string CupsPrinterPort::TextForm(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size() + cp437.size() / 4);
+  for (char ch : cp437) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == '\r' || b == '\n' || b == '\f' || (b >= 32 && b < 127)) {
+      out += ch;
+    } else {
+      char32_t u = cp437::ToUnicode(b);
+      AppendUtf8(out, u == 0 ? U' ' : u);
+    }
+  }
+  return out;
 }
 
 bool CupsPrinterPort::Open() {
-  auto job = std::make_unique<Job>();
-  if (!DestinationReady(nullptr, &job->printer)) return false;
-  job->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
-                           nullptr);
-  if (job->http == nullptr) return false;
-  job->id = cupsCreateJob(job->http, job->printer.c_str(), kJobTitle, 0, nullptr);
-  if (job->id == 0) return false;
-  job_ = std::move(job);
-  // Raw: the bytes reach the device exactly as written, nothing converted.
-  if (cupsStartDocument(job_->http, job_->printer.c_str(), job_->id, kJobTitle, CUPS_FORMAT_RAW,
-                        1) != HTTP_STATUS_CONTINUE) {
-    job_->broken = true;
+  auto job = std::make_shared<Job>();
+  const std::string lib = options_.library;
+  const auto bound = options_.bound;
+  bool ok = Ask([lib, bound, job] {
+    const CupsApi* c = CupsApi::Load(lib);
+    if (c == nullptr) return false;
+    job->http = Connect(*c, bound);
+    if (job->http == nullptr) return false;
+    Destination dest = FindDestination(*c, job->http, nullptr);
+    if (!dest.ready) return false;
+    job->printer = dest.name;
+    job->raw = dest.raw;
+    int num_options = 0;
+    cups_option_t* options = nullptr;
+    if (!job->raw) {
+      for (const auto& [name, value] : kTextOptions)
+        num_options = c->cupsAddOption(name, value, num_options, &options);
+    }
+    job->id = c->cupsCreateJob(job->http, job->printer.c_str(), kJobTitle, num_options, options);
+    c->cupsFreeOptions(num_options, options);
+    if (job->id == 0) return false;
+    // Raw: the bytes reach the device exactly as written, nothing converted.
+    const char* format = job->raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
+    return c->cupsStartDocument(job->http, job->printer.c_str(), job->id, kJobTitle, format, 1) ==
+           HTTP_STATUS_CONTINUE;
+  });
+  if (!ok) {
+    Cancel(job);
     return false;
   }
+  job_ = job;
+  job_raw_ = job->raw;
+  job_broken_ = false;
+  pending_.clear();
   return true;
 }
 
 bool CupsPrinterPort::Write(std::string_view bytes) {
   if (!job_ && !Open()) return false;
-  if (job_->broken) return false;
-  if (cupsWriteRequestData(job_->http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-    job_->broken = true;
-    return false;
+  if (job_broken_) return false;
+  if (job_raw_)
+    pending_.append(bytes);
+  else
+    pending_ += TextForm(bytes);
+  return pending_.size() < kSendAt || Flush();
+}
+
+bool CupsPrinterPort::Flush() {
+  if (job_broken_) return false;
+  if (pending_.empty()) return true;
+  auto data = std::make_shared<std::string>(std::move(pending_));
+  pending_.clear();
+  const std::string lib = options_.library;
+  bool ok = Ask([lib, job = job_, data] {
+    const CupsApi* c = CupsApi::Load(lib);
+    return c != nullptr && c->cupsWriteRequestData(job->http, data->data(), data->size()) ==
+                               HTTP_STATUS_CONTINUE;
+  });
+  if (!ok) job_broken_ = true;
+  return ok;
+}
+
+bool CupsPrinterPort::Ready() {
+  const std::string lib = options_.library;
+  const auto bound = options_.bound;
+  if (job_) {
+    if (!Flush()) return false;
+    return Ask([lib, bound, job = job_] {
+      const CupsApi* c = CupsApi::Load(lib);
+      return c != nullptr && DestinationReady(*c, bound, job->printer.c_str());
+    });
   }
-  return true;
+  return Ask([lib, bound] {
+    const CupsApi* c = CupsApi::Load(lib);
+    return c != nullptr && DestinationReady(*c, bound, nullptr);
+  });
 }
 
 bool CupsPrinterPort::EndJob() {
   if (!job_) return true;
-  if (job_->broken ||
-      cupsFinishDocument(job_->http, job_->printer.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    Cancel();
-    return false;
-  }
+  bool ok = Flush();
+  std::shared_ptr<Job> job = std::move(job_);
   job_.reset();
-  return true;
+  pending_.clear();
+  if (ok) {
+    const std::string lib = options_.library;
+    ok = Ask([lib, job] {
+      const CupsApi* c = CupsApi::Load(lib);
+      if (c == nullptr) return false;
+      ipp_status_t status = c->cupsFinishDocument(job->http, job->printer.c_str());
+      c->httpClose(job->http);
+      job->http = nullptr;
+      return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    });
+  }
+  if (!ok) Cancel(job);
+  return ok;
 }
 
 void CupsPrinterPort::AbortJob() {
   if (job_) EndJob();
 }
 
-void CupsPrinterPort::Cancel() {
-  if (!job_) return;
-  // The streaming connection is in the middle of a request: drop it and
-  // cancel over the ordinary one.
-  httpClose(job_->http);
-  job_->http = nullptr;
-  cupsCancelJob2(CUPS_HTTP_DEFAULT, job_->printer.c_str(), job_->id, 0);
-  job_.reset();
+void CupsPrinterPort::Cancel(std::shared_ptr<Job> job) {
+  const std::string lib = options_.library;
+  const auto bound = options_.bound;
+  auto cancel = [lib, bound, job] {
+    const CupsApi* c = CupsApi::Load(lib);
+    if (c == nullptr) return true;
+    // The streaming connection is in the middle of a request: drop it and
+    // cancel over another one.
+    if (job->http != nullptr) c->httpClose(job->http);
+    job->http = nullptr;
+    if (job->id == 0) return true;
+    if (http_t* http = Connect(*c, bound)) {
+      c->cupsCancelJob2(http, job->printer.c_str(), job->id, 0);
+      c->httpClose(http);
+    }
+    job->id = 0;
+    return true;
+  };
+  if (!worker_) return;
+  if (!Stuck()) {
+    Ask(cancel);
+    return;
+  }
+  // Behind the request that holds the spooler: done whenever that ends.
+  auto call = std::make_shared<Call>();
+  call->task = cancel;
+  std::lock_guard lock(worker_->mu);
+  worker_->calls.push_back(call);
+  worker_->changed.notify_all();
 }
 
 }  // namespace stackard

@@ -1,10 +1,22 @@
 #pragma once
 // The printer as the system's default print destination, reached through
-// the CUPS spooler. One print job of the program is one spooler job of raw
-// bytes, streamed as it is written.
+// the CUPS spooler. One print job of the program is one spooler job. A raw
+// queue (a text printer) gets the bytes exactly as written; any other queue
+// gets the same pages as UTF-8 text, laid out one page to a sheet, for the
+// spooler's own filters to render.
+//
+// The CUPS library is loaded at the first use, not at start-up; without it
+// the printer is simply never ready. Every spooler call runs on a thread of
+// its own and is given up after a bound of a few seconds, the wait hook
+// being called meanwhile, so a spooler that does not answer cannot freeze
+// the program.
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/printer_port.h"
 
@@ -12,26 +24,56 @@ namespace stackard {
 
 class CupsPrinterPort : public PrinterPort {
  public:
+  struct Options {
+    std::string library = "libcups.so.2";
+    // The longest the program waits for any one request to the spooler.
+    std::chrono::milliseconds bound{5000};
+  };
+
   CupsPrinterPort();
+  explicit CupsPrinterPort(Options options);
   ~CupsPrinterPort() override;
   CupsPrinterPort(const CupsPrinterPort&) = delete;
   CupsPrinterPort& operator=(const CupsPrinterPort&) = delete;
 
   bool Write(std::string_view bytes) override;
   // The default destination (or the one the open job goes to) exists, is
-  // not stopped and accepts jobs.
+  // not stopped and accepts jobs; what was written so far has reached it.
   bool Ready() override;
   bool EndJob() override;
   // Hands over what was sent when the stream is still sound, so the pages
   // before the fault print; cancels the job otherwise.
   void AbortJob() override;
+  void SetWaitHook(std::function<void()> hook) override { hook_ = std::move(hook); }
+
+  // The bytes a queue that is not raw receives for `cp437`: the same text in
+  // UTF-8, line ends and form feeds kept.
+  static std::string TextForm(std::string_view cp437);
 
  private:
   struct Job;
-  bool Open();
-  void Cancel();
+  struct Worker;
+  struct Call;
 
-  std::unique_ptr<Job> job_;
+  // Runs `task` on the worker and waits for it, up to the bound; false when
+  // it failed, timed out, or an earlier call that timed out still holds the
+  // spooler.
+  bool Ask(std::function<bool()> task);
+  bool Open();
+  bool Flush();
+  // Closes the job's stream and cancels it at the spooler.
+  void Cancel(std::shared_ptr<Job> job);
+  bool Stuck() const;
+
+  Options options_;
+  std::function<void()> hook_;
+  std::shared_ptr<Worker> worker_;
+  std::thread thread_;
+  std::shared_ptr<Call> abandoned_;  // the last call given up on
+  std::shared_ptr<Job> job_;         // the open job; its fields belong to the worker
+  bool job_raw_ = true;
+  bool job_broken_ = false;  // a request failed; the document cannot be completed
+  std::string pending_;      // written, not yet sent
 };
 
 }  // namespace stackard

@@ -101,11 +101,45 @@ std::optional<std::uint8_t> KeypadChar(std::uint8_t c) {
   }
 }
 
+// A character typed beyond ASCII: its code page 437 byte where it has a
+// printable one. A glyph 437 shows only for a control code (the arrows, the
+// card suits) must not arrive as that control key: typing "→" is no Ctrl+Z.
+RawKey TypedChar(char32_t c) {
+  std::optional<std::uint8_t> b = cp437::FromUnicode(c);
+  if (!b || *b < 32 || *b == 127) return kForeignChar;
+  return CharKey(*b);
+}
+
 bool IsDigit(std::uint8_t c) {
   return c >= '0' && c <= '9';
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, RawKey>> FamilyKeys(std::string_view term) {
+  // The numbers of ESC [ n ~ that follow F10 (21), as F11 and on.
+  static constexpr int kAfterF10[] = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
+  std::size_t skip;  // of those, the ones that are not Shift+Fn
+  std::size_t count;
+  // screen inside another terminal names that one after a dot.
+  if (term.substr(0, 7) == "screen.") term.remove_prefix(7);
+  std::string_view family = term.substr(0, term.find_first_of("-."));
+  if (family == "linux") {
+    skip = 2;  // F11 and F12 themselves; Shift+F9 and Shift+F10 send nothing
+    count = 8;
+  } else if (family == "rxvt" || family == "Eterm") {
+    skip = 0;
+    count = 10;
+  } else {
+    return {};
+  }
+  std::vector<std::pair<std::string, RawKey>> keys;
+  for (std::size_t k = 0; k < count; ++k) {
+    keys.emplace_back("\x1b[" + std::to_string(kAfterF10[skip + k]) + "~",
+                      ExtKey(static_cast<std::uint8_t>(scan::kF1 + k), kModShift));
+  }
+  return keys;
+}
 
 std::uint8_t XtermModifiers(int param) {
   if (param < 2) return 0;
@@ -221,6 +255,8 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(bool timed_out) const {
       have_digit = false;
     } else if (c >= 0x30 && c <= 0x3F) {
       unusual = true;
+    } else if (c == '$' && have_digit && !unusual) {
+      break;  // rxvt's Shift final after a key number
     } else if (c >= 0x20 && c <= 0x2F) {
       unusual = true;
     } else {
@@ -234,7 +270,7 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(bool timed_out) const {
   }
   std::uint8_t final_byte = pending_[i];
   std::size_t length = i + 1;
-  if (final_byte < 0x40 || final_byte > 0x7E) {
+  if ((final_byte < 0x40 || final_byte > 0x7E) && final_byte != '$') {
     // Broken off by a control byte: drop what came before it, keep the byte.
     return {Status::kSwallow, i};
   }
@@ -294,8 +330,7 @@ KeyDecoder::Step KeyDecoder::DecodeSingle(std::size_t at, bool timed_out) const 
   if (b == 0) return {Status::kSwallow, 1};  // Ctrl+Space: no key of the PC's
   if (b < 0x80) return {Status::kKey, 1, CharKey(b)};
   if (options_.utf8) return DecodeUtf8(at, timed_out);
-  if (std::optional<std::uint8_t> c = cp437::FromUnicode(b)) return {Status::kKey, 1, CharKey(*c)};
-  return {Status::kSwallow, 1};
+  return {Status::kKey, 1, TypedChar(b)};
 }
 
 KeyDecoder::Step KeyDecoder::DecodeUtf8(std::size_t at, bool timed_out) const {
@@ -328,9 +363,7 @@ KeyDecoder::Step KeyDecoder::DecodeUtf8(std::size_t at, bool timed_out) const {
     if (c < lo || c > hi) return {Status::kSwallow, k};
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (std::optional<std::uint8_t> c = cp437::FromUnicode(cp))
-    return {Status::kKey, need, CharKey(*c)};
-  return {Status::kSwallow, need};
+  return {Status::kKey, need, TypedChar(cp)};
 }
 
 }  // namespace stackard

@@ -69,6 +69,12 @@ class KeyDecoder {
   std::int64_t last_byte_ms_ = 0;
 };
 
+// What terminal families send for keys the built-in reading takes for
+// others: the Linux console and the rxvt family send Shift with F1-F10 as
+// further function keys (ESC [ 25 ~ and on, rxvt's from ESC [ 23 ~ on, so
+// there its F11 and F12 read as Shift+F1 and Shift+F2). To go with `extra`.
+std::vector<std::pair<std::string, RawKey>> FamilyKeys(std::string_view term);
+
 // Modifier bits of an xterm "1;m" parameter (m = 1 + shift + 2 alt + 4 ctrl).
 std::uint8_t XtermModifiers(int param);
 

@@ -1,6 +1,10 @@
 #pragma once
 // The terminal backend over ncursesw. Keys are decoded from the raw bytes
 // here (ncurses' own key translation is off), cells are drawn as glyphs.
+// ncurses_terminal.cpp starts, draws and gives back the terminal;
+// ncurses_input.cpp reads keys, ncurses_signals.cpp handles the signals.
+
+#include <termios.h>
 
 #include <memory>
 
@@ -24,6 +28,11 @@ class NcursesTerminal : public Terminal {
   // that gives the terminal back. They only set flags. Call early in main;
   // the first Present calls it too. Safe to call more than once.
   static void InstallProcessHandlers();
+  // The signal that ended the run, 0 when none did.
+  static int StopSignal();
+  // Throws FatalError unless standard input and output are a terminal whose
+  // type is known and can place the cursor. Touches nothing.
+  static void CheckUsable();
 
   // The screen is taken over at the first Present, so that a failure before
   // it leaves the terminal untouched.
@@ -41,12 +50,14 @@ class NcursesTerminal : public Terminal {
   void Resize();
   void Suspend();
   void RestoreCursorShape();
+  void ArmCrashRestore();
   void SetColors();
   int PairFor(int fg, int bg) const;
   bool TooSmall() const;
   std::optional<RawKey> NextKey(std::int64_t now);
 
   bool started_ = false;
+  termios shell_modes_{};  // the tty modes before the start
   bool suspended_ = false;  // given back at a Ctrl+Z and not taken again
   void* screen_ = nullptr;  // ncurses' SCREEN
   std::unique_ptr<TextScreen> last_;

@@ -2,6 +2,7 @@
 // The line printer: bytes in, a status out. How the bytes reach paper is the
 // backend's business.
 
+#include <functional>
 #include <string_view>
 
 namespace stackard {
@@ -21,6 +22,10 @@ class PrinterPort {
   // before the fault is kept when the backend can still deliver it whole;
   // otherwise the job is thrown away. Never leaves a job half open.
   virtual void AbortJob() = 0;
+  // `hook` is called over and over while a request to the printer is in
+  // progress, so the caller can serve the keyboard meanwhile; empty for none.
+  // Printers that always answer at once never call it.
+  virtual void SetWaitHook(std::function<void()> hook) { (void)hook; }
 };
 
 }  // namespace stackard

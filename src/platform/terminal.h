@@ -36,6 +36,12 @@ inline constexpr RawKey ExtKey(std::uint8_t sc, std::uint8_t mods = 0) {
   return {true, sc, mods};
 }
 
+// A character typed that has no printable code page 437 form (a euro sign,
+// a Chinese letter, a glyph 437 has only for a control code). The PC never
+// hands over character 0 as a character (Ctrl+@ comes as an extended key),
+// so this cannot be taken for another key.
+inline constexpr RawKey kForeignChar = CharKey(0);
+
 // Thrown by ReadKey when no key can ever come again (the terminal was closed,
 // the program was told to stop, a test script ran dry).
 struct InputClosed : std::runtime_error {

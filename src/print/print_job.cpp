@@ -43,6 +43,21 @@ void PrintHeading(PrinterChannel& printer, const Listing& listing, int record_co
   printer.LineEnd();
 }
 
+// The spooler may be slow to answer: F1 is served while it thinks, for as
+// long as the job runs.
+class ServeKeysWhileWaiting {
+ public:
+  ServeKeysWhileWaiting(Ui& ui, PrinterPort& port) : port_(port) {
+    port_.SetWaitHook([&ui] { ui.keyboard.Poll(); });
+  }
+  ~ServeKeysWhileWaiting() { port_.SetWaitHook({}); }
+  ServeKeysWhileWaiting(const ServeKeysWhileWaiting&) = delete;
+  ServeKeysWhileWaiting& operator=(const ServeKeysWhileWaiting&) = delete;
+
+ private:
+  PrinterPort& port_;
+};
+
 // Ends the job after a fault: the error tones, the message, a key.
 void PrinterFault(Ui& ui, PrinterPort& port) {
   port.AbortJob();
@@ -79,6 +94,7 @@ void PrintCard(PrinterChannel& printer, const CardRecord& card) {
 
 void PrintJob(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& port, int choice,
               int first, int last) {
+  ServeKeysWhileWaiting serve_keys(ui, port);
   PrinterChannel printer(ui, port);
   // The browser keeps the card on screen in the record buffer.
   const CardRecord on_screen = file.Buffer();

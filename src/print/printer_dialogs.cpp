@@ -1,5 +1,6 @@
 #include "print/printer_dialogs.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -10,18 +11,37 @@ namespace stackard {
 namespace {
 constexpr char kRule196 = static_cast<char>(196);
 
+// The moment rounded to the whole second; a carry past midnight reaches the
+// date, so that date and time on a page are one instant.
+DateTime RoundedToSecond(DateTime d) {
+  d.hundredths = d.hundredths > 49 ? 100 : 0;
+  if (d.hundredths == 0) return d;
+  using namespace std::chrono;
+  sys_days day = year{d.year} / month{static_cast<unsigned>(d.month)} /
+                 std::chrono::day{static_cast<unsigned>(d.day)};
+  sys_seconds t = day + hours{d.hour} + minutes{d.minute} + seconds{d.second + 1};
+  sys_days new_day = floor<days>(t);
+  year_month_day ymd{new_day};
+  hh_mm_ss<seconds> hms{t - new_day};
+  return DateTime{static_cast<int>(ymd.year()),
+                  static_cast<int>(static_cast<unsigned>(ymd.month())),
+                  static_cast<int>(static_cast<unsigned>(ymd.day())),
+                  static_cast<int>(hms.hours().count()),
+                  static_cast<int>(hms.minutes().count()),
+                  static_cast<int>(hms.seconds().count()),
+                  0};
+}
+
 std::string DateText(const DateTime& d) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d.month, d.day, d.year);
   return buf;
 }
 
-// Hours and minutes of the time rounded to the whole second.
+// Hours and minutes.
 std::string TimeText(const DateTime& d) {
-  int seconds = d.hour * 3600 + d.minute * 60 + d.second + (d.hundredths > 49 ? 1 : 0);
-  seconds %= 24 * 3600;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", seconds / 3600, seconds / 60 % 60);
+  std::snprintf(buf, sizeof buf, "%02d:%02d", d.hour, d.minute);
   return buf;
 }
 }  // namespace
@@ -54,7 +74,7 @@ void ShowPrintingMessage(Ui& ui) {
 }
 
 void PrintPageHeader(Ui& ui, PrinterChannel& printer, int page) {
-  const DateTime now = ui.clock.Now();
+  const DateTime now = RoundedToSecond(ui.clock.Now());
   const std::string rule79(79, kRule196);
   printer.Line(rule79);
   printer.Print(kProgramName);

@@ -7,33 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <type_traits>
 
 namespace stackard {
 
 namespace fs = std::filesystem;
-
-int FileOps::Open(const char* path, int flags, mode_t mode) {
-  return ::open(path, flags, mode);
-}
-ssize_t FileOps::Write(int fd, const void* data, std::size_t size) {
-  return ::write(fd, data, size);
-}
-int FileOps::Sync(int fd) {
-  return ::fsync(fd);
-}
-int FileOps::Close(int fd) {
-  return ::close(fd);
-}
-int FileOps::Rename(const char* from, const char* to) {
-  return ::rename(from, to);
-}
-
-FileOps& PosixFileOps() {
-  static FileOps ops;
-  return ops;
-}
 
 bool IsMarked(const CardRecord& r) {
   return r.Whole().starts_with(kDeleteMark);
@@ -43,15 +23,36 @@ void MarkDeleted(CardRecord& r) {
   r.SetWhole(kDeleteMark);
 }
 
+namespace {
+
+[[noreturn]] void Unchanged(const std::string& what) {
+  throw InventoryUnchanged(what + "; the inventory file is unchanged");
+}
+
+std::string ScratchName() {
+  return std::string("\"") + kTempFileName + "\"";
+}
+
+}  // namespace
+
 TempFile::TempFile(const fs::path& dir, FileOps& ops, mode_t mode)
     : path_(dir / kTempFileName), ops_(ops) {
-  // A symbolic link of that name is refused rather than followed: the
-  // truncation must not reach another file.
-  fd_ = ops_.Open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      Unchanged("the scratch file " + ScratchName() + " is not a regular file; remove it");
+    }
+    if (ops_.Unlink(path_.c_str()) != 0 && errno != ENOENT) {
+      int e = errno;
+      Unchanged("cannot remove the old scratch file " + ScratchName() + ": " + std::strerror(e));
+    }
+  }
+  // Exclusive and not following links: whatever appeared under the name
+  // since is refused, never written through.
+  fd_ = ops_.Open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd_ < 0) {
     int e = errno;
-    throw InventoryUnchanged("cannot create the scratch file \"" + std::string(kTempFileName) +
-                             "\": " + std::strerror(e) + "; the inventory file is unchanged");
+    Unchanged("cannot create the scratch file " + ScratchName() + ": " + std::strerror(e));
   }
 }
 
@@ -65,8 +66,8 @@ void TempFile::Fail(const char* what) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   ::unlink(path_.c_str());
-  throw InventoryUnchanged(std::string("cannot ") + what + " the scratch file \"" + kTempFileName +
-                           "\": " + std::strerror(e) + "; the inventory file is unchanged");
+  Unchanged(std::string("cannot ") + what + " the scratch file " + ScratchName() + ": " +
+            std::strerror(e));
 }
 
 void TempFile::WriteAllAndSync(std::string_view bytes) {
@@ -103,11 +104,8 @@ void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops)
   }
   file.Open();
   // The rename itself must reach the disk before the old file is gone for good.
-  int dir = ops.Open(file.Dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  bool synced = dir >= 0 && ops.Sync(dir) == 0;
-  int e = errno;
-  if (dir >= 0) ::close(dir);
-  if (!synced) {
+  if (!SyncDirectory(ops, file.Dir())) {
+    int e = errno;
     throw FatalError("cannot sync the directory of \"" + file.Path().filename().string() +
                      "\": " + std::strerror(e));
   }
@@ -116,16 +114,27 @@ void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops)
 std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
   // The kept records close up within the one copy of the file, so that a
   // compaction holds the inventory in memory once, not twice.
-  std::vector<CardRecord> records = file.ReadAll();
+  std::vector<CardRecord> records;
   std::vector<int> dropped;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (IsMarked(records[i])) {
-      dropped.push_back(static_cast<int>(i) + 1);
-    } else {
-      if (kept != i) records[kept] = records[i];
-      ++kept;
+  // Nothing is written before the rename, so a failed read or a lack of
+  // memory leaves the old file, to be put right by the caller.
+  try {
+    records = file.ReadAll();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (IsMarked(records[i])) {
+        dropped.push_back(static_cast<int>(i) + 1);
+      } else {
+        if (kept != i) records[kept] = records[i];
+        ++kept;
+      }
     }
+  } catch (const InventoryUnchanged&) {
+    throw;
+  } catch (const FatalError& e) {
+    Unchanged(e.what());
+  } catch (const std::bad_alloc&) {
+    Unchanged("not enough memory to rewrite the inventory file");
   }
   static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
   ReplaceInventory(file,

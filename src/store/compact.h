@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/file_ops.h"
 #include "store/inventory_file.h"
 #include "platform/fatal_error.h"
 
@@ -25,18 +26,6 @@ bool IsMarked(const CardRecord& r);
 // Fills the whole record with the mark followed by blanks.
 void MarkDeleted(CardRecord& r);
 
-// The file calls the compaction makes, so that a test can make any of them
-// fail. The defaults are the plain POSIX calls.
-class FileOps {
- public:
-  virtual ~FileOps() = default;
-  virtual int Open(const char* path, int flags, mode_t mode);
-  virtual ssize_t Write(int fd, const void* data, std::size_t size);
-  virtual int Sync(int fd);
-  virtual int Close(int fd);
-  virtual int Rename(const char* from, const char* to);
-};
-FileOps& PosixFileOps();
 
 // Thrown when a step before the rename failed: the inventory file is as it
 // was and still open, and the scratch file is gone.
@@ -45,9 +34,11 @@ class InventoryUnchanged : public FatalError {
   using FatalError::FatalError;
 };
 
-// "Temp.Dat" in the inventory's directory, opened empty (an existing file
-// of that name is replaced, never appended to). Removed again when it goes
-// out of scope without having been renamed.
+// "Temp.Dat" in the inventory's directory, created new: an old regular file
+// of that name is removed first (a hard link loses only this name), and
+// anything else of that name (a link, a FIFO, a directory, a device) is
+// refused, so that no other file is ever written and no open can block.
+// Removed again when it goes out of scope without having been renamed.
 class TempFile {
  public:
   TempFile(const std::filesystem::path& dir, FileOps& ops, mode_t mode);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -23,14 +25,19 @@ std::string Reason() {
   return std::strerror(errno);
 }
 
+std::string Quoted(const fs::path& path) {
+  return "\"" + path.filename().string() + "\"";
+}
+
 // Reads `size` bytes from `at`, or as many as the file holds there; returns
 // how many were read.
-std::size_t ReadAt(int fd, std::uint8_t* data, std::size_t size, off_t at, const fs::path& path) {
+std::size_t ReadAt(FileOps& ops, int fd, std::uint8_t* data, std::size_t size, off_t at,
+                   const fs::path& path) {
   std::size_t got = 0;
   while (got < size) {
-    ssize_t r = ::pread(fd, data + got, size - got, at + static_cast<off_t>(got));
+    ssize_t r = ops.PRead(fd, data + got, size - got, at + static_cast<off_t>(got));
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) throw FatalError("cannot read \"" + path.filename().string() + "\": " + Reason());
+    if (r < 0) throw FatalError("cannot read " + Quoted(path) + ": " + Reason());
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
   }
@@ -39,37 +46,95 @@ std::size_t ReadAt(int fd, std::uint8_t* data, std::size_t size, off_t at, const
 
 }  // namespace
 
-InventoryFile::InventoryFile(fs::path dir) : dir_(std::move(dir)) {}
+bool SyncDirectory(FileOps& ops, const fs::path& dir) {
+  int fd = ops.Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool synced = ops.Sync(fd) == 0;
+  int e = errno;
+  ::close(fd);
+  errno = e;
+  return synced;
+}
+
+fs::path LocateInventory(const fs::path& dir) {
+  fs::path path = FindFileIgnoringCase(dir, kDataFileName);
+  const std::string name = Quoted(path);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return path;
+    throw FatalError("cannot open the inventory file " + name + ": " + Reason());
+  }
+  if (S_ISLNK(st.st_mode)) {
+    char real[PATH_MAX];
+    if (::realpath(path.c_str(), real) == nullptr || ::stat(real, &st) != 0) {
+      std::error_code ec;
+      fs::path target = fs::read_symlink(path, ec);
+      throw FatalError("the inventory file " + name + " is a link to \"" + target.string() +
+                       "\", which cannot be opened: " + Reason());
+    }
+    path = real;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    throw FatalError("the inventory file " + name + " is not a regular file");
+  }
+  if (st.st_nlink > 1) {
+    throw FatalError("the inventory file " + name + " has " + std::to_string(st.st_nlink) +
+                     " names (hard links); a deletion would leave the other names on the old "
+                     "cards, so keep it under one name");
+  }
+  return path;
+}
+
+InventoryFile::InventoryFile(fs::path dir, FileOps& ops) : dir_(std::move(dir)), ops_(&ops) {}
 
 InventoryFile::~InventoryFile() {
   Close();
 }
 
+void InventoryFile::UseLocated(fs::path path) {
+  path_ = std::move(path);
+  dir_ = path_.parent_path();
+  located_ = true;
+}
+
 void InventoryFile::Open() {
   Close();
-  path_ = FindFileIgnoringCase(dir_, kDataFileName);
-  std::string name = path_.filename().string();
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (!located_) UseLocated(LocateInventory(dir_));
+  std::string name = Quoted(path_);
+  // The name was resolved once; a link put in its place since is not followed.
+  constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+  fd_ = ops_->Open(path_.c_str(), kFlags, 0);
+  bool created = false;
+  if (fd_ < 0 && errno == ENOENT) {
+    fd_ = ops_->Open(path_.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    created = fd_ >= 0;
+  }
   if (fd_ < 0) {
-    throw FatalError("cannot open the inventory file \"" + name + "\": " + Reason());
+    throw FatalError("cannot open the inventory file " + name + ": " + Reason());
+  }
+  // A new file's name must be on the disk before a card is written to it.
+  if (created && !SyncDirectory(*ops_, dir_)) {
+    int e = errno;
+    Close();
+    throw FatalError("cannot sync the directory of " + name + ": " + std::strerror(e));
   }
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Close();
-    throw FatalError("the inventory file \"" + name + "\" is not a regular file");
+    throw FatalError("the inventory file " + name + " is not a regular file");
   }
   // A count that does not fit is no inventory of ours; refuse it rather than
   // wrap the count and lose records on the next compaction.
   long long records = static_cast<long long>(st.st_size) / kRecordSize;
   if (records > std::numeric_limits<int>::max()) {
     Close();
-    throw FatalError("the inventory file \"" + name + "\" is too large to be an inventory");
+    throw FatalError("the inventory file " + name + " is too large to be an inventory");
   }
   record_count_ = static_cast<int>(records);
 }
 
 void InventoryFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) ops_->Close(fd_);
   fd_ = -1;
 }
 
@@ -82,7 +147,7 @@ long long InventoryFile::SizeBytes() const {
 void InventoryFile::Load(int n) {
   auto& b = buffer_.bytes();
   b.fill(0);
-  ReadAt(fd_, b.data(), b.size(), static_cast<off_t>(n - 1) * kRecordSize, path_);
+  ReadAt(*ops_, fd_, b.data(), b.size(), static_cast<off_t>(n - 1) * kRecordSize, path_);
 }
 
 std::vector<CardRecord> InventoryFile::ReadAll() const {
@@ -90,33 +155,45 @@ std::vector<CardRecord> InventoryFile::ReadAll() const {
   std::vector<CardRecord> records(static_cast<std::size_t>(record_count_));
   auto* data = reinterpret_cast<std::uint8_t*>(records.data());
   const std::size_t want = records.size() * kRecordSize;
-  const std::size_t got = ReadAt(fd_, data, want, 0, path_);
+  const std::size_t got = ReadAt(*ops_, fd_, data, want, 0, path_);
   // A file cut short since it was counted reads as zero bytes, like Load.
-  std::memset(data + got, 0, want - got);
+  // (No records: no buffer at all, and memset may not be handed null.)
+  if (got < want) std::memset(data + got, 0, want - got);
   return records;
 }
 
 void InventoryFile::Write(int n) {
   const auto& b = buffer_.bytes();
-  off_t at = static_cast<off_t>(n - 1) * kRecordSize;
+  const off_t at = static_cast<off_t>(n - 1) * kRecordSize;
+  const long long size_before = SizeBytes();
+  auto fail = [&] {
+    int e = errno;
+    // Part of a new record at the end would make the length no longer a
+    // whole number of records; the old end is put back.
+    if (at >= size_before) ops_->Truncate(fd_, static_cast<off_t>(size_before));
+    throw FatalError("cannot write " + Quoted(path_) + ": " + std::strerror(e));
+  };
   std::size_t put = 0;
   while (put < b.size()) {
-    ssize_t w = ::pwrite(fd_, b.data() + put, b.size() - put, at + static_cast<off_t>(put));
+    ssize_t w = ops_->PWrite(fd_, b.data() + put, b.size() - put, at + static_cast<off_t>(put));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
-      throw FatalError("cannot write \"" + path_.filename().string() + "\": " + Reason());
+      if (w == 0) errno = ENOSPC;
+      fail();
     }
     put += static_cast<std::size_t>(w);
   }
-  if (::fdatasync(fd_) != 0) {
-    throw FatalError("cannot write \"" + path_.filename().string() + "\": " + Reason());
-  }
+  if (ops_->DataSync(fd_) != 0) fail();
 }
 
 InstanceLock::InstanceLock(const fs::path& dir) {
   fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
   acquired_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  if (!acquired_ && errno != EWOULDBLOCK) error_ = errno;
 }
 
 InstanceLock::~InstanceLock() {

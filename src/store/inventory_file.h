@@ -6,21 +6,40 @@
 #include <vector>
 
 #include "store/card_record.h"
+#include "store/file_ops.h"
 #include "platform/files.h"
 
 namespace stackard {
 
 inline constexpr const char* kDataFileName = "Stackard.Dat";
 
+// The inventory file of `dir` as the program works on it. A symbolic link is
+// followed once, here, to the real file, so that the scratch file, the
+// rename and the lock all happen beside it rather than replacing the link.
+// Throws FatalError for a dangling link, a name that is not a regular file,
+// and a file with more than one name (hard links), which no atomic replace
+// can keep whole. A missing file is returned as it would be created.
+std::filesystem::path LocateInventory(const std::filesystem::path& dir);
+
+// Syncs the directory itself, so that a name made or changed in it reaches
+// the disk. False, with errno set, on failure.
+bool SyncDirectory(FileOps& ops, const std::filesystem::path& dir);
+
 class InventoryFile {
  public:
-  explicit InventoryFile(std::filesystem::path dir);
+  explicit InventoryFile(std::filesystem::path dir, FileOps& ops = PosixFileOps());
   ~InventoryFile();
   InventoryFile(const InventoryFile&) = delete;
   InventoryFile& operator=(const InventoryFile&) = delete;
 
+  // Works on this file, already located, instead of finding it in the
+  // directory at the first Open.
+  void UseLocated(std::filesystem::path path);
+
   // Opens the file for reading and writing, creating it empty when absent,
-  // and counts its records. Throws FatalError naming the file on failure.
+  // and counts its records. The first call locates the file (see
+  // LocateInventory); later ones reopen the same file. Throws FatalError
+  // naming the file on failure.
   void Open();
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -31,7 +50,8 @@ class InventoryFile {
 
   // Copies record n into the buffer; bytes beyond the end of the file read as 0.
   void Load(int n);
-  // Writes the buffer as record n and waits until it is on the disk.
+  // Writes the buffer as record n and waits until it is on the disk. A
+  // failed append is cut off again, so the file stays whole records.
   void Write(int n);
   // Records 1 to RecordCount in one read, for the scans that see every card;
   // the record buffer is left alone.
@@ -45,10 +65,13 @@ class InventoryFile {
   const std::filesystem::path& Path() const { return path_; }
   const std::filesystem::path& Dir() const { return dir_; }
   int Fd() const { return fd_; }
+  FileOps& Ops() const { return *ops_; }
 
  private:
   std::filesystem::path dir_;
   std::filesystem::path path_;
+  FileOps* ops_;
+  bool located_ = false;
   int fd_ = -1;
   int record_count_ = 0;
   CardRecord buffer_;
@@ -63,12 +86,15 @@ class InstanceLock {
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
-  // False when another program holds the lock.
+  // False when another program holds the lock or the directory could not
+  // be opened (then Error() gives the errno).
   bool Acquired() const { return acquired_; }
+  int Error() const { return error_; }
 
  private:
   int fd_ = -1;
   bool acquired_ = false;
+  int error_ = 0;
 };
 
 }  // namespace stackard

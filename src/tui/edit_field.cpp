@@ -84,8 +84,11 @@ struct Editor {
       } else {
         Refuse();
       }
-    } else if (c >= 32 && c <= 126) {
+    } else if ((c >= 32 && c <= 126) || (c >= 128 && c <= 254)) {
       Type(static_cast<char>(c));
+    } else if (c == kForeignChar.code || c == 255) {
+      // Typed, but with no printable form to store: refused, not lost unheard.
+      Refuse();
     }
   }
 

@@ -1,5 +1,6 @@
 #include "tui/keyboard.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/text_screen.h"
@@ -8,6 +9,11 @@ namespace stackard {
 
 namespace {
 constexpr std::int64_t kFrameMs = 33;
+// A look at the terminal is a system call; a busy loop over thousands of
+// records looks this often at most, well inside a frame.
+constexpr std::int64_t kLookMs = 4;
+// The steps of a pause, so that a trapped key is served within a frame.
+constexpr int kPauseStepMs = 10;
 }
 
 // F1 with any modifiers (Shift+F1 counts as F1).
@@ -70,16 +76,33 @@ RawKey Keyboard::Wait() {
   }
 }
 
-void Keyboard::Poll() {
-  std::int64_t now = clock_.MonotonicMs();
-  if (now - last_present_ms_ >= kFrameMs) Present();
+void Keyboard::TakeWaiting() {
+  last_look_ms_ = clock_.MonotonicMs();
   while (std::optional<RawKey> key = terminal_.ReadKey(0)) {
     if (!Trap(*key)) ahead_.push_back(*key);
   }
 }
 
+void Keyboard::Poll() {
+  std::int64_t now = clock_.MonotonicMs();
+  if (now - last_present_ms_ >= kFrameMs) Present();
+  if (now - last_look_ms_ >= kLookMs || now < last_look_ms_) TakeWaiting();
+}
+
+void Keyboard::Pause(int ms) {
+  const std::int64_t until = clock_.MonotonicMs() + ms;
+  Present();
+  TakeWaiting();
+  for (std::int64_t now = clock_.MonotonicMs(); now < until; now = clock_.MonotonicMs()) {
+    clock_.SleepMs(static_cast<int>(std::min<std::int64_t>(until - now, kPauseStepMs)));
+    TakeWaiting();
+  }
+}
+
 void Keyboard::Flush() {
   ahead_.clear();
+  last_look_ms_ = clock_.MonotonicMs();
+  // Keys typed before the flush go, but a trapped key among them still acts.
   while (std::optional<RawKey> key = terminal_.ReadKey(0)) Trap(*key);
 }
 

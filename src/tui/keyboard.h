@@ -37,9 +37,13 @@ class Keyboard {
   // Waits for the next ordinary key; the screen is shown first.
   RawKey Wait();
   // Takes the keys already typed, serving the traps; ordinary keys stay in
-  // the type-ahead. Busy loops call it between steps. Shows the screen at
-  // most about 30 times a second.
+  // the type-ahead. Busy loops call it between steps, as often as they like:
+  // it looks at the terminal only every few milliseconds and shows the
+  // screen at most about 30 times a second.
   void Poll();
+  // Waits `ms` with the keyboard live: F1 and Esc are served as they come,
+  // other keys go to the type-ahead.
+  void Pause(int ms);
   // Throws away ordinary keys typed ahead (trapped keys are still served).
   void Flush();
 
@@ -60,6 +64,8 @@ class Keyboard {
 
   // True when a trap took the key.
   bool Trap(const RawKey& key);
+  // Takes everything waiting at the terminal, without waiting.
+  void TakeWaiting();
 
   Terminal& terminal_;
   const TextScreen& screen_;
@@ -67,6 +73,7 @@ class Keyboard {
   Event help_, escape_;
   std::deque<RawKey> ahead_;
   std::int64_t last_present_ms_ = -1000;
+  std::int64_t last_look_ms_ = -1000;
 };
 
 bool IsHelpKey(const RawKey& key);

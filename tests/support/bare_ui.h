@@ -17,6 +17,11 @@ struct BareUi {
   FixedClock clock;
   Ui ui{term, tones, clock};
 
+  BareUi() {
+    term.clock = &clock;
+    clock.ms_per_reading = 1;  // work takes time, so that polls look at the keys
+  }
+
   TextScreen& screen() { return ui.screen; }
   std::string Row(int row, int from = 1, int to = kCols) const {
     return ui.screen.RowText(row, from, to);

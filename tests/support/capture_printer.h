@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/printer_port.h"
+#include "support/fakes.h"
 
 namespace stackard::testing {
 
@@ -13,6 +14,7 @@ class CapturePrinter : public PrinterPort {
   bool Write(std::string_view bytes) override;
   bool Ready() override {
     ++ready_calls;
+    if (clock != nullptr) clock->ms += ready_ms;
     return ready && (fail_at_ready < 0 || ready_calls < fail_at_ready);
   }
   bool EndJob() override {
@@ -34,6 +36,8 @@ class CapturePrinter : public PrinterPort {
   bool job_open = false;
   int jobs_ended = 0;
   int jobs_aborted = 0;
+  FixedClock* clock = nullptr;  // advanced by ready_ms at every Ready(): a slow probe
+  int ready_ms = 0;
 };
 
 inline bool CapturePrinter::Write(std::string_view b) {

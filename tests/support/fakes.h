@@ -20,12 +20,16 @@ class ToneLog : public Speaker {
   bool available = true;
 };
 
-// A clock that shows a fixed moment; monotonic time advances only by
-// sleeping or by hand.
+// A clock that shows a fixed moment; monotonic time advances by sleeping,
+// by hand, and by `ms_per_reading` at every reading, which stands for the
+// work done between two readings.
 class FixedClock : public Clock {
  public:
   DateTime Now() override { return now; }
-  std::int64_t MonotonicMs() override { return ms; }
+  std::int64_t MonotonicMs() override {
+    ms += ms_per_reading;
+    return ms;
+  }
   void SleepMs(int d) override {
     slept_ms += d;
     ms += d;
@@ -34,6 +38,7 @@ class FixedClock : public Clock {
   DateTime now{1990, 3, 5, 14, 5, 0, 0};
   std::int64_t ms = 0;
   std::int64_t slept_ms = 0;
+  std::int64_t ms_per_reading = 0;
 };
 
 }  // namespace stackard::testing

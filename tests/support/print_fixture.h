@@ -20,9 +20,7 @@ namespace stackard::testing {
 struct PrintTest : DirectUi {
   explicit PrintTest(int records, int listed = -1) {
     if (listed < 0) listed = records;
-    std::vector<CardRecord> cards;
-    for (int i = 1; i <= records; ++i) cards.push_back(MakeCard(ValuesOf(i)));
-    WriteCards(cards);
+    WriteCards(Cards(records, ValuesOf));
     listing.Reset("All items, sorted by Team", listed);
     for (int p = 1; p <= listed; ++p)
       listing.record_no[static_cast<std::size_t>(p - 1)] = listed + 1 - p;

@@ -2,19 +2,42 @@
 
 namespace stackard::testing {
 
+RawKey ScriptedTerminal::Take() {
+  RawKey k = script_.front().key;
+  script_.pop_front();
+  if (clock != nullptr) taken_ms_ = clock->ms;
+  taken_at.push_back(taken_ms_);
+  return k;
+}
+
 std::optional<RawKey> ScriptedTerminal::ReadKey(int timeout_ms) {
   if (script_.empty()) {
     if (timeout_ms < 0) throw InputClosed();
     return std::nullopt;
   }
-  if (!script_.front().ahead && timeout_ms >= 0) return std::nullopt;
-  RawKey k = script_.front().key;
-  script_.pop_front();
-  return k;
+  const ScriptKey& next = script_.front();
+  switch (next.when) {
+    case ScriptKey::kAhead:
+      return Take();
+    case ScriptKey::kAtWait:
+      if (timeout_ms < 0) return Take();
+      return std::nullopt;
+    case ScriptKey::kAfter: {
+      if (clock == nullptr) return Take();
+      const std::int64_t at = taken_ms_ + next.delay_ms;
+      if (clock->ms >= at) return Take();
+      if (timeout_ms < 0) {
+        clock->ms = at;  // waited for it
+        return Take();
+      }
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
 ScriptedTerminal& ScriptedTerminal::Press(RawKey k) {
-  script_.push_back({k, false});
+  script_.push_back({k, ScriptKey::kAtWait});
   return *this;
 }
 
@@ -24,7 +47,17 @@ ScriptedTerminal& ScriptedTerminal::Type(std::string_view chars) {
 }
 
 ScriptedTerminal& ScriptedTerminal::Ahead(RawKey k) {
-  script_.push_back({k, true});
+  script_.push_back({k, ScriptKey::kAhead});
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::After(int ms, RawKey k) {
+  script_.push_back({k, ScriptKey::kAfter, ms});
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::After(int ms, std::string_view chars) {
+  for (char c : chars) After(ms, CharKey(static_cast<std::uint8_t>(c)));
   return *this;
 }
 

@@ -1,20 +1,27 @@
 #pragma once
 // A terminal driven by a script of keys. Each key is pressed at the next
 // blocking wait; a key marked "ahead" is already typed and is taken by any
-// read, also a poll or a flush. When the script runs dry during a wait the
-// run ends with InputClosed.
+// read, also a poll or a flush. A key given with a delay is struck that many
+// milliseconds of the test clock after the key before it was taken: by a
+// poll, a flush or a wait, whichever reads first once it has come; a wait
+// that comes earlier lets the clock run up to it. When the script runs dry
+// during a wait the run ends with InputClosed.
 
 #include <deque>
+#include <vector>
 #include <string_view>
 
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
+#include "support/fakes.h"
 
 namespace stackard::testing {
 
 struct ScriptKey {
+  enum When { kAtWait, kAhead, kAfter };
   RawKey key;
-  bool ahead = false;
+  When when = kAtWait;
+  int delay_ms = 0;  // kAfter
 };
 
 class ScriptedTerminal : public Terminal {
@@ -31,6 +38,9 @@ class ScriptedTerminal : public Terminal {
   ScriptedTerminal& Type(std::string_view chars);  // one key per character
   // Keys already typed when the next read of any kind comes.
   ScriptedTerminal& Ahead(RawKey k);
+  // A key struck `ms` after the one before it was taken (needs `clock`).
+  ScriptedTerminal& After(int ms, RawKey k);
+  ScriptedTerminal& After(int ms, std::string_view chars);  // each `ms` after the last
 
   bool Empty() const { return script_.empty(); }
   std::size_t Left() const { return script_.size(); }
@@ -38,9 +48,14 @@ class ScriptedTerminal : public Terminal {
   int presents = 0;
   ScreenCells shown{};  // what the last Present showed
   int bells = 0;
+  FixedClock* clock = nullptr;  // the program's clock, for keys given a delay
+  std::vector<std::int64_t> taken_at;  // the clock when each key was taken
 
  private:
+  RawKey Take();
+
   std::deque<ScriptKey> script_;
+  std::int64_t taken_ms_ = 0;  // when the last key was taken
 };
 
 // Common keys.

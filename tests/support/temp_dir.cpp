@@ -8,8 +8,8 @@
 
 namespace stackard::testing {
 
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "stackard-test-XXXXXX").string();
+TempDir::TempDir(std::string_view tag, const std::filesystem::path& base) {
+  std::string tmpl = (base / ("stackard-" + std::string(tag) + "-XXXXXX")).string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   path_ = tmpl;
 }

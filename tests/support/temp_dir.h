@@ -1,5 +1,6 @@
 #pragma once
-// A fresh directory for one test, removed afterwards.
+// A fresh directory for one test, benchmark or run, removed afterwards with
+// all it holds.
 
 #include <filesystem>
 #include <string>
@@ -9,7 +10,10 @@ namespace stackard::testing {
 
 class TempDir {
  public:
-  TempDir();
+  // Named stackard-<tag>-XXXXXX under `base` (the system's temporary
+  // directory unless given: a socket inside wants a short path).
+  explicit TempDir(std::string_view tag = "test",
+                   const std::filesystem::path& base = std::filesystem::temp_directory_path());
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

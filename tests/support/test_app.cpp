@@ -2,30 +2,11 @@
 
 namespace stackard::testing {
 
-CardRecord MakeCard(const CardValues& v) {
-  CardRecord r;
-  r.SetText(Field::kIssueYear, v.year);
-  r.SetText(Field::kIssueCompany, v.company);
-  r.SetText(Field::kTypeSet, v.type_set);
-  r.SetText(Field::kCardNumber, v.number);
-  r.SetQuantity(static_cast<std::int16_t>(v.quantity));
-  r.SetText(Field::kPlayerName, v.player);
-  r.SetText(Field::kTeam, v.team);
-  r.SetText(Field::kPosition, v.position);
-  r.SetText(Field::kKeyPhrases, v.phrases);
-  r.SetText(Field::kComments, v.comments);
-  return r;
-}
-
-std::string FileOf(const std::vector<CardRecord>& cards) {
-  std::string s;
-  for (const CardRecord& c : cards) s.append(c.Whole());
-  return s;
-}
-
 TestApp::TestApp() {
   config.dir = dir.path();
   config.help_dirs = {dir.path()};
+  term.clock = &clock;
+  clock.ms_per_reading = 1;  // work takes time, so that polls look at the keys
 }
 
 void TestApp::WriteCards(const std::vector<CardRecord>& cards) const {

@@ -8,23 +8,12 @@
 #include "app/application.h"
 #include "store/card_record.h"
 #include "support/capture_printer.h"
+#include "support/cards.h"
 #include "support/fakes.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
 namespace stackard::testing {
-
-// The ten fields of a card as texts; Quantity as a number.
-struct CardValues {
-  std::string year = "1989", company = "Topps", type_set = "Standard Issue", number = "1";
-  int quantity = 1;
-  std::string player = "Smith, John", team = "Atlanta Braves", position = "Pitcher";
-  std::string phrases = "", comments = "";
-};
-
-CardRecord MakeCard(const CardValues& v);
-// The bytes of a data file holding these cards.
-std::string FileOf(const std::vector<CardRecord>& cards);
 
 class TestApp {
  public:

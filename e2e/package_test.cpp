@@ -1,0 +1,103 @@
+// The Debian package made from the build tree: unpacked into a scratch root
+// with dpkg -x, it holds the program, its help text and its manual page in
+// their places, names the libraries the program needs, and the unpacked
+// program finds its help text beside itself.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "session.h"
+
+namespace {
+
+using e2e::Session;
+namespace fs = std::filesystem;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DebianPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v dpkg-deb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no dpkg";
+    std::string tmpl = (fs::temp_directory_path() / "stackard-deb-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    scratch_ = tmpl;
+    const std::string log = (scratch_ / "cpack.log").string();
+    ASSERT_EQ(std::system(("cpack --config '" STACKARD_BUILD_DIR "/CPackConfig.cmake' -G DEB -B '" +
+                           (scratch_ / "out").string() + "' >'" + log + "' 2>&1")
+                              .c_str()),
+              0)
+        << Read(log);
+    for (const auto& e : fs::directory_iterator(scratch_ / "out"))
+      if (e.path().extension() == ".deb") deb_ = e.path();
+    ASSERT_FALSE(deb_.empty()) << Read(log);
+    root_ = scratch_ / "root";
+    ASSERT_EQ(std::system(("dpkg -x '" + deb_.string() + "' '" + root_.string() + "'").c_str()), 0);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!scratch_.empty()) fs::remove_all(scratch_, ec);
+  }
+
+  std::string Field(const std::string& name) const {
+    std::string v = Output("dpkg-deb -f '" + deb_.string() + "' " + name);
+    while (!v.empty() && v.back() == '\n') v.pop_back();
+    return v;
+  }
+
+  fs::path scratch_, deb_, root_;
+};
+
+TEST_F(DebianPackage, InstallsTheProgramItsHelpTextAndItsManualPage) {
+  EXPECT_EQ(Field("Package"), "stackard");
+  EXPECT_EQ(Field("Version"), "2.3b");
+  const std::string depends = Field("Depends");
+  for (const char* lib : {"libncursesw6", "libcups2", "libasound2", "libc6"})
+    EXPECT_NE(depends.find(lib), std::string::npos) << lib << " in " << depends;
+
+  const fs::path program = root_ / "usr/bin/stackard";
+  ASSERT_TRUE(fs::exists(program));
+  EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
+  EXPECT_EQ(Read(root_ / "usr/share/stackard/Stackard.Hlp"),
+            Read(fs::path(STACKARD_SOURCE_DIR) / "Stackard.Hlp"));
+  EXPECT_EQ(Output("gzip -dc '" + (root_ / "usr/share/man/man1/stackard.1.gz").string() + "'"),
+            Read(fs::path(STACKARD_SOURCE_DIR) / "man/stackard.1"));
+  EXPECT_EQ(Output("'" + program.string() + "' --version"), "Stackard v2.3b\n");
+
+  // Started in a directory without a help file, the unpacked program opens
+  // the help text it came with.
+  const fs::path work = scratch_ / "work";
+  fs::create_directory(work);
+  Session s(80, 25, {}, {"/bin/sh", "-c", "cd '" + work.string() + "' && exec '" + program.string() + "'"});
+  ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  s.Type(e2e::kF1);
+  ASSERT_TRUE(s.WaitForText(4, 12, "Help Screen "));
+  EXPECT_TRUE(s.WaitUntil([&] {
+    for (int row = 6; row <= 20; ++row)
+      if (s.Text(row, 12, 69) != std::string(58, ' ')) return true;
+    return false;
+  }));
+  EXPECT_FALSE(s.Shows("Cannot locate"));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Keys written to the real program one at a time, at moments after the
+// screen shows it busy: during the delete warning's pause and while a slow
+// printer is asked for its state.
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <atomic>
+#include <thread>
+
+#include "session.h"
+#include "support/test_app.h"
+
+namespace stackard::testing {
+namespace {
+
+using e2e::Session;
+namespace fs = std::filesystem;
+
+constexpr int kDeletePauseMs = 879;
+
+std::string ThreeCards() {
+  std::vector<CardRecord> cards;
+  for (const char* name : {"Zorn, Al", "Maddux, Greg", "Aaron, Hank"}) {
+    CardValues v;
+    v.player = name;
+    cards.push_back(MakeCard(v));
+  }
+  return FileOf(cards);
+}
+
+// Lets the pty run for `ms`, reading what the program writes.
+void Idle(Session& s, int ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) s.Pump(10);
+}
+
+std::string Screen(const Session& s) {
+  std::string out;
+  for (int r = 1; r <= 25; ++r) out += s.Text(r, 1, 80) + "\n";
+  return out;
+}
+
+// From the title page to the listing sorted by Team.
+void ToBrowser(Session& s, const std::string& counter) {
+  ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  // A person waits for each menu before the next key.
+  s.Type(e2e::kEnter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("All items"); }));
+  Idle(s, 100);
+  s.Type(e2e::kEnter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Sort by:"); }));
+  for (int i = 0; i < 4; ++i) {
+    Idle(s, 100);
+    s.Type(e2e::kDown);
+  }
+  Idle(s, 100);
+  s.Type(e2e::kEnter);
+  ASSERT_TRUE(s.WaitForText(1, 68, counter)) << Screen(s);
+}
+
+std::uintmax_t Cards(const Session& s) {
+  return fs::file_size(s.Dir() / "Stackard.Dat") / kRecordSize;
+}
+
+TEST(TypeAheadEndToEnd, AKeyStruckDuringTheDeleteBeepsIsNotTheAnswer) {
+  Session s(80, 25, {}, {}, {{"Stackard.Dat", ThreeCards()}});
+  ToBrowser(s, "   1 of    3");
+  s.Type(e2e::kF8);
+  ASSERT_TRUE(s.WaitForText(25, 2, "DELETE- "));
+  Idle(s, 200);
+  s.Type("y");
+  Idle(s, kDeletePauseMs + 400);
+  EXPECT_EQ(Cards(s), 3u);
+  EXPECT_TRUE(s.WaitForText(25, 10, "Are you sure you want to delete this item?"));
+  s.Type("y");  // now the question is asked
+  EXPECT_TRUE(s.WaitForText(1, 68, "   1 of    2"));
+  EXPECT_EQ(Cards(s), 2u);
+}
+
+TEST(TypeAheadEndToEnd, HelpStruckDuringTheDeleteBeepsOpensBeforeTheQuestionWaits) {
+  Session s(80, 25, {}, {}, {{"Stackard.Dat", ThreeCards()}});
+  ToBrowser(s, "   1 of    3");
+  s.Type(e2e::kF8);
+  ASSERT_TRUE(s.WaitForText(25, 2, "DELETE- "));
+  auto shown = std::chrono::steady_clock::now();
+  Idle(s, 100);
+  s.Type(e2e::kF1);
+  ASSERT_TRUE(s.WaitForText(4, 12, "Help Screen "));
+  auto help = std::chrono::steady_clock::now();
+  // Before the end of the pause, with room for a slow machine.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(help - shown).count(),
+            kDeletePauseMs);
+  s.Type(e2e::kEsc);
+  ASSERT_TRUE(s.WaitForText(25, 2, "DELETE- "));
+  Idle(s, kDeletePauseMs);
+  s.Type("n");
+  EXPECT_TRUE(s.WaitUntil([&] { return !s.Shows("DELETE- "); }));
+  EXPECT_EQ(Cards(s), 3u);
+}
+
+// A spooler that takes every connection and answers nothing for a while, then
+// hangs up: a printer that is slow to say it is not there.
+class SilentSpooler {
+ public:
+  explicit SilentSpooler(const fs::path& socket_path) : path_(socket_path) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path_.c_str());
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 8) != 0) {
+      throw std::runtime_error("cannot listen on " + path_.string());
+    }
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        int c = accept(fd_, nullptr, nullptr);
+        if (c < 0) continue;
+        for (int i = 0; i < 12 && !stop_; ++i) usleep(50'000);
+        close(c);
+      }
+    });
+  }
+  ~SilentSpooler() {
+    stop_ = true;
+    thread_.join();
+    close(fd_);
+    std::error_code ec;
+    fs::remove(path_, ec);
+  }
+
+ private:
+  fs::path path_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST(TypeAheadEndToEnd, AKeyStruckWhileTheSlowPrinterIsAskedDoesNotDismissTheProblem) {
+  fs::path sock = fs::temp_directory_path() / ("stackard-spool-" + std::to_string(getpid()));
+  SilentSpooler spooler(sock);
+  Session s(80, 25, {{"CUPS_SERVER", sock.string()}, {"PRINTER", "slow"}}, {},
+            {{"Stackard.Dat", ThreeCards()}});
+  ToBrowser(s, "   1 of    3");
+  s.Type(e2e::kF2);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Just the above item?"); }));
+  s.Type(e2e::kEnter);
+  ASSERT_TRUE(s.WaitForText(25, 2, "Ready your printer and press "));
+  s.Type(e2e::kEnter);
+  Idle(s, 100);
+  ASSERT_FALSE(s.Shows("There's a problem with the printer--"));
+  s.Type(e2e::kEnter);  // struck while the printer is asked
+  ASSERT_TRUE(s.WaitForText(25, 15, "There's a problem with the printer--"));
+  Idle(s, 500);
+  EXPECT_TRUE(s.Shows("There's a problem with the printer--"));
+  s.Type(e2e::kEnter);
+  EXPECT_TRUE(s.WaitUntil([&] { return !s.Shows("There's a problem with the printer--"); }));
+}
+
+}  // namespace
+}  // namespace stackard::testing

@@ -1,0 +1,113 @@
+#include "platform/ncurses_terminal.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+
+#include "platform/ncurses_detail.h"
+
+namespace stackard {
+
+// The ncurses backend's keyboard: raw bytes from standard input through the
+// key decoder, woken by the signal handlers.
+
+using namespace ncurses_detail;
+
+namespace {
+
+std::int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+namespace ncurses_detail {
+
+// The terminal description's own key strings, where they are escape sequences.
+std::vector<std::pair<std::string, RawKey>> TerminfoKeys() {
+  struct Cap {
+    const char* name;
+    std::uint8_t scan;
+  };
+  static constexpr Cap kCaps[] = {
+      {"kf1", scan::kF1},   {"kf2", scan::kF2},     {"kf3", scan::kF3},     {"kf4", scan::kF4},
+      {"kf5", scan::kF5},   {"kf6", scan::kF6},     {"kf7", scan::kF7},     {"kf8", scan::kF8},
+      {"kf9", scan::kF9},   {"kf10", scan::kF10},   {"khome", scan::kHome}, {"kend", scan::kEnd},
+      {"kcuu1", scan::kUp}, {"kcud1", scan::kDown}, {"kcub1", scan::kLeft}, {"kcuf1", scan::kRight},
+      {"kpp", scan::kPgUp}, {"knp", scan::kPgDn},   {"kich1", scan::kIns},  {"kdch1", scan::kDel},
+  };
+  std::vector<std::pair<std::string, RawKey>> keys;
+  for (const Cap& c : kCaps) {
+    const char* s = TermString(c.name);
+    if (s != nullptr && s[0] == '\x1b' && s[1] != '\0') keys.emplace_back(s, ExtKey(c.scan));
+  }
+  return keys;
+}
+
+}  // namespace ncurses_detail
+
+std::optional<RawKey> NcursesTerminal::NextKey(std::int64_t now) {
+  while (std::optional<RawKey> key = decoder_.Next(now)) {
+    if (!key->extended && key->code == 26 && key->mods == 0) {  // Ctrl+Z
+      Suspend();
+      if (g_stop) return std::nullopt;
+      now = NowMs();
+      continue;
+    }
+    // Keys typed while the screen cannot be seen would act blind.
+    if (TooSmall()) continue;
+    return key;
+  }
+  return std::nullopt;
+}
+
+std::optional<RawKey> NcursesTerminal::ReadKey(int timeout_ms) {
+  if (g_stop) throw InputClosed();
+  if (!started_) {
+    if (timeout_ms == 0) return std::nullopt;
+    Start();
+  }
+  const std::int64_t until = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+  // Even a read that may not wait looks at the terminal once: what was typed
+  // meanwhile is still in the tty's buffer, not yet in the decoder.
+  bool looked = false;
+  for (;;) {
+    HandleSignals();
+    if (g_stop) throw InputClosed();
+    std::int64_t now = NowMs();
+    if (std::optional<RawKey> key = NextKey(now)) return key;
+    // An unfinished ESC stays for the next call to decide.
+    if (looked && until >= 0 && now >= until) return std::nullopt;
+
+    int wait = until < 0 ? -1 : static_cast<int>(until > now ? until - now : 0);
+    if (std::optional<std::int64_t> d = decoder_.Deadline()) {
+      int to_deadline = static_cast<int>(*d > now ? *d - now : 0);
+      if (wait < 0 || to_deadline < wait) wait = to_deadline;
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+    int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, wait);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw InputClosed();
+    }
+    if (n == 0 || !(fds[0].revents & POLLIN)) looked = true;
+    if (fds[0].revents & POLLIN) {
+      char buf[256];
+      ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
+      if (got == 0) throw InputClosed();
+      if (got < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        throw InputClosed();
+      }
+      decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(got)), NowMs());
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      throw InputClosed();
+    }
+  }
+}
+
+}  // namespace stackard

@@ -1,0 +1,46 @@
+#include "store/file_ops.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace stackard {
+
+int FileOps::Open(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+ssize_t FileOps::Write(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+ssize_t FileOps::PRead(int fd, void* data, std::size_t size, off_t at) {
+  return ::pread(fd, data, size, at);
+}
+ssize_t FileOps::PWrite(int fd, const void* data, std::size_t size, off_t at) {
+  return ::pwrite(fd, data, size, at);
+}
+int FileOps::Sync(int fd) {
+  return ::fsync(fd);
+}
+int FileOps::DataSync(int fd) {
+  return ::fdatasync(fd);
+}
+int FileOps::Truncate(int fd, off_t length) {
+  return ::ftruncate(fd, length);
+}
+int FileOps::Close(int fd) {
+  return ::close(fd);
+}
+int FileOps::Rename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
+int FileOps::Unlink(const char* path) {
+  return ::unlink(path);
+}
+
+FileOps& PosixFileOps() {
+  static FileOps ops;
+  return ops;
+}
+
+}  // namespace stackard

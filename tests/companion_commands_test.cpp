@@ -1,0 +1,419 @@
+// The built companion commands run as from a shell: the round trip through
+// a CSV file, malformed files refused with nothing written, the directory
+// lock, the standard options, the terminal left alone, the install.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "store/inventory_file.h"
+#include "support/collection.h"
+#include "support/run_command.h"
+#include "support/temp_dir.h"
+
+namespace stackard::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExport = STACKARD_EXPORT;
+const std::string kImport = STACKARD_IMPORT;
+const std::string kSummary = STACKARD_SUMMARY;
+
+const std::string kHeader =
+    "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity,PlayerName,Team,Position,KeyPhrases,"
+    "Comments\r\n";
+
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(CompanionCommands, ExportThenImportIntoAnEmptyDirectoryGivesBackTheSameFile) {
+  for (unsigned seed : {11u, 12u, 13u}) {
+    TempDir from, to, via_pipe;
+    std::string original = Bytes(GeneratedCollection(seed, 300));
+    from.Write("Stackard.Dat", original);
+
+    CommandResult exported = RunCommand({kExport, from.path().string()});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.err, "");
+    EXPECT_TRUE(exported.out.starts_with(kHeader));
+    EXPECT_EQ(from.Read("Stackard.Dat"), original);  // the export changes nothing
+    EXPECT_EQ(Listing(from.path()), std::vector<std::string>{"Stackard.Dat"});
+
+    from.Write("cards.csv", exported.out);
+    CommandResult imported =
+        RunCommand({kImport, (from / "cards.csv").string(), "."}, {}, to.path());
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "added 300 cards; the inventory holds 300\n");
+    EXPECT_EQ(to.Read("Stackard.Dat"), original) << "seed " << seed;
+    EXPECT_EQ(Listing(to.path()), std::vector<std::string>{"Stackard.Dat"});
+
+    CommandResult piped = RunCommand({kImport, "-"}, exported.out, via_pipe.path());
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(via_pipe.Read("Stackard.Dat"), original) << "seed " << seed;
+  }
+}
+
+TEST(CompanionCommands, ExportAsJsonLinesAndFromTheCurrentDirectory) {
+  TempDir dir;
+  CardRecord r;
+  for (Field f :
+       {Field::kIssueYear, Field::kIssueCompany, Field::kTypeSet, Field::kCardNumber,
+        Field::kPlayerName, Field::kTeam, Field::kPosition, Field::kKeyPhrases, Field::kComments}) {
+    r.SetText(f, "n/a");
+  }
+  r.SetText(Field::kPlayerName, "Mu\x84oz, \"Pedro\"");
+  r.SetQuantity(-2);
+  dir.Write("STACKARD.DAT", r.Whole());
+  CommandResult json = RunCommand({kExport, "--format", "json"}, {}, dir.path());
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "{\"IssueYear\":\"n/a\",\"IssueCompany\":\"n/a\",\"TypeSet\":\"n/a\","
+            "\"CardNumber\":\"n/a\",\"Quantity\":-2,\"PlayerName\":\"Muäoz, \\\"Pedro\\\"\","
+            "\"Team\":\"n/a\",\"Position\":\"n/a\",\"KeyPhrases\":\"n/a\",\"Comments\":\"n/a\"}\n");
+  CommandResult csv = RunCommand({kExport, "--format=csv"}, {}, dir.path());
+  EXPECT_EQ(csv.out, kHeader + "n/a,n/a,n/a,n/a,-2,\"Muäoz, \"\"Pedro\"\"\",n/a,n/a,n/a,n/a\r\n");
+
+  TempDir empty;
+  CommandResult none = RunCommand({kExport, empty.path().string()});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, kHeader);
+  EXPECT_TRUE(fs::is_empty(empty.path()));  // no inventory file is created
+}
+
+std::string ManyRows(int n) {
+  std::string csv = "PlayerName,Quantity\n";
+  for (int i = 1; i <= n; ++i) csv += "Player " + std::to_string(i) + ",1\n";
+  return csv;
+}
+
+TEST(CompanionCommands, MalformedFilesAreRefusedWithTheirLineAndNothingWritten) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::vector<std::string> reported;  // lines on stderr before the last one
+  } cases[] = {
+      {"unbalanced quotes",
+       "Team,PlayerName\nCubs,Banks\nCubs,\"Santo\nCubs,Williams\n",
+       {"cards.csv:3: unbalanced quotes: the quoted field 2 opened on line 3 is never closed"}},
+      {"a row too long for a field",
+       "Team,PlayerName\nCubs,Banks\nCubs,Ernie Banks the Cubs Mister Cub\n",
+       {"cards.csv:3: PlayerName is 31 characters long; the field holds 30"}},
+      {"an unknown column",
+       "Team,Player\nCubs,Banks\n",
+       {"cards.csv:1: unknown column \"Player\" (the columns are IssueYear, IssueCompany, "
+        "TypeSet, CardNumber, Quantity, PlayerName, Team, Position, KeyPhrases, Comments)"}},
+      {"a bad byte sequence",
+       "Team,PlayerName\nCubs,Banks\nCubs,Sos\xE1\n",
+       {"cards.csv:3: PlayerName: bad UTF-8 byte sequence (byte 0xE1 at character 4)"}},
+      {"a Latin-1 file",
+       "Team\nMontr\xE9"
+       "al\n",
+       {"cards.csv:2: Team: bad UTF-8 byte sequence (byte 0xE9 at character 6)"}},
+      {"a character with no code page 437 form",
+       "Team,Comments\nCubs,paid 5 €\n",
+       {"cards.csv:2: Comments: \"€\" (U+20AC) at character 8 has no code page 437 form"}},
+      {"a control character",
+       "Team,Comments\nCubs,\"two\nlines\"\n",
+       {"cards.csv:2: Comments: control character U+000A at character 4"}},
+      {"a short row and a stray quote",
+       "Team,PlayerName\nCubs\nCubs,O\"Neil\n",
+       {"cards.csv:2: the row has 1 fields; the header names 2",
+        "cards.csv:3: a quote inside the unquoted field 2 (quote the whole field and double the "
+        "quote)"}},
+      {"10000 cards",
+       ManyRows(9998),  // the directory holds two already
+       {"cards.csv:9999: the inventory would pass 9999 cards (it holds 2; this row is card "
+        "10000)"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string old = Bytes(GeneratedCollection(21, 2));
+    dir.Write("Stackard.Dat", old);
+    dir.Write("cards.csv", c.csv);
+    CommandResult r = RunCommand({kImport, "cards.csv"}, {}, dir.path());
+    EXPECT_EQ(r.status, 1) << c.what;
+    std::string expected;
+    for (const std::string& line : c.reported) expected += "stackard-import: " + line + "\n";
+    expected += "stackard-import: cards.csv: " + std::to_string(c.reported.size()) +
+                (c.reported.size() == 1 ? " row" : " rows") + " refused; nothing was written\n";
+    EXPECT_EQ(r.err, expected) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(dir.Read("Stackard.Dat"), old) << c.what;
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"Stackard.Dat", "cards.csv"}))
+        << c.what;
+  }
+}
+
+TEST(CompanionCommands, TenThousandCardsIntoAnEmptyDirectoryAreRefused) {
+  TempDir dir;
+  CommandResult r = RunCommand({kImport, "-"}, ManyRows(10000), dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "stackard-import: standard input:10001: the inventory would pass 9999 cards (it "
+            "holds 0; this row is card 10000)\n"
+            "stackard-import: standard input: 1 row refused; nothing was written\n");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  CommandResult full = RunCommand({kImport, "-"}, ManyRows(9999), dir.path());
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(dir.Read("Stackard.Dat").size(), 9999u * kRecordSize);
+}
+
+TEST(CompanionCommands, ImportIsRefusedWhileTheDirectoryIsLocked) {
+  TempDir dir;
+  std::string old = Bytes(GeneratedCollection(31, 5));
+  dir.Write("Stackard.Dat", old);
+  {
+    InstanceLock running(dir.path());  // as Stackard or another import holds it
+    ASSERT_TRUE(running.Acquired());
+    CommandResult r = RunCommand({kImport, "-", dir.path().string()}, "Team\nCubs\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "stackard-import: \"" + dir.path().string() +
+                         "\" is in use by Stackard or another companion command; nothing was "
+                         "written\n");
+    EXPECT_EQ(dir.Read("Stackard.Dat"), old);
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"Stackard.Dat"});
+    // Reading goes on meanwhile.
+    EXPECT_EQ(RunCommand({kExport, dir.path().string()}).status, 0);
+    EXPECT_EQ(RunCommand({kSummary, dir.path().string()}).status, 0);
+  }
+  CommandResult after = RunCommand({kImport, "-", dir.path().string()}, "Team\nCubs\n");
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(after.out, "added 1 card; the inventory holds 6\n");
+}
+
+TEST(CompanionCommands, SummaryOfAFixture) {
+  TempDir dir;
+  dir.Write("cards.csv",
+            "IssueYear,IssueCompany,Team,Quantity\n"
+            "1987,Topps,Chicago Cubs,2\n"
+            "1987,Fleer,New York Mets,\n"
+            "1991,Topps,Chicago Cubs,-1\n");
+  ASSERT_EQ(RunCommand({kImport, "cards.csv"}, {}, dir.path()).status, 0);
+  CommandResult r = RunCommand({kSummary}, {}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Cards:           3\n"
+            "Total quantity:  2\n"
+            "\n"
+            "Issue year  Cards  Quantity\n"
+            "1987            2         3\n"
+            "1991            1        -1\n"
+            "\n"
+            "Issue company  Cards  Quantity\n"
+            "Fleer              1         1\n"
+            "Topps              2         1\n"
+            "\n"
+            "Team           Cards  Quantity\n"
+            "Chicago Cubs       2         1\n"
+            "New York Mets      1         1\n");
+}
+
+TEST(CompanionCommands, HelpVersionAndWrongArguments) {
+  TempDir dir;
+  for (const std::string& cmd : {kExport, kImport, kSummary}) {
+    std::string name = fs::path(cmd).filename().string();
+    CommandResult help = RunCommand({cmd, "--help"});
+    EXPECT_EQ(help.status, 0) << name;
+    EXPECT_TRUE(help.out.starts_with("Usage: " + name + " ")) << help.out;
+    CommandResult version = RunCommand({cmd, "--version"});
+    EXPECT_EQ(version.status, 0) << name;
+    EXPECT_EQ(version.out, name + " (Stackard) 2.3\n");
+    CommandResult wrong = RunCommand({cmd, "--colour"});
+    EXPECT_EQ(wrong.status, 2) << name;
+    EXPECT_EQ(wrong.err, name + ": unknown option \"--colour\" (see " + name + " --help)\n");
+  }
+  struct Case {
+    std::vector<std::string> argv;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{kExport, "--format", "xml"},
+       2,
+       "stackard-export: unknown format \"xml\": csv or json (see stackard-export --help)\n"},
+      {{kExport, "--format"},
+       2,
+       "stackard-export: --format needs csv or json (see stackard-export --help)\n"},
+      {{kExport, "a", "b"},
+       2,
+       "stackard-export: more than one directory given (see stackard-export --help)\n"},
+      {{kImport}, 2, "stackard-import: no CSV file given (see stackard-import --help)\n"},
+      {{kImport, "a", "b", "c"},
+       2,
+       "stackard-import: too many arguments (see stackard-import --help)\n"},
+      {{kImport, "missing.csv"},
+       1,
+       "stackard-import: cannot open \"missing.csv\": No such file or directory; nothing was "
+       "written\n"},
+      {{kImport, "-", "no-such-dir"},
+       1,
+       "stackard-import: cannot use the directory \"no-such-dir\": No such file or directory\n"},
+      {{kExport, "no-such-dir"},
+       1,
+       "stackard-export: cannot use the directory \"no-such-dir\": No such file or directory\n"},
+      {{kSummary, "cards.csv"}, 1, "stackard-summary: \"cards.csv\" is not a directory\n"},
+      {{kImport, "-", "cards.csv"}, 1, "stackard-import: \"cards.csv\" is not a directory\n"},
+  };
+  dir.Write("cards.csv", "Team\nCubs\n");
+  for (const Case& c : cases) {
+    CommandResult r = RunCommand(c.argv, "Team\nCubs\n", dir.path());
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"cards.csv"});
+}
+
+TEST(CompanionCommands, AnInventoryThatIsNoRegularFileIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "Stackard.Dat").c_str(), 0600), 0);
+  for (const std::string& cmd : {kExport, kSummary, kImport}) {
+    std::string name = fs::path(cmd).filename().string();
+    std::vector<std::string> argv = {cmd};
+    if (cmd == kImport) argv.push_back("-");
+    CommandResult r = RunCommand(argv, "Team\nCubs\n", dir.path());
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err, name + ": the inventory file \"Stackard.Dat\" is not a regular file\n");
+  }
+}
+
+TEST(CompanionCommands, AnExportCutShortByAFullDiskFails) {
+  TempDir dir;
+  dir.Write("Stackard.Dat", Bytes(GeneratedCollection(41, 20)));
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int full = open("/dev/full", O_WRONLY);
+    dup2(full, 1);
+    dup2(err[1], 2);
+    execl(kExport.c_str(), kExport.c_str(), dir.path().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(err[1]);
+  std::string message;
+  char buf[512];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
+    message.append(buf, static_cast<std::size_t>(n));
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(message, "stackard-export: cannot write the output: No space left on device\n");
+}
+
+TEST(CompanionCommands, TheTerminalsModesAreLeftAlone) {
+  TempDir dir;
+  dir.Write("Stackard.Dat", Bytes(GeneratedCollection(51, 3)));
+  for (const std::vector<std::string>& argv :
+       std::vector<std::vector<std::string>>{{kExport, dir.path().string()},
+                                             {kSummary, dir.path().string()},
+                                             {kImport, "-", dir.path().string()},
+                                             {kImport, "--help"}}) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setsid();
+      ioctl(slave, TIOCSCTTY, 0);
+      dup2(slave, 0);
+      dup2(slave, 1);
+      dup2(slave, 2);
+      close(master);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    // The import reads the terminal: a header row, then the end of the input.
+    std::string typed = std::string("Team\n") + static_cast<char>(before.c_cc[VEOF]);
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    int status = 0;
+    // Drain the output so that the command never blocks on a full terminal.
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    char buf[4096];
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+      while (read(master, buf, sizeof buf) > 0) {
+      }
+      if (waited == 20000) kill(pid, SIGKILL);  // twenty seconds: it hangs
+      usleep(1000);
+    }
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << argv[0];
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << argv[0];
+    EXPECT_EQ(after.c_oflag, before.c_oflag) << argv[0];
+    EXPECT_EQ(after.c_cflag, before.c_cflag) << argv[0];
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << argv[0];
+    EXPECT_EQ(0, memcmp(after.c_cc, before.c_cc, sizeof before.c_cc)) << argv[0];
+    close(master);
+    close(slave);
+  }
+}
+
+TEST(CompanionCommands, InstallPutsTheCommandsAndTheirManPagesInPlace) {
+  TempDir prefix;
+  CommandResult r = RunCommand(
+      {STACKARD_CMAKE, "--install", STACKARD_BINARY_DIR, "--prefix", prefix.path().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"stackard", "stackard-export", "stackard-import", "stackard-summary"}) {
+    EXPECT_TRUE(fs::exists(prefix / (std::string("bin/") + name))) << name;
+    fs::path page = prefix / (std::string("share/man/man1/") + name + ".1.gz");  // as Debian keeps them
+    EXPECT_TRUE(fs::exists(page)) << name;
+    if (fs::exists("/usr/bin/groff")) {
+      CommandResult lint = RunCommand(
+          {"/bin/sh", "-c", "gzip -dc '" + page.string() + "' | /usr/bin/groff -man -ww -z"});
+      EXPECT_EQ(lint.status, 0) << name;
+      EXPECT_EQ(lint.err, "") << name;
+    }
+  }
+}
+
+TEST(LayerCheck, ToolsMayUseTheStoreAndThePlatformOnly) {
+  TempDir tree;
+  fs::create_directories(tree / "src/store");
+  fs::create_directories(tree / "tools/companion");
+  tree.Write("src/store/card.cpp", "#include \"platform/files.h\"\n");
+  tree.Write("tools/companion/ok.cpp",
+             "#include \"store/card.h\"\n#include \"platform/files.h\"\n"
+             "#include \"tools/companion/ok.h\"\n");
+  auto check = [&] {
+    return RunCommand({STACKARD_CMAKE, "-DSRC=" + (tree / "src").string(),
+                       "-DTOOLS=" + (tree / "tools").string(), "-P",
+                       std::string(STACKARD_SOURCE_DIR) + "/cmake/check_layers.cmake"});
+  };
+  EXPECT_EQ(check().status, 0) << check().err;
+  tree.Write("tools/companion/bad.h", "#include \"tui/keyboard.h\"\n");
+  tree.Write("tools/stackard-bad.cpp", "#include \"app/application.h\"\n");
+  CommandResult bad = check();
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE(bad.err.find("tools/companion/bad.h: tools/ may not include tui/"), std::string::npos)
+      << bad.err;
+  EXPECT_NE(bad.err.find("tools/stackard-bad.cpp: tools/ may not include app/"), std::string::npos)
+      << bad.err;
+}
+
+}  // namespace
+}  // namespace stackard::testing

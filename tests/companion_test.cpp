@@ -1,0 +1,398 @@
+// The companion commands' rules, in process: texts between code page 437
+// and UTF-8, CSV in and out, the import's checks, its crash-safe write and
+// the directory lock, the summary.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "store/compact.h"
+#include "store/inventory_file.h"
+#include "support/collection.h"
+#include "support/temp_dir.h"
+#include "tools/companion/card_text.h"
+#include "tools/companion/csv.h"
+#include "tools/companion/export.h"
+#include "tools/companion/import.h"
+#include "tools/companion/summary.h"
+
+namespace stackard::testing {
+namespace {
+
+using namespace companion;
+
+const std::string kHeader =
+    "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity,PlayerName,Team,Position,KeyPhrases,"
+    "Comments\r\n";
+
+CardRecord Card(std::vector<std::string> texts, std::int16_t quantity) {
+  CardRecord r;
+  std::size_t i = 0;
+  for (Field f : kAllFields) {
+    if (f == Field::kQuantity) {
+      r.SetQuantity(quantity);
+    } else {
+      r.SetText(f, i < texts.size() ? texts[i++] : "n/a");
+    }
+  }
+  return r;
+}
+
+std::string Lines(const std::vector<ImportProblem>& problems) {
+  std::string s;
+  for (const ImportProblem& p : problems) s += std::to_string(p.line) + ": " + p.reason + "\n";
+  return s;
+}
+
+TEST(CompanionText, EveryByteButZeroComesBackFromItsGlyph) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  std::string utf8 = Cp437ToUtf8(all);
+  Cp437Text back = Utf8ToCp437(utf8);
+  EXPECT_EQ(back.error, "");
+  EXPECT_EQ(back.bytes, all);
+  EXPECT_EQ(Cp437ToUtf8("M\x81ller \x01\x7F\x9C"), "Müller ☺⌂£");
+  // No byte of a card reaches a terminal or a spreadsheet as a control
+  // character: C0, DEL and C1 (C2 80 to C2 9F in UTF-8) never appear.
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    EXPECT_FALSE(c < 0x20 || c == 0x7F) << "at " << i;
+    if (c == 0xC2 && i + 1 < utf8.size()) {
+      EXPECT_GE(static_cast<unsigned char>(utf8[i + 1]), 0xA0) << "at " << i;
+    }
+  }
+}
+
+TEST(CompanionText, RefusesWhatHasNoPlaceInAField) {
+  struct Case {
+    std::string utf8;
+    std::string error;
+  } cases[] = {
+      {"ab\xC3(", "bad UTF-8 byte sequence (byte 0xC3 at character 3)"},
+      {"\xC0\xAF", "bad UTF-8 byte sequence (byte 0xC0 at character 1)"},       // overlong
+      {"x\xED\xA0\x80", "bad UTF-8 byte sequence (byte 0xED at character 2)"},  // surrogate
+      {"caf\xC3", "bad UTF-8 byte sequence (byte 0xC3 at character 4)"},        // cut short
+      {"a\tb", "control character U+0009 at character 2"},
+      {"line\nbreak", "control character U+000A at character 5"},
+      {"\x7F", "control character U+007F at character 1"},
+      {"\xC2\x85", "control character U+0085 at character 1"},
+      {"5 €", "\"€\" (U+20AC) at character 3 has no code page 437 form"},
+      {"😀", "\"😀\" (U+1F600) at character 1 has no code page 437 form"},
+  };
+  for (const Case& c : cases) {
+    Cp437Text t = Utf8ToCp437(c.utf8);
+    EXPECT_EQ(t.error, c.error) << c.utf8;
+  }
+}
+
+TEST(CompanionText, ColumnNamesIgnoreLetterCase) {
+  EXPECT_EQ(FieldNamed("PlayerName"), Field::kPlayerName);
+  EXPECT_EQ(FieldNamed("playername"), Field::kPlayerName);
+  EXPECT_EQ(FieldNamed("QUANTITY"), Field::kQuantity);
+  EXPECT_EQ(FieldNamed("Player Name"), std::nullopt);
+  EXPECT_EQ(FieldNamed(""), std::nullopt);
+}
+
+TEST(Csv, QuotesOnlyWhatMustBeQuoted) {
+  EXPECT_EQ(CsvField("Topps"), "Topps");
+  EXPECT_EQ(CsvField(" lead and trail "), " lead and trail ");
+  EXPECT_EQ(CsvField("Ripken, Cal"), "\"Ripken, Cal\"");
+  EXPECT_EQ(CsvField("the \"Iron Man\""), "\"the \"\"Iron Man\"\"\"");
+  EXPECT_EQ(CsvField("two\r\nlines"), "\"two\r\nlines\"");
+  EXPECT_EQ(CsvField(""), "");
+}
+
+TEST(Csv, RowsKeepTheLineTheyBeginOn) {
+  std::vector<CsvRow> rows = ParseCsv(
+      "\xEF\xBB\xBF"
+      "a,b\r\n\r\n\"x\ny\",\"q\"\"\"\n,\rlast,\"\"");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].line, 1);
+  EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(rows[1].line, 3);  // the empty line 2 is skipped
+  EXPECT_EQ(rows[1].fields, (std::vector<std::string>{"x\ny", "q\""}));
+  EXPECT_EQ(rows[2].line, 5);  // the quoted line break counted
+  EXPECT_EQ(rows[2].fields, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(rows[3].line, 6);  // a lone CR ends a line too
+  EXPECT_EQ(rows[3].fields, (std::vector<std::string>{"last", ""}));
+  for (const CsvRow& r : rows) EXPECT_EQ(r.error, "");
+}
+
+TEST(Csv, MalformedRowsSayWhy) {
+  struct Case {
+    std::string text;
+    int line;
+    std::string error;
+  } cases[] = {
+      {"a,b\n\"open,b\nc,d\n", 2,
+       "unbalanced quotes: the quoted field 1 opened on line 2 is never closed"},
+      {"a,b\nx,\"y\"z\n", 2, "text after the closing quote of field 2"},
+      {"a,b\nx,y\"z\n", 2,
+       "a quote inside the unquoted field 2 (quote the whole field and double the quote)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<CsvRow> rows = ParseCsv(c.text);
+    ASSERT_GE(rows.size(), 2u) << c.text;
+    EXPECT_EQ(rows[1].line, c.line) << c.text;
+    EXPECT_EQ(rows[1].error, c.error) << c.text;
+  }
+}
+
+std::vector<CardRecord> Fixture() {
+  CardRecord blank = Card({"1987", "Topps", "Standard Issue", "650", "Ripken, Cal",
+                           "Baltimore Orioles", "Shortstop", "the \"Iron Man\"", ""},
+                          -3);
+  return {blank, Card({"1991", "Fleer", "n/a", "1", "M\x81ller, J\x94rg", "", "  Pitcher"}, 32767)};
+}
+
+TEST(Export, CsvHasTheHeaderThenOneRowPerCard) {
+  EXPECT_EQ(ExportCsv(Fixture()),
+            kHeader +
+                "1987,Topps,Standard Issue,650,-3,\"Ripken, Cal\",Baltimore Orioles,Shortstop,"
+                "\"the \"\"Iron Man\"\"\",\r\n"
+                "1991,Fleer,n/a,1,32767,\"Müller, Jörg\",,  Pitcher,n/a,n/a\r\n");
+  EXPECT_EQ(ExportCsv({}), kHeader);
+}
+
+TEST(Export, JsonLinesHaveTheSameKeys) {
+  EXPECT_EQ(ExportJsonLines(Fixture()),
+            "{\"IssueYear\":\"1987\",\"IssueCompany\":\"Topps\",\"TypeSet\":\"Standard Issue\","
+            "\"CardNumber\":\"650\",\"Quantity\":-3,\"PlayerName\":\"Ripken, Cal\","
+            "\"Team\":\"Baltimore Orioles\",\"Position\":\"Shortstop\","
+            "\"KeyPhrases\":\"the \\\"Iron Man\\\"\",\"Comments\":\"\"}\n"
+            "{\"IssueYear\":\"1991\",\"IssueCompany\":\"Fleer\",\"TypeSet\":\"n/a\","
+            "\"CardNumber\":\"1\",\"Quantity\":32767,\"PlayerName\":\"Müller, Jörg\","
+            "\"Team\":\"\",\"Position\":\"  Pitcher\",\"KeyPhrases\":\"n/a\","
+            "\"Comments\":\"n/a\"}\n");
+  EXPECT_EQ(ExportJsonLines({}), "");
+  EXPECT_EQ(ExportJsonLines({Card({"a\\b"}, 0)}).substr(0, 19), "{\"IssueYear\":\"a\\\\b\"");
+}
+
+TEST(RoundTrip, ExportThenImportGivesBackEveryByte) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::vector<CardRecord> cards = GeneratedCollection(seed, 200);
+    ImportPlan plan = PlanImport(ExportCsv(cards), 0);
+    ASSERT_EQ(Lines(plan.problems), "") << "seed " << seed;
+    ASSERT_EQ(Bytes(plan.cards), Bytes(cards)) << "seed " << seed;
+  }
+}
+
+TEST(Import, ColumnsInAnyOrderAndMissingOnesBlank) {
+  ImportPlan plan = PlanImport(
+      "team,PlayerName,Quantity\n"
+      "Chicago Cubs,\"Sandberg, Ryne\",\n"
+      "  Mets  ,Gooden,2.5\n",
+      0);
+  ASSERT_EQ(Lines(plan.problems), "");
+  ASSERT_EQ(plan.cards.size(), 2u);
+  const CardRecord& a = plan.cards[0];
+  EXPECT_EQ(a.Text(Field::kTeam), "Chicago Cubs" + std::string(26, ' '));
+  EXPECT_EQ(a.Text(Field::kPlayerName), "Sandberg, Ryne" + std::string(16, ' '));
+  EXPECT_EQ(a.Text(Field::kIssueYear), "    ");
+  EXPECT_EQ(a.Text(Field::kComments), std::string(74, ' '));
+  EXPECT_EQ(a.Quantity(), 1);  // empty is one copy
+  EXPECT_EQ(plan.cards[1].Text(Field::kTeam), "  Mets" + std::string(32, ' '));
+  EXPECT_EQ(plan.cards[1].Quantity(), 2);  // half to even
+}
+
+TEST(Import, QuantityFollowsTheEntryFormsRule) {
+  struct Case {
+    std::string text;
+    std::int16_t value;
+  } cases[] = {{"", 1},    {"12", 12},       {"12abc", 12},     {" 7", 7}, {"-3", -3},
+               {"3.5", 4}, {"2.5", 2},       {"n/a", 0},        {"  ", 0}, {"abc", 0},
+               {"1e3", 1}, {"99999", 32767}, {"-40000", -32768}};
+  for (const Case& c : cases) {
+    ImportPlan plan = PlanImport("Quantity\n\"" + c.text + "\"\n", 0);
+    ASSERT_EQ(Lines(plan.problems), "") << c.text;
+    ASSERT_EQ(plan.cards.size(), 1u) << c.text;
+    EXPECT_EQ(plan.cards[0].Quantity(), c.value) << "\"" << c.text << "\"";
+  }
+}
+
+TEST(Import, ATextFitsUpToItsWidthAndTrailingBlanksDoNotCount) {
+  std::string fits(30, 'x');
+  ImportPlan ok = PlanImport(
+      "PlayerName\n" + fits + "\n" + fits + "      \n\"Ç" + std::string(29, 'y') + "\"\n", 0);
+  EXPECT_EQ(Lines(ok.problems), "");
+  EXPECT_EQ(ok.cards.size(), 3u);
+  ImportPlan long_one = PlanImport("PlayerName\n" + fits + "z\n", 0);
+  EXPECT_EQ(Lines(long_one.problems), "2: PlayerName is 31 characters long; the field holds 30\n");
+  EXPECT_TRUE(long_one.cards.empty());
+}
+
+TEST(Import, EveryWrongRowIsReportedAndNoCardKept) {
+  ImportPlan plan = PlanImport(kHeader +
+                                   "1987,Topps,,1,1,A,B,C,D,E\r\n"
+                                   "1987,Topps,,1,1,A,B,C,D\r\n"
+                                   "19870,Topps,,1,1,A,B,C,D,E\r\n"
+                                   "1987,Top\tps,,1,1,A,B,C,D,\xFF\r\n"
+                                   "1988,Fleer,,1,1,A,B,C,D,E\r\n",
+                               0);
+  EXPECT_EQ(Lines(plan.problems),
+            "3: the row has 9 fields; the header names 10\n"
+            "4: IssueYear is 5 characters long; the field holds 4\n"
+            "5: IssueCompany: control character U+0009 at character 4\n"
+            "5: Comments: bad UTF-8 byte sequence (byte 0xFF at character 1)\n");
+  EXPECT_TRUE(plan.cards.empty());
+}
+
+TEST(Import, TheHeaderMustNameKnownColumnsOnce) {
+  EXPECT_EQ(Lines(PlanImport("", 0).problems),
+            "1: no header row: the first line must name the columns (IssueYear, IssueCompany, "
+            "TypeSet, CardNumber, Quantity, PlayerName, Team, Position, KeyPhrases, Comments)\n");
+  EXPECT_EQ(Lines(PlanImport("Team,Colour\nx,y\n", 0).problems),
+            "1: unknown column \"Colour\" (the columns are IssueYear, IssueCompany, TypeSet, "
+            "CardNumber, Quantity, PlayerName, Team, Position, KeyPhrases, Comments)\n");
+  EXPECT_EQ(Lines(PlanImport("Team,team\nx,y\n", 0).problems),
+            "1: the column Team is named twice\n");
+}
+
+TEST(Import, NeverPastNineThousandNineHundredNinetyNineCards) {
+  EXPECT_EQ(Lines(PlanImport("Team\na\nb\nc\n", 9997).problems),
+            "4: the inventory would pass 9999 cards (it holds 9997; this row is card 10000)\n");
+  EXPECT_EQ(PlanImport("Team\na\nb\n", 9997).cards.size(), 2u);
+  EXPECT_EQ(PlanImport("Team\n", 9999).problems.size(), 0u);
+}
+
+// The plain calls, logged by name; the call numbered `fail_at` (from 1) fails.
+class FaultyOps : public FileOps {
+ public:
+  int Open(const char* path, int flags, mode_t mode) override {
+    return Fails("open", EACCES) ? -1 : FileOps::Open(path, flags, mode);
+  }
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    return Fails("write", ENOSPC) ? -1 : FileOps::Write(fd, data, size);
+  }
+  int Sync(int fd) override { return Fails("sync", EIO) ? -1 : FileOps::Sync(fd); }
+  int Close(int fd) override {
+    int r = FileOps::Close(fd);
+    return Fails("close", EIO) ? -1 : r;
+  }
+  int Rename(const char* from, const char* to) override {
+    return Fails("rename", EIO) ? -1 : FileOps::Rename(from, to);
+  }
+  int fail_at = 0;
+  std::vector<std::string> calls;
+
+ private:
+  bool Fails(const char* name, int err) {
+    calls.push_back(name);
+    if (static_cast<int>(calls.size()) != fail_at) return false;
+    errno = err;
+    return true;
+  }
+};
+
+TEST(Import, AppendsThroughAWholeNewFileRenamedOverTheOld) {
+  TempDir dir;
+  std::string old = Bytes(GeneratedCollection(7, 3));
+  dir.Write("Stackard.Dat", old + std::string(50, 'x'));  // a torn tail is not counted
+  chmod((dir / "Stackard.Dat").c_str(), 0600);
+  FaultyOps ops;
+  ImportOutcome outcome = ImportCsv(dir.path(), "Team,Quantity\nCubs,4\n", ops);
+  EXPECT_EQ(Lines(outcome.problems), "");
+  EXPECT_EQ(outcome.added, 1);
+  EXPECT_EQ(outcome.total, 4);
+  EXPECT_EQ(ops.calls,
+            (std::vector<std::string>{"open", "write", "sync", "close", "rename", "open", "sync"}));
+  std::string now = dir.Read("Stackard.Dat");
+  ASSERT_EQ(now.size(), 4u * kRecordSize);
+  EXPECT_EQ(now.substr(0, old.size()), old);
+  CardRecord added;
+  now.copy(reinterpret_cast<char*>(added.bytes().data()), kRecordSize, old.size());
+  EXPECT_EQ(added.Text(Field::kTeam), "Cubs" + std::string(34, ' '));
+  EXPECT_EQ(added.Quantity(), 4);
+  EXPECT_FALSE(dir.Exists("Temp.Dat"));
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "Stackard.Dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(Import, AFileFromDosKeepsItsName) {
+  TempDir dir;
+  dir.Write("STACKARD.DAT", Bytes(GeneratedCollection(3, 2)));
+  ImportOutcome outcome = ImportCsv(dir.path(), "Team\nCubs\n");
+  EXPECT_EQ(outcome.total, 3);
+  EXPECT_EQ(dir.Read("STACKARD.DAT").size(), 3u * kRecordSize);
+  EXPECT_FALSE(dir.Exists("Stackard.Dat"));
+}
+
+TEST(Import, AFailedStepLeavesTheInventoryAsItWas) {
+  for (bool existed : {true, false}) {
+    for (int fail_at = 1; fail_at <= 5; ++fail_at) {  // open, write, sync, close, rename
+      TempDir dir;
+      std::string old = Bytes(GeneratedCollection(5, 4));
+      if (existed) dir.Write("Stackard.Dat", old);
+      FaultyOps ops;
+      ops.fail_at = fail_at;
+      EXPECT_THROW(ImportCsv(dir.path(), "Team\nCubs\n", ops), InventoryUnchanged)
+          << "step " << fail_at;
+      EXPECT_FALSE(dir.Exists("Temp.Dat")) << "step " << fail_at;
+      if (existed) {
+        EXPECT_EQ(dir.Read("Stackard.Dat"), old) << "step " << fail_at;
+      } else {
+        EXPECT_FALSE(dir.Exists("Stackard.Dat")) << "step " << fail_at;
+      }
+    }
+  }
+}
+
+TEST(Import, RefusedFilesAndLockedDirectoriesWriteNothing) {
+  TempDir dir;
+  std::string old = Bytes(GeneratedCollection(9, 2));
+  dir.Write("Stackard.Dat", old);
+  ImportOutcome refused = ImportCsv(dir.path(), "Team\n\"Cubs\n");
+  EXPECT_EQ(refused.problems.size(), 1u);
+  EXPECT_EQ(dir.Read("Stackard.Dat"), old);
+  {
+    InstanceLock running(dir.path());  // what a running Stackard holds
+    ASSERT_TRUE(running.Acquired());
+    ImportOutcome locked = ImportCsv(dir.path(), "Team\nCubs\n");
+    EXPECT_TRUE(locked.locked_out);
+    EXPECT_EQ(dir.Read("Stackard.Dat"), old);
+  }
+  EXPECT_EQ(ImportCsv(dir.path(), "Team\nCubs\n").total, 3);
+
+  TempDir empty;
+  EXPECT_EQ(ImportCsv(empty.path(), "Team\n\"Cubs\n").problems.size(), 1u);
+  EXPECT_EQ(ImportCsv(empty.path(), "Team\n").added, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+TEST(Summary, CountsAndQuantitiesByYearCompanyAndTeam) {
+  std::vector<CardRecord> cards = {
+      Card({"1987", "Topps", "", "1", "A", "Chicago Cubs"}, 2),
+      Card({"1987", "Fleer", "", "2", "B", "New York Mets"}, 1),
+      Card({"1991", "Topps", "", "3", "C", "Chicago Cubs"}, -1),
+      Card({"1987", "Topps", "", "4", "D", ""}, 10),
+      Card({"1991", "Bowman \x9B", "", "5", "E",
+            "Montr\x82"
+            "al Expos"},
+           100),
+  };
+  EXPECT_EQ(Summarize(cards),
+            "Cards:             5\n"
+            "Total quantity:  112\n"
+            "\n"
+            "Issue year  Cards  Quantity\n"
+            "1987            3        13\n"
+            "1991            2        99\n"
+            "\n"
+            "Issue company  Cards  Quantity\n"
+            "Bowman ¢           1       100\n"
+            "Fleer              1         1\n"
+            "Topps              3        11\n"
+            "\n"
+            "Team            Cards  Quantity\n"
+            "(blank)             1        10\n"
+            "Chicago Cubs        2         1\n"
+            "Montréal Expos      1       100\n"
+            "New York Mets       1         1\n");
+  EXPECT_EQ(Summarize({}), "Cards:           0\nTotal quantity:  0\n");
+}
+
+}  // namespace
+}  // namespace stackard::testing

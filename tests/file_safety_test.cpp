@@ -1,0 +1,237 @@
+// What the program does with the files of its directory when they are not
+// what it expects: a scratch file or data file that is a link, a FIFO or a
+// directory, a file with two names, a directory it may not open, and a
+// failed call anywhere in a deletion.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cards/delete_item.h"
+#include "store/compact.h"
+#include "store/inventory_file.h"
+#include "support/bare_ui.h"
+#include "support/direct_ui.h"
+#include "support/seam_ops.h"
+#include "support/temp_dir.h"
+
+namespace stackard::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<CardRecord> Numbered(int n) {
+  std::vector<CardRecord> cards;
+  for (int i = 1; i <= n; ++i) cards.push_back(Named("Card " + std::to_string(i)));
+  return cards;
+}
+
+// A data file of numbered cards in a directory of its own, and the delete
+// screen run on it through the seam.
+struct Shelf : BareUi {
+  explicit Shelf(int cards, const std::string& data_dir = "") {
+    fs::path where = dir.path() / data_dir;
+    fs::create_directories(where);
+    std::ofstream(where / "Stackard.Dat", std::ios::binary) << FileOf(Numbered(cards));
+    before = FileOf(Numbered(cards));
+    ops = std::make_unique<SeamOps>(where);
+  }
+
+  // Opens the data file found in the directory; the error message or "".
+  std::string Open() {
+    file = std::make_unique<InventoryFile>(dir.path(), *ops);
+    try {
+      file->Open();
+    } catch (const FatalError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  // Deletes the card of record `n` (answering "y"); the error message or "".
+  std::string Delete(int n) {
+    std::vector<int> records;
+    for (int i = 1; i <= file->RecordCount(); ++i) records.push_back(i);
+    listing = ListingOf(records, n);
+    term.Press(key::Char('y'));
+    try {
+      DeleteItem(ui, *file, listing);
+    } catch (const FatalError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  TempDir dir;
+  std::string before;
+  std::unique_ptr<SeamOps> ops;
+  std::unique_ptr<InventoryFile> file;
+  Listing listing;
+};
+
+std::string AfterDeleting(int cards, int n) {
+  std::vector<CardRecord> kept = Numbered(cards);
+  kept.erase(kept.begin() + (n - 1));
+  return FileOf(kept);
+}
+
+// Whatever already carries the scratch file's name, a deletion never writes
+// through it, never blocks on it, and either goes through or leaves the data
+// file byte for byte as it was.
+TEST(FileSafety, AnythingNamedTempDatIsReplacedOrRefusedNeverWrittenThrough) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& dir);
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"an old scratch file", [](const fs::path& d) { std::ofstream(d / "Temp.Dat") << "old"; },
+       true},
+      {"a read-only old scratch file",
+       [](const fs::path& d) {
+         std::ofstream(d / "Temp.Dat") << "old";
+         ::chmod((d / "Temp.Dat").c_str(), 0444);
+       },
+       true},
+      {"a hard link to another file",
+       [](const fs::path& d) { fs::create_hard_link(d / "precious", d / "Temp.Dat"); }, true},
+      {"a symbolic link to another file",
+       [](const fs::path& d) { fs::create_symlink(d / "precious", d / "Temp.Dat"); }, false},
+      {"a dangling symbolic link",
+       [](const fs::path& d) { fs::create_symlink(d / "nowhere", d / "Temp.Dat"); }, false},
+      {"a FIFO", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "Temp.Dat").c_str(), 0644), 0); },
+       false},
+      {"a directory", [](const fs::path& d) { fs::create_directory(d / "Temp.Dat"); }, false},
+  };
+  for (const Case& c : cases) {
+    Shelf s(3);
+    s.dir.Write("precious", "keep me");
+    c.make(s.dir.path());
+    ASSERT_EQ(s.Open(), "");
+    const std::string message = s.Delete(2);
+    EXPECT_EQ(s.dir.Read("precious"), "keep me") << c.what;
+    EXPECT_FALSE(s.dir.Exists("nowhere")) << c.what;
+    if (c.deleted) {
+      EXPECT_EQ(message, "") << c.what;
+      EXPECT_EQ(s.dir.Read("Stackard.Dat"), AfterDeleting(3, 2)) << c.what;
+      EXPECT_FALSE(fs::exists(fs::symlink_status(s.dir / "Temp.Dat"))) << c.what;
+    } else {
+      EXPECT_EQ(message,
+                "the scratch file \"Temp.Dat\" is not a regular file; remove it; the inventory "
+                "file is unchanged")
+          << c.what;
+      EXPECT_EQ(s.dir.Read("Stackard.Dat"), s.before) << c.what;
+      EXPECT_TRUE(fs::exists(fs::symlink_status(s.dir / "Temp.Dat"))) << c.what;
+    }
+  }
+}
+
+// A data file reached through a symbolic link is worked on where it really
+// is: the compaction replaces the real file, the link stays a link, and the
+// scratch file is made beside the real file.
+TEST(FileSafety, ALinkedDataFileIsCompactedWhereItReallyIs) {
+  for (bool relative : {false, true}) {
+    Shelf s(3, "real");
+    fs::create_symlink(relative ? fs::path("real/Stackard.Dat") : s.dir / "real/Stackard.Dat",
+                       s.dir / "Stackard.Dat");
+    ASSERT_EQ(s.Open(), "");
+    EXPECT_EQ(s.file->Path(), fs::canonical(s.dir / "real/Stackard.Dat"));
+    EXPECT_EQ(s.Delete(1), "");
+    EXPECT_TRUE(fs::is_symlink(s.dir / "Stackard.Dat"));
+    EXPECT_EQ(s.dir.Read("real/Stackard.Dat"), AfterDeleting(3, 1));
+    EXPECT_EQ(s.file->RecordCount(), 2);
+    EXPECT_EQ(s.ops->calls.front(), "open Stackard.Dat");
+    EXPECT_NE(std::find(s.ops->calls.begin(), s.ops->calls.end(), "rename Temp.Dat Stackard.Dat"),
+              s.ops->calls.end());
+    EXPECT_FALSE(s.dir.Exists("Temp.Dat"));
+    EXPECT_FALSE(s.dir.Exists("real/Temp.Dat"));
+  }
+}
+
+// Data files the program refuses at start-up, before anything is created or
+// written, with the reason.
+TEST(FileSafety, DataFilesThatCannotBeKeptWholeAreRefusedWithTheReason) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& dir);
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a dangling link",
+       [](const fs::path& d) { fs::create_symlink("gone/cards.dat", d / "Stackard.Dat"); },
+       "the inventory file \"Stackard.Dat\" is a link to \"gone/cards.dat\", which cannot be "
+       "opened: No such file or directory"},
+      {"a hard link",
+       [](const fs::path& d) {
+         std::ofstream(d / "cards.dat", std::ios::binary) << FileOf(Numbered(2));
+         fs::create_hard_link(d / "cards.dat", d / "Stackard.Dat");
+       },
+       "the inventory file \"Stackard.Dat\" has 2 names (hard links); a deletion would leave "
+       "the other names on the old cards, so keep it under one name"},
+      {"a link to a hard-linked file",
+       [](const fs::path& d) {
+         std::ofstream(d / "cards.dat", std::ios::binary) << FileOf(Numbered(2));
+         fs::create_hard_link(d / "cards.dat", d / "more.dat");
+         fs::create_symlink("cards.dat", d / "Stackard.Dat");
+       },
+       "the inventory file \"Stackard.Dat\" has 2 names (hard links); a deletion would leave "
+       "the other names on the old cards, so keep it under one name"},
+      {"a FIFO", [](const fs::path& d) { ::mkfifo((d / "Stackard.Dat").c_str(), 0644); },
+       "the inventory file \"Stackard.Dat\" is not a regular file"},
+      {"a directory", [](const fs::path& d) { fs::create_directory(d / "Stackard.Dat"); },
+       "the inventory file \"Stackard.Dat\" is not a regular file"},
+      {"a link to a directory",
+       [](const fs::path& d) {
+         fs::create_directory(d / "sub");
+         fs::create_symlink("sub", d / "Stackard.Dat");
+       },
+       "the inventory file \"Stackard.Dat\" is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make(dir.path());
+    const DirFiles before = ReadDirFiles(dir.path());
+    InventoryFile file(dir.path());
+    try {
+      file.Open();
+      ADD_FAILURE() << c.what << " was opened";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.what(), c.message) << c.what;
+    }
+    try {
+      LocateInventory(dir.path());
+      ADD_FAILURE() << c.what << " was located";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.what(), c.message) << c.what;
+    }
+    EXPECT_EQ(ReadDirFiles(dir.path()), before) << c.what;
+    EXPECT_FALSE(dir.Exists("gone")) << c.what;
+  }
+}
+
+TEST(FileSafety, TheLockSaysWhyItWasNotTaken) {
+  TempDir dir;
+  InstanceLock first(dir.path());
+  EXPECT_TRUE(first.Acquired());
+  InstanceLock second(dir.path());
+  EXPECT_FALSE(second.Acquired());
+  EXPECT_EQ(second.Error(), 0);  // held by another program
+  InstanceLock missing(dir / "gone");
+  EXPECT_FALSE(missing.Acquired());
+  EXPECT_EQ(missing.Error(), ENOENT);
+  if (::geteuid() != 0) {
+    fs::create_directory(dir / "closed");
+    ::chmod((dir / "closed").c_str(), 0);
+    InstanceLock closed(dir / "closed");
+    EXPECT_FALSE(closed.Acquired());
+    EXPECT_EQ(closed.Error(), EACCES);
+  }
+}
+
+}  // namespace
+}  // namespace stackard::testing

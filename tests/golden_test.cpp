@@ -1,0 +1,117 @@
+// The screen goldens themselves: every byte and colour survives the text
+// file, a difference is told by row, column and colour, and the update
+// switch rewrites the file.
+
+#include "support/golden.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace stackard::testing {
+namespace {
+
+// Every byte once, in 62 colours (the most one golden can tell apart), the
+// cursor shown.
+ScreenShot EveryByte() {
+  ScreenShot s;
+  for (std::size_t i = 0; i < s.cells.size(); ++i) {
+    s.cells[i].ch = static_cast<std::uint8_t>(i % 256);
+    const int n = static_cast<int>(i % 62);
+    s.cells[i].attr = MakeAttr(n % 32, n / 8);
+  }
+  s.cursor_visible = true;
+  s.cursor_row = 25;
+  s.cursor_col = 80;
+  s.shape = CursorShape::kHalfBlock;
+  return s;
+}
+
+TEST(Golden, EveryByteColourAndTheCursorSurviveTheText) {
+  const ScreenShot shot = EveryByte();
+  std::string error;
+  std::optional<ScreenShot> back = ParseGolden(GoldenText(shot), &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->cells, shot.cells);
+  EXPECT_EQ(GoldenDiff(shot, *back), "");
+  EXPECT_TRUE(back->cursor_visible);
+  EXPECT_EQ(back->cursor_row, 25);
+  EXPECT_EQ(back->cursor_col, 80);
+  EXPECT_EQ(back->shape, CursorShape::kHalfBlock);
+}
+
+TEST(Golden, TheFileReadsAsTheScreen) {
+  TextScreen screen;
+  screen.Clear();
+  screen.Print(1, 2, "Stackard v2.3b", 15, 1);
+  screen.Print(3, 5, "\xC9\xCD\xBB", 14, 0);
+  screen.At(4, 5).ch = 0;
+  screen.Print(5, 1, "blinks", 30, 4);
+  const std::string text = GoldenText(ShotOf(screen));
+  EXPECT_TRUE(text.starts_with("screen\n 1| Stackard v2.3b "));
+  EXPECT_NE(text.find("\n 3|    \u2554\u2550\u2557 "), std::string::npos);
+  EXPECT_NE(text.find("\n 4|    \u2400 "), std::string::npos);  // not a blank
+  EXPECT_NE(text.find("\ncolours\n 1|abbbbbbbbbbbbbbaaaa"), std::string::npos);
+  EXPECT_NE(text.find("\na = 7 on 0  white on black\nb = 15 on 1  bright white on blue\n"
+                      "c = 14 on 0  yellow on black\nd = 30 on 4  blinking yellow on red\n"
+                      "cursor hidden\n"),
+            std::string::npos);
+  EXPECT_TRUE(text.ends_with("cursor hidden\n"));
+}
+
+TEST(Golden, ADifferenceIsToldByRowColumnsAndColour) {
+  TextScreen a, b;
+  a.Print(23, 6, "Note:", 14, 0);
+  b.Print(23, 6, "Nate:", 14, 0);
+  b.Print(10, 17, "Aaron", 7, 0);
+  a.Print(10, 17, "Aaron", 11, 0);
+  a.ShowCursor(true);
+  a.Locate(10, 17);
+  const std::string diff = GoldenDiff(ShotOf(a), ShotOf(b));
+  EXPECT_NE(diff.find("row 23 text\n  expected |     Note:"), std::string::npos) << diff;
+  EXPECT_NE(diff.find("\n  actual   |     Nate:"), std::string::npos) << diff;
+  EXPECT_NE(diff.find("\n" + std::string(18, ' ') + "^\n"), std::string::npos) << diff;
+  EXPECT_NE(diff.find("row 10 columns 17-21 colour: expected 11 on 0 (light cyan on black), "
+                      "actual 7 on 0 (white on black)"),
+            std::string::npos)
+      << diff;
+  EXPECT_NE(diff.find("cursor: expected 10 17 underline, actual hidden"), std::string::npos)
+      << diff;
+  EXPECT_EQ(diff.find("row 1 "), std::string::npos) << diff;
+}
+
+TEST(Golden, TheUpdateSwitchWritesTheFileAndAMissingOneFails) {
+  TempDir dir;
+  const std::string path = (dir / "screen.txt").string();
+  TextScreen screen;
+  screen.Print(1, 1, "written");
+  EXPECT_FALSE(MatchesGoldenFile(ShotOf(screen), path));
+
+  setenv("STACKARD_UPDATE_GOLDENS", "1", 1);
+  EXPECT_TRUE(MatchesGoldenFile(ShotOf(screen), path));
+  unsetenv("STACKARD_UPDATE_GOLDENS");
+  EXPECT_EQ(dir.Read("screen.txt"), GoldenText(ShotOf(screen)));
+  EXPECT_TRUE(MatchesGoldenFile(ShotOf(screen), path));
+
+  screen.Print(1, 1, "changed");
+  ::testing::AssertionResult r = MatchesGoldenFile(ShotOf(screen), path);
+  EXPECT_FALSE(r);
+  EXPECT_NE(std::string(r.message()).find("STACKARD_UPDATE_GOLDENS=1 rewrites it"),
+            std::string::npos);
+}
+
+TEST(Golden, AMangledFileIsRefusedNotReadAsBlank) {
+  std::string text = GoldenText(ShotOf(TextScreen{}));
+  std::string error;
+  EXPECT_FALSE(ParseGolden(text.substr(0, text.size() / 2), &error));
+  std::string short_row = text;
+  short_row.erase(short_row.find("|\n"), 1);  // row 1 loses a cell
+  EXPECT_FALSE(ParseGolden(short_row, &error));
+  EXPECT_NE(error.find("row 1"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace stackard::testing

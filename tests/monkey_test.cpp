@@ -1,0 +1,288 @@
+// Random keys through the whole application, with a few hundred cards in a
+// directory of its own. At every wait for a key the data file must be whole
+// records, as many as the program counts, none left marked, and at most one
+// card apart from what it was at the last wait; the listing position lies
+// in the listing and the cursor on the screen. A quit starts the program
+// again. Seeded: a failure prints the seed and the last keys.
+//
+//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_tests --gtest_filter=Monkey*
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "store/compact.h"
+#include "support/capture_printer.h"
+#include "support/direct_ui.h"
+#include "support/fakes.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_dir.h"
+
+namespace stackard::testing {
+namespace {
+
+long EnvOr(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+struct WeightedKey {
+  RawKey key;
+  int weight;
+  const char* name;
+};
+
+// Weighted toward the keys the screens use.
+const std::vector<WeightedKey> kKeys = {
+    {key::kEnter, 14, "Enter"},
+    {key::kEsc, 4, "Esc"},
+    {key::kUp, 7, "Up"},
+    {key::kDown, 9, "Down"},
+    {key::kLeft, 3, "Left"},
+    {key::kRight, 3, "Right"},
+    {key::kPgUp, 3, "PgUp"},
+    {key::kPgDn, 3, "PgDn"},
+    {key::kHome, 2, "Home"},
+    {key::kEnd, 2, "End"},
+    {key::kIns, 2, "Ins"},
+    {key::kDel, 3, "Del"},
+    {key::kBackspace, 3, "Backspace"},
+    {key::kF1, 2, "F1"},
+    {key::kF2, 2, "F2"},
+    {key::kF4, 4, "F4"},
+    {key::kF8, 4, "F8"},
+    {ExtKey(scan::kF3), 1, "F3"},
+    {ExtKey(scan::kF10), 1, "F10"},
+    {key::Char('y'), 6, "y"},
+    {key::Char('n'), 3, "n"},
+    {key::kSpace, 3, "Space"},
+    {CharKey(9), 1, "Tab"},
+};
+
+// Hands the program random keys, each struck a random time after the one
+// before was taken (on the test clock): mostly at once, now and then while
+// the program is busy beeping, sorting or printing, which it sees when it
+// looks; a wait lets the clock run up to the next key.
+class MonkeyTerminal : public Terminal {
+ public:
+  MonkeyTerminal(unsigned seed, long steps, FixedClock& clock)
+      : rng_(seed), steps_left_(steps), clock_(clock) {
+    for (const WeightedKey& k : kKeys) total_weight_ += k.weight;
+    PlanNext();
+  }
+
+  void Present(const TextScreen&) override {}
+  void Bell() override {}
+  std::optional<RawKey> ReadKey(int timeout_ms) override {
+    if (timeout_ms < 0) {
+      if (at_wait) at_wait();
+      if (steps_left_ <= 0) throw InputClosed();
+      clock_.ms = std::max(clock_.ms, next_at_);
+      return Next();
+    }
+    if (steps_left_ <= 0 || clock_.ms < next_at_) return std::nullopt;
+    return Next();
+  }
+  std::string LastKeys() const {
+    std::string s;
+    for (const std::string& k : last_) s += k + " ";
+    return s;
+  }
+  long StepsLeft() const { return steps_left_; }
+
+  std::function<void()> at_wait;
+
+ private:
+  void PlanNext() {
+    // A quick typist, a slow one, or a pause.
+    const auto r = rng_() % 10;
+    next_at_ = clock_.ms + static_cast<std::int64_t>(r < 6 ? rng_() % 20 : r < 9 ? rng_() % 400
+                                                                                  : rng_() % 3000);
+  }
+
+  RawKey Next() {
+    --steps_left_;
+    PlanNext();
+    RawKey k;
+    std::string name;
+    const auto pick = rng_() % 100;
+    if (pick < 12) {
+      // A digit or a letter, as typed into a field.
+      const char* chars = "0123456789abcdefghijklmnopqrstuvwxyzABCXYZ ,.-";
+      k = key::Char(chars[rng_() % 46]);
+      name = std::string("'") + static_cast<char>(k.code) + "'";
+    } else if (pick < 14) {
+      k = CharKey(static_cast<std::uint8_t>(rng_() & 0xFF));
+      name = "#" + std::to_string(k.code);
+    } else {
+      int w = static_cast<int>(rng_() % static_cast<unsigned>(total_weight_));
+      for (const WeightedKey& c : kKeys) {
+        if ((w -= c.weight) < 0) {
+          k = c.key;
+          name = c.name;
+          break;
+        }
+      }
+    }
+    last_.push_back(name);
+    if (last_.size() > 40) last_.pop_front();
+    return k;
+  }
+
+  std::mt19937 rng_;
+  long steps_left_;
+  FixedClock& clock_;
+  std::int64_t next_at_ = 0;
+  int total_weight_ = 0;
+  std::deque<std::string> last_;
+};
+
+// The whole file in one read (a test helper reading byte by byte would be
+// the slowest part of a long run).
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::string data;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return data;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    data.resize(static_cast<std::size_t>(st.st_size));
+    ssize_t got = ::pread(fd, data.data(), data.size(), 0);
+    data.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+  ::close(fd);
+  return data;
+}
+
+std::string_view RecordAt(std::string_view data, std::size_t i) {
+  return data.substr(i * kRecordSize, kRecordSize);
+}
+
+// How many records must go, come or change to turn file `a` into file `b`,
+// counted up to 2: an add, a removal and a change in place each count one.
+int Distance(std::string_view a, std::string_view b) {
+  const std::size_t na = a.size() / kRecordSize, nb = b.size() / kRecordSize;
+  if (na == nb) {
+    int changed = 0;
+    for (std::size_t i = 0; i < na && changed < 2; ++i) changed += RecordAt(a, i) != RecordAt(b, i);
+    return changed;
+  }
+  std::string_view longer = na > nb ? a : b, shorter = na > nb ? b : a;
+  const std::size_t nl = std::max(na, nb), ns = std::min(na, nb);
+  if (nl - ns > 1) return 2;
+  std::size_t i = 0;
+  while (i < ns && RecordAt(shorter, i) == RecordAt(longer, i)) ++i;
+  for (std::size_t j = i; j < ns; ++j) {
+    if (RecordAt(shorter, j) != RecordAt(longer, j + 1)) return 2;
+  }
+  return 1;
+}
+
+TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
+  const long steps = EnvOr("STACKARD_MONKEY_STEPS", 5000);
+  const unsigned seed = static_cast<unsigned>(EnvOr("STACKARD_MONKEY_SEED", 20261222));
+  const std::string where = "seed " + std::to_string(seed) + " (STACKARD_MONKEY_SEED)";
+
+  TempDir dir;
+  {
+    std::vector<CardRecord> cards;
+    std::mt19937 rng(seed);
+    const char* teams[] = {"Atlanta Braves", "Boston Red Sox", "Chicago Cubs", "Detroit Tigers"};
+    for (int i = 1; i <= 300; ++i) {
+      CardValues v;
+      v.player = "Player " + std::to_string(rng() % 1000);
+      v.team = teams[rng() % 4];
+      v.year = std::to_string(1950 + rng() % 40);
+      v.quantity = static_cast<int>(rng() % 5);
+      cards.push_back(MakeCard(v));
+    }
+    dir.Write("Stackard.Dat", FileOf(cards));
+  }
+  {
+    std::string help;
+    for (int i = 1; i <= 220; ++i) help += "Line " + std::to_string(i) + "\r\n";
+    dir.Write("Stackard.Hlp", help);
+  }
+
+  ToneLog tones;
+  FixedClock clock;
+  MonkeyTerminal term(seed, steps, clock);
+  CapturePrinter printer;
+  AppConfig config;
+  config.dir = dir.path();
+  config.help_dirs = {dir.path()};
+
+  std::string last = ReadWhole(dir / "Stackard.Dat");
+  Application* app = nullptr;
+  long waits = 0;
+  std::string failure;
+  term.at_wait = [&] {
+    if (!failure.empty()) throw InputClosed();
+    ++waits;
+    std::ostringstream why;
+    struct stat st {};
+    const bool exists = ::stat((dir / "Stackard.Dat").c_str(), &st) == 0;
+    const long long size = exists ? st.st_size : 0;
+    if (size % kRecordSize != 0) why << "file of " << size << " bytes; ";
+    if (app->file.IsOpen() && app->file.RecordCount() * 1LL * kRecordSize != size) {
+      why << "counts " << app->file.RecordCount() << " records in " << size << " bytes; ";
+    }
+    std::string now = ReadWhole(dir / "Stackard.Dat");
+    for (std::size_t i = 0; i < now.size() / kRecordSize; ++i) {
+      if (RecordAt(now, i).starts_with(kDeleteMark)) why << "record " << i + 1 << " left marked; ";
+    }
+    if (Distance(last, now) > 1) why << "more than one card changed at one key; ";
+    last = std::move(now);
+    const Listing& l = app->listing.listing;
+    if (l.count > 0 && (l.pos < 1 || l.pos > l.count)) {
+      why << "listing at " << l.pos << " of " << l.count << "; ";
+    }
+    const TextScreen& s = app->ui.screen;
+    if (s.CursorVisible() &&
+        (s.CursorRow() < 1 || s.CursorRow() > kRows || s.CursorCol() < 1 || s.CursorCol() > kCols)) {
+      why << "cursor at " << s.CursorRow() << "," << s.CursorCol() << "; ";
+    }
+    if (!why.str().empty()) {
+      failure = why.str();
+      throw InputClosed();
+    }
+    // Keep the logs of a long run small.
+    if (printer.bytes.size() > (1u << 20)) printer.bytes.clear();
+    if (tones.tones.size() > 10000) tones.Clear();
+  };
+
+  int runs = 0;
+  while (term.StepsLeft() > 0 && failure.empty()) {
+    Application a(term, tones, clock, printer, config);
+    app = &a;
+    ++runs;
+    try {
+      a.Run();
+    } catch (const std::exception& e) {
+      failure = std::string("the program ended with: ") + e.what();
+    }
+    app = nullptr;
+  }
+  EXPECT_EQ(failure, "") << where << ", after " << steps - term.StepsLeft()
+                         << " keys; the last keys: " << term.LastKeys();
+  const std::string data = dir.Exists("Stackard.Dat") ? dir.Read("Stackard.Dat") : "";
+  EXPECT_EQ(data.size() % kRecordSize, 0u) << where;
+  EXPECT_FALSE(dir.Exists("Temp.Dat")) << where;
+  std::printf("%ld keys, %ld waits, %d runs of the program, %zu cards at the end (%s)\n",
+              steps - term.StepsLeft(), waits, runs, data.size() / kRecordSize, where.c_str());
+}
+
+}  // namespace
+}  // namespace stackard::testing

@@ -1,0 +1,127 @@
+// A spooler that takes the connection and never answers: every request is
+// given up after the bound, F1 is served while the program waits, and the
+// printer-problem message follows.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/cups_printer.h"
+#include "support/print_fixture.h"
+#include "support/temp_dir.h"
+
+namespace stackard::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kBound{1000};
+
+// A socket that is listened on and never accepted from: connecting works
+// (the kernel queues the connection), no request is ever answered. The
+// process's CUPS settings point at it while the object lives.
+class FrozenSpooler {
+ public:
+  FrozenSpooler() {
+    const std::string path = (dir_ / "cups.sock").string();
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    ok_ = fd_ >= 0 && path.size() < sizeof addr.sun_path &&
+          bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd_, 16) == 0;
+    Set("CUPS_SERVER", path);
+    Set("CUPS_SERVERROOT", dir_.path().string());  // no client.conf of the machine
+    Set("HOME", dir_.path().string());             // no lpoptions of the user
+    Set("LPDEST", std::nullopt);
+    Set("PRINTER", std::nullopt);
+  }
+  ~FrozenSpooler() {
+    if (fd_ >= 0) close(fd_);
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+  }
+
+  bool Ok() const { return ok_; }
+
+ private:
+  void Set(const std::string& name, const std::optional<std::string>& value) {
+    const char* was = getenv(name.c_str());
+    saved_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+
+  TempDir dir_;
+  int fd_ = -1;
+  bool ok_ = false;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+TEST(SpoolerBound, AProbeOfASpoolerThatNeverAnswersIsGivenUpAfterTheBound) {
+  FrozenSpooler spooler;
+  ASSERT_TRUE(spooler.Ok());
+  CupsPrinterPort::Options options;
+  options.bound = kBound;
+  CupsPrinterPort port(options);
+  int waits = 0;
+  port.SetWaitHook([&] { ++waits; });
+  const auto start = Clock::now();
+  EXPECT_FALSE(port.Ready());
+  const double took = Seconds(Clock::now() - start);
+  EXPECT_GE(took, 0.9);
+  EXPECT_LT(took, 3.0);
+  // The caller was called back all along, not once at the end.
+  EXPECT_GT(waits, 20);
+  // No job was started, and none can be while the spooler stays silent.
+  EXPECT_FALSE(port.Write("x"));
+  EXPECT_TRUE(port.EndJob());
+}
+
+TEST(SpoolerBound, HelpIsServedWhileTheJobWaitsAndThenThePrinterProblemShows) {
+  FrozenSpooler spooler;
+  ASSERT_TRUE(spooler.Ok());
+  CupsPrinterPort::Options options;
+  options.bound = kBound;
+  CupsPrinterPort port(options);
+  PrintTest t(2);
+  t.port = &port;
+  std::vector<double> help_at;  // seconds after F2's choice began
+  const auto start = Clock::now();
+  t.ui.keyboard.BindHelp([&] { help_at.push_back(Seconds(Clock::now() - start)); });
+  // F1 is struck once "Ready your printer" has been answered, while the
+  // spooler keeps silent; any key ends the problem message.
+  t.term.Press(key::kEnter).Press(key::kEnter).Ahead(key::kF1).Press(key::kSpace);
+  EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
+  const double took = Seconds(Clock::now() - start);
+  EXPECT_GE(took, 0.9);
+  EXPECT_LT(took, 4.0);
+  // Served at once, long before the spooler was given up on.
+  ASSERT_EQ(help_at.size(), 1u);
+  EXPECT_LT(help_at[0], 0.5);
+  EXPECT_EQ(t.Row(15, 68), "There's a problem with the printer--  Press any key...");
+  EXPECT_TRUE(t.term.Empty());
+}
+
+}  // namespace
+}  // namespace stackard::testing

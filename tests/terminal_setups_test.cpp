@@ -1,0 +1,169 @@
+// How the program meets the terminals collectors use: the colour mode and
+// the description drawn through, per terminal type.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/color_mode.h"
+#include "platform/key_decoder.h"
+#include "platform/screen_fit.h"
+#include "platform/terminfo_probe.h"
+
+namespace stackard {
+
+void PrintTo(const RawKey& k, std::ostream* os);
+
+namespace {
+
+TEST(TerminalColours, EightColourDescriptionsOfSixteenColourTerminalsGetTheBrightCodes) {
+  struct C {
+    const char* term;
+    const char* colorterm;
+    int colors;
+    ColorMode mode;
+  } table[] = {
+      {"xterm", "", 8, ColorMode::kAnsi16},
+      {"xterm-color", "", 8, ColorMode::kAnsi16},
+      {"screen", "", 8, ColorMode::kAnsi16},
+      {"screen-bce", "", 8, ColorMode::kAnsi16},
+      {"screen.linux", "", 8, ColorMode::kAnsi16},
+      {"tmux", "", 8, ColorMode::kAnsi16},
+      {"rxvt", "rxvt-xpm", 8, ColorMode::kAnsi16},  // any COLORTERM
+      {"linux", "truecolor", 8, ColorMode::kAnsi16},
+      // Only the families named, by their whole first word.
+      {"linux", "", 8, ColorMode::kAnsi8},
+      {"rxvt", "", 8, ColorMode::kAnsi8},
+      {"ansi", "", 8, ColorMode::kAnsi8},
+      {"xtermish", "", 8, ColorMode::kAnsi8},
+      {"Eterm", "", 8, ColorMode::kAnsi8},
+      // Without colours or with more, as before.
+      {"xterm-mono", "", 0, ColorMode::kMono},
+      {"screen", "truecolor", 2, ColorMode::kMono},
+      {"tmux-256color", "", 256, ColorMode::kAnsi16},
+      {"xterm-256color", "truecolor", 256, ColorMode::kPalette256},
+  };
+  for (const C& c : table) {
+    EXPECT_EQ(DetectColorMode(c.term, c.colorterm, c.colors), c.mode)
+        << c.term << " COLORTERM=" << c.colorterm << " colors " << c.colors;
+  }
+}
+
+TEST(TerminalColours, BrightSiblingsKeepTheVariantSuffixLast) {
+  EXPECT_EQ(BrightSiblings("xterm"), (std::vector<std::string>{"xterm-16color", "xterm-256color"}));
+  EXPECT_EQ(BrightSiblings("screen-bce"),
+            (std::vector<std::string>{"screen-bce-16color", "screen-16color-bce",
+                                      "screen-bce-256color", "screen-256color-bce"}));
+  EXPECT_TRUE(BrightSiblings("").empty());
+}
+
+// The installed descriptions: the stand-in is the same terminal with more
+// colours, and none is taken where the terminal cannot be trusted with it.
+TEST(TerminalColours, TheStandInDescriptionDiffersOnlyInColours) {
+  // The 256-colour siblings come with every ncurses; the 16-colour ones with
+  // the extra descriptions, and are tried first.
+  auto one_of = [](std::optional<std::string> got, std::vector<std::string> names) {
+    for (const std::string& n : names) {
+      if (got == n) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(one_of(BrightDescription("xterm", ""), {"xterm-16color", "xterm-256color"}));
+  EXPECT_TRUE(one_of(BrightDescription("screen", ""), {"screen-16color", "screen-256color"}));
+  EXPECT_EQ(BrightDescription("tmux", ""), "tmux-256color");
+  EXPECT_TRUE(
+      one_of(BrightDescription("screen-bce", ""), {"screen-16color-bce", "screen-256color-bce"}));
+  EXPECT_EQ(BrightDescription("rxvt", "rxvt-xpm"), "rxvt-16color");
+  // Sixteen or more described already, or not a family known to show them.
+  EXPECT_EQ(BrightDescription("xterm-256color", ""), std::nullopt);
+  EXPECT_EQ(BrightDescription("linux", ""), std::nullopt);
+  EXPECT_EQ(BrightDescription("rxvt", ""), std::nullopt);
+  // xterm-256color is another terminal's description than xterm-color's
+  // (other keys, other strings): no stand-in.
+  EXPECT_EQ(BrightDescription("xterm-color", ""), std::nullopt);
+  EXPECT_EQ(BrightDescription("no-such-terminal", "truecolor"), std::nullopt);
+  EXPECT_EQ(BrightDescription("", ""), std::nullopt);
+}
+
+TEST(TerminalSize, TwentyFourRowsLeaveOutOnlyTheLowerRule) {
+  struct C {
+    int lines, cols;
+    bool fits, short_by_one;
+    int top, left;
+  } table[] = {
+      {25, 80, true, false, 0, 0},   {24, 80, true, true, 0, 0},   {24, 100, true, true, 0, 10},
+      {30, 100, true, false, 2, 10}, {26, 81, true, false, 0, 0},  {23, 80, false, false, 0, 0},
+      {25, 79, false, false, 0, 0},  {24, 79, false, false, 0, 0}, {0, 0, false, false, 0, 0},
+  };
+  for (const C& c : table) {
+    ScreenFit f = FitScreen(c.lines, c.cols);
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.lines));
+    EXPECT_EQ(f.fits, c.fits);
+    if (!c.fits) continue;
+    EXPECT_EQ(f.short_by_one, c.short_by_one);
+    EXPECT_EQ(f.top, c.top);
+    EXPECT_EQ(f.left, c.left);
+  }
+  ScreenFit f24 = FitScreen(24, 80);
+  EXPECT_EQ(f24.TermRow(1), 0);
+  EXPECT_EQ(f24.TermRow(23), 22);
+  EXPECT_EQ(f24.TermRow(24), -1);
+  EXPECT_EQ(f24.TermRow(25), 23);
+  EXPECT_EQ(f24.CursorTermRow(25), 23);
+  EXPECT_EQ(f24.CursorTermRow(24), 23);
+  EXPECT_EQ(f24.CursorTermRow(5), 4);
+  ScreenFit f30 = FitScreen(30, 80);
+  EXPECT_EQ(f30.TermRow(24), 25);
+  EXPECT_EQ(f30.TermRow(25), 26);
+  EXPECT_EQ(f30.CursorTermRow(24), 25);
+}
+
+std::vector<RawKey> DecodeOn(const char* term, const std::string& bytes) {
+  KeyDecoderOptions o;
+  o.extra = FamilyKeys(term);
+  KeyDecoder d(std::move(o));
+  d.Feed(bytes, 0);
+  std::vector<RawKey> keys;
+  while (std::optional<RawKey> k = d.Next(1000)) keys.push_back(*k);
+  return keys;
+}
+
+TEST(TerminalKeys, ShiftF1AsTheLinuxConsoleAndRxvtSendItIsShiftF1) {
+  constexpr std::uint8_t S = kModShift;
+  constexpr std::uint8_t kF11 = 133;
+  struct C {
+    const char* term;
+    std::string bytes;
+    std::vector<RawKey> keys;
+  } table[] = {
+      {"linux", "\x1b[25~", {ExtKey(scan::kF1, S)}},
+      {"linux", "\x1b[26~\x1b[28~", {ExtKey(scan::kF2, S), ExtKey(scan::kF3, S)}},
+      {"linux", "\x1b[34~", {ExtKey(scan::kF8, S)}},
+      {"linux", "\x1b[23~", {ExtKey(kF11)}},  // F11 itself
+      {"linux", "\x1b[[A\x1b[11~", {ExtKey(scan::kF1), ExtKey(scan::kF1)}},
+      {"rxvt", "\x1b[23~", {ExtKey(scan::kF1, S)}},
+      {"rxvt-unicode", "\x1b[23~", {ExtKey(scan::kF1, S)}},
+      {"rxvt-unicode-256color", "\x1b[24~", {ExtKey(scan::kF2, S)}},
+      {"rxvt-unicode", "\x1b[25~\x1b[34~", {ExtKey(scan::kF3, S), ExtKey(scan::kF10, S)}},
+      {"rxvt-unicode", "\x1b[11~", {ExtKey(scan::kF1)}},
+      {"rxvt-unicode", "\x1b[11^", {ExtKey(scan::kF1, kModCtrl)}},
+      {"rxvt-unicode", "\x1b[23$", {ExtKey(kF11, S)}},
+      {"rxvt-unicode", "\x1b[7$\x1b[2$", {ExtKey(scan::kHome, S), ExtKey(scan::kIns, S)}},
+      {"Eterm", "\x1b[23~", {ExtKey(scan::kF1, S)}},
+      // Elsewhere the numbers keep their usual meaning, and a key after one
+      // is not lost.
+      {"xterm", "\x1b[23~", {ExtKey(kF11)}},
+      {"xterm", "\x1b[1;2P", {ExtKey(scan::kF1, S)}},
+      {"xterm", "\x1b[25~x", {CharKey('x')}},
+      {"linux", "\x1b[25~x", {ExtKey(scan::kF1, S), CharKey('x')}},
+      {"screen.linux", "\x1b[25~", {ExtKey(scan::kF1, S)}},
+  };
+  for (const C& c : table) {
+    EXPECT_EQ(DecodeOn(c.term, c.bytes), c.keys) << c.term << " " << c.bytes.substr(1);
+  }
+  EXPECT_TRUE(FamilyKeys("xterm-256color").empty());
+  EXPECT_TRUE(FamilyKeys("").empty());
+}
+
+}  // namespace
+}  // namespace stackard

@@ -1,0 +1,159 @@
+// Names as collectors type them: accented letters, pound and fraction signs
+// arrive as their code page 437 bytes, are stored so and found by the search
+// in either case; what 437 cannot hold is refused with a tone.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "listing/match.h"
+#include "platform/key_decoder.h"
+#include "support/bare_ui.h"
+#include "support/test_app.h"
+#include "tui/edit_field.h"
+
+namespace stackard {
+
+void PrintTo(const RawKey& k, std::ostream* os);
+
+namespace testing {
+namespace {
+
+std::vector<RawKey> Decode(const std::string& bytes, bool utf8 = true) {
+  KeyDecoderOptions o;
+  o.utf8 = utf8;
+  KeyDecoder d(std::move(o));
+  d.Feed(bytes, 0);
+  std::vector<RawKey> keys;
+  while (std::optional<RawKey> k = d.Next(1000)) keys.push_back(*k);
+  return keys;
+}
+
+TEST(TypedNames, UnicodeLettersArriveAsTheirCodePage437Bytes) {
+  struct C {
+    const char* typed;
+    std::vector<RawKey> keys;
+  } table[] = {
+      {"R\xC3\xA9n\xC3\xA9", {CharKey('R'), CharKey(130), CharKey('n'), CharKey(130)}},  // Réné
+      {"Pe\xC3\xB1"
+       "a",
+       {CharKey('P'), CharKey('e'), CharKey(164), CharKey('a')}},                        // Peña
+      {"\xC3\x91\xC3\x89\xC3\x87", {CharKey(165), CharKey(144), CharKey(128)}},          // ÑÉÇ
+      {"\xC2\xA3\xC2\xBD\xC2\xBC", {CharKey(156), CharKey(171), CharKey(172)}},          // £½¼
+      {"\xE2\x95\x9A\xE2\x96\x91\xCE\xB1", {CharKey(200), CharKey(176), CharKey(224)}},  // ╚░α
+      {"\xC2\xA0", {CharKey(255)}},  // no-break space
+      // No code page 437 form: one refusable key each, nothing dropped.
+      {"\xE2\x82\xAC", {kForeignChar}},  // €
+      {"\xE4\xB8\xAD", {kForeignChar}},  // a Chinese letter
+      {"\xF0\x9F\x98\x80"
+       "a",
+       {kForeignChar, CharKey('a')}},  // an emoji
+      // Glyphs 437 has only for control codes are no control keys: "→" is
+      // not Ctrl+Z, "◘" not Backspace, "♥" not Ctrl+C, "⌂" not Delete.
+      {"\xE2\x86\x92\xE2\x97\x98\xE2\x99\xA5\xE2\x8C\x82",
+       {kForeignChar, kForeignChar, kForeignChar, kForeignChar}},
+      // Alt with one keeps the Alt.
+      {"\x1b\xC3\xB1", {CharKey(164, kModAlt)}},
+  };
+  for (const C& c : table) EXPECT_EQ(Decode(c.typed), c.keys) << c.typed;
+}
+
+TEST(TypedNames, Latin1TerminalsToo) {
+  EXPECT_EQ(Decode("R\xE9n\xE9", false),
+            (std::vector<RawKey>{CharKey('R'), CharKey(130), CharKey('n'), CharKey(130)}));
+  EXPECT_EQ(Decode("\xF1\xA3\xBD", false),
+            (std::vector<RawKey>{CharKey(164), CharKey(156), CharKey(171)}));
+  // C1 controls and letters 437 lacks.
+  EXPECT_EQ(Decode("\x85\xC3", false), (std::vector<RawKey>{kForeignChar, kForeignChar}));
+}
+
+constexpr int kRow = 5, kCol = 10;
+
+struct EditCase {
+  const char* name;
+  std::string text;
+  int width;
+  std::vector<RawKey> keys;
+  std::string result;
+  int error_clicks;
+};
+
+TEST(TypedNames, TheEditorTakesEveryCodePage437CharacterAndRefusesTheRest) {
+  const RawKey e_acute = CharKey(130), n_tilde = CharKey(164);
+  const std::vector<EditCase> cases = {
+      {"accents", "", 10, {key::Char('R'), e_acute, key::Char('n'), e_acute}, "R\x82n\x82", 0},
+      {"pound and half",
+       "",
+       10,
+       {CharKey(156), key::Char('1'), CharKey(171)},
+       "\x9C"
+       "1\xAB",
+       0},
+      {"every byte 128 to 254",
+       "",
+       3,
+       {CharKey(128), CharKey(200), CharKey(254)},
+       "\x80\xC8\xFE",
+       0},
+      {"inserted",
+       "Pea",
+       10,
+       {key::kRight, key::kRight, key::kIns, n_tilde},
+       "Pe\xA4"
+       "a",
+       0},
+      {"overwrites and replaces all", "Munoz", 10, {n_tilde}, "\xA4", 0},
+      {"last cell of a full field", "ab", 2, {key::kRight, CharKey(130)}, "a\x82", 1},
+      {"foreign refused", "ab", 10, {key::kEnd, kForeignChar}, "ab", 1},
+      // A refused character is no typing: the old contents stay.
+      {"foreign keeps replace-all off", "Topps", 10, {kForeignChar}, "Topps", 1},
+      {"no-break space refused", "", 10, {CharKey(255), key::Char('a')}, "a", 1},
+      {"Alt with a foreign one", "", 10, {CharKey(0, kModAlt)}, "", 1},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BareUi b;
+    for (const RawKey& k : c.keys) b.term.Press(k);
+    b.term.Press(key::kEnter);
+    std::string text = c.text;
+    EditField(b.ui, kRow, kCol, c.width, 0, 7, text);
+    EXPECT_EQ(text, c.result);
+    EXPECT_EQ(b.CountTones(kErrorClickTone), c.error_clicks);
+    EXPECT_EQ(static_cast<int>(b.tones.tones.size()), c.error_clicks);
+    EXPECT_EQ(b.Row(kRow, kCol, kCol + static_cast<int>(c.result.size()) - 1), c.result);
+  }
+}
+
+TEST(TypedNames, SearchingInSmallLettersFindsCapitalsWithAccents) {
+  auto params = [](const std::string& player) {
+    std::array<std::string, kFieldCount> e;
+    e[5] = player;  // Player's Name
+    return MakeSearchParameters(e);
+  };
+  auto card = [](const std::string& player) {
+    CardValues v;
+    v.player = player;
+    return MakeCard(v);
+  };
+  SearchParameters pena = params(
+      "pe\xA4"
+      "a");  // peña
+  EXPECT_EQ(pena.text[5],
+            "PE\xA5"
+            "A");
+  EXPECT_TRUE(Matches(pena, card("PE\xA5"
+                                 "A, TONY")));  // PEÑA
+  EXPECT_TRUE(Matches(pena, card("Pe\xA4"
+                                 "a, Tony")));  // Peña
+  EXPECT_FALSE(Matches(pena, card("Pena, Tony")));
+  EXPECT_TRUE(Matches(params("r\x82n\x82"), card("R\x90N\x90 ARNOUX")));  // réné, RÉNÉ
+  EXPECT_TRUE(Matches(params("mu\xA4oz"), card("Mu\xA4oz, Pedro")));      // muñoz
+  EXPECT_TRUE(Matches(params("m\x81LLER"), card("M\x9Aller")));           // mÜLLER, Müller
+  // Letters 437 has no capital for match as typed: sánchez, Sánchez.
+  EXPECT_TRUE(Matches(params("s\xA0nchez"), card("S\xA0nchez, Rey")));
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace stackard

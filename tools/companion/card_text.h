@@ -1,0 +1,47 @@
+#pragma once
+// Card fields as the companion commands show them to other programs: the
+// column names, and the texts in UTF-8 instead of the record's code page 437.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/card_record.h"
+
+namespace stackard::companion {
+
+// The header of an export and of an import, in record order.
+inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
+    "IssueYear",  "IssueCompany", "TypeSet",  "CardNumber", "Quantity",
+    "PlayerName", "Team",         "Position", "KeyPhrases", "Comments"};
+
+inline constexpr std::array<Field, kFieldCount> kAllFields = {
+    Field::kIssueYear,  Field::kIssueCompany, Field::kTypeSet, Field::kCardNumber,
+    Field::kQuantity,   Field::kPlayerName,   Field::kTeam,    Field::kPosition,
+    Field::kKeyPhrases, Field::kComments};
+
+inline std::string_view NameOf(Field f) {
+  return kFieldNames[static_cast<std::size_t>(f)];
+}
+
+// The field a column name stands for; letter case does not matter.
+std::optional<Field> FieldNamed(std::string_view name);
+
+// Code page 437 bytes as UTF-8, every byte as its glyph.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+// A stored text without the blanks that fill it to its width.
+std::string_view Trimmed(std::string_view stored);
+
+// A text field of `card` as UTF-8, trailing blanks removed.
+std::string FieldUtf8(const CardRecord& card, Field f);
+
+// UTF-8 text turned into code page 437 bytes, or why it cannot be.
+struct Cp437Text {
+  std::string bytes;
+  std::string error;  // empty when the text converted
+};
+Cp437Text Utf8ToCp437(std::string_view utf8);
+
+}  // namespace stackard::companion

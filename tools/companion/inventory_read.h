@@ -1,0 +1,20 @@
+#pragma once
+// Reading an inventory without the program's own opening, which creates the
+// file when it is absent: the export and the summary change nothing.
+
+#include <filesystem>
+#include <vector>
+
+#include "store/card_record.h"
+
+namespace stackard::companion {
+
+// Throws FatalError when `dir` is not a directory that can be read.
+void RequireDirectory(const std::filesystem::path& dir);
+
+// The whole records of the inventory file in `dir`, in file order; none when
+// there is no such file. Bytes after the last whole record are not counted,
+// as the program does not count them. Throws FatalError naming the file.
+std::vector<CardRecord> ReadInventory(const std::filesystem::path& dir);
+
+}  // namespace stackard::companion

@@ -1,0 +1,62 @@
+// stackard-export [--format csv|json] [DIR]: every card of DIR's inventory
+// on standard output.
+
+#include <string>
+#include <string_view>
+
+#include "platform/fatal_error.h"
+#include "tools/companion/command.h"
+#include "tools/companion/export.h"
+#include "tools/companion/inventory_read.h"
+
+namespace {
+
+constexpr stackard::companion::Command kCommand = {
+    "stackard-export",
+    "Usage: stackard-export [--format csv|json] [DIR]\n"
+    "Writes every card of the Stackard inventory in DIR (default: the current\n"
+    "directory) to standard output, in file order, in UTF-8.\n"
+    "\n"
+    "  --format csv   comma-separated values with a header row (the default)\n"
+    "  --format json  JSON Lines: one object per card\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "The inventory file is only read.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace stackard::companion;
+  std::string format = "csv";
+  std::string dir;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--format") {
+      if (++i == argc) return UsageError(kCommand, "--format needs csv or json");
+      format = argv[i];
+    } else if (options && arg.starts_with("--format=")) {
+      format = arg.substr(9);
+    } else if (options && arg.starts_with("-") && arg != "-") {
+      if (auto status = StandardOption(kCommand, arg)) return *status;
+      return UsageError(kCommand, "unknown option \"" + std::string(arg) + "\"");
+    } else if (dir.empty()) {
+      dir = arg;
+    } else {
+      return UsageError(kCommand, "more than one directory given");
+    }
+  }
+  if (format != "csv" && format != "json") {
+    return UsageError(kCommand, "unknown format \"" + format + "\": csv or json");
+  }
+  try {
+    auto cards = ReadInventory(dir.empty() ? "." : dir);
+    std::string text = format == "csv" ? ExportCsv(cards) : ExportJsonLines(cards);
+    return WriteOut(kCommand, text) ? 0 : kExitFailure;
+  } catch (const stackard::FatalError& e) {
+    return Fail(kCommand, e.what());
+  }
+}

@@ -1,0 +1,111 @@
+// stackard-import FILE [DIR]: appends the cards of a CSV file to DIR's
+// inventory, all of them or none.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/fatal_error.h"
+#include "tools/companion/command.h"
+#include "tools/companion/import.h"
+
+namespace {
+
+constexpr stackard::companion::Command kCommand = {
+    "stackard-import",
+    "Usage: stackard-import FILE [DIR]\n"
+    "Appends the cards of the CSV file FILE (- for standard input) to the\n"
+    "Stackard inventory in DIR (default: the current directory).\n"
+    "\n"
+    "The first row names the columns: any of IssueYear, IssueCompany, TypeSet,\n"
+    "CardNumber, Quantity, PlayerName, Team, Position, KeyPhrases, Comments, in\n"
+    "any order; a missing column leaves its field blank. An empty Quantity is 1.\n"
+    "When any row is wrong, every wrong row is reported with its line number and\n"
+    "nothing is written. The import is refused while Stackard works in DIR.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"};
+
+// The whole file, or a reason in `error`. Read with plain reads that stop at
+// the first end of input: typed at a terminal, one Ctrl+D ends the file.
+std::string ReadSource(const std::string& name, std::string& error) {
+  int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open \"" + name + "\": " + std::strerror(errno);
+    return {};
+  }
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = "cannot read \"" + name + "\": " + std::strerror(errno);
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  if (fd != 0) ::close(fd);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace stackard::companion;
+  std::string file, dir;
+  int given = 0;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.starts_with("-") && arg != "-") {
+      if (auto status = StandardOption(kCommand, arg)) return *status;
+      return UsageError(kCommand, "unknown option \"" + std::string(arg) + "\"");
+    } else if (++given == 1) {
+      file = arg;
+    } else if (given == 2) {
+      dir = arg;
+    } else {
+      return UsageError(kCommand, "too many arguments");
+    }
+  }
+  if (given == 0) return UsageError(kCommand, "no CSV file given");
+  if (dir.empty()) dir = ".";
+
+  std::string error;
+  std::string csv = ReadSource(file, error);
+  if (!error.empty()) return Fail(kCommand, error + "; nothing was written");
+  const std::string shown = file == "-" ? "standard input" : file;
+  try {
+    ImportOutcome outcome = ImportCsv(dir, csv);
+    if (outcome.locked_out) {
+      return Fail(kCommand, "\"" + dir +
+                                "\" is in use by Stackard or another companion command; "
+                                "nothing was written");
+    }
+    if (!outcome.problems.empty()) {
+      std::set<int> lines;
+      for (const ImportProblem& p : outcome.problems) {
+        std::fprintf(stderr, "%s: %s:%d: %s\n", kCommand.name, shown.c_str(), p.line,
+                     p.reason.c_str());
+        lines.insert(p.line);
+      }
+      return Fail(kCommand, shown + ": " + std::to_string(lines.size()) +
+                                (lines.size() == 1 ? " row" : " rows") +
+                                " refused; nothing was written");
+    }
+    return WriteOut(kCommand, "added " + std::to_string(outcome.added) +
+                                  (outcome.added == 1 ? " card" : " cards") +
+                                  "; the inventory holds " + std::to_string(outcome.total) + "\n")
+               ? 0
+               : kExitFailure;
+  } catch (const stackard::FatalError& e) {
+    return Fail(kCommand, e.what());
+  }
+}
