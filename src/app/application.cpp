@@ -102,8 +102,8 @@ NextScreen Application::MainMenu() {
         PrintAt(ui, kMenu[i].row, 30, kMenu[i].text, current ? 0 : 6, current ? 7 : 0);
         if (current) ui.help_topic_line = kMenu[i].help_line;
       }
-      GetKey(ui);
-      if (!MenuStep(ui.key_code, menu_choice, 3) && ui.key_code == 13) break;
+      const int key = GetKey(ui);
+      if (!MenuStep(key, menu_choice, 3) && key == 13) break;
     }
     if (menu_choice == 1) {
       if (file.RecordCount() == 0) {
@@ -133,10 +133,11 @@ NextScreen Application::MainMenu() {
     ErrorClick(ui);
     PrintAt(ui, 15, 30, "Are you sure?   ", 14, 0);
     PrintAt(ui, 15, 46, "y/n", 12, 0);
+    int key;
     do {
-      GetKey(ui);
-    } while (ui.key_text != 'y' && ui.key_text != 'n');
-    if (ui.key_text == 'y') return NextScreen::kProgramEnd;
+      key = GetKey(ui);
+    } while (key != 'y' && key != 'n');
+    if (key == 'y') return NextScreen::kProgramEnd;
     ui.screen.Repeat(15, 30, ' ', 19);
     menu_choice = file.RecordCount() == 0 ? 2 : 1;
     ClearMessageLine(ui);

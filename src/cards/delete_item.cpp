@@ -24,10 +24,11 @@ bool Confirmed(Ui& ui) {
   PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", 12, 0);
   PrintAt(ui, 25, 55, "y/n", 10, 0);
   TwoBeeps(ui);
+  int key;
   do {
-    GetKey(ui);
-  } while (ui.key_text != 'y' && ui.key_text != 'n');
-  return ui.key_text == 'y';
+    key = GetKey(ui);
+  } while (key != 'y' && key != 'n');
+  return key == 'y';
 }
 
 }  // namespace

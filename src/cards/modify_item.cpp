@@ -40,10 +40,10 @@ void DrawLabels(Ui& ui, int current) {
 bool ChooseRow(Ui& ui, int& field) {
   for (;;) {
     DrawLabels(ui, field);
-    GetKey(ui);
-    if (MenuStep(ui.key_code, field, kFieldCount)) continue;
-    if (ui.key_code == 13) return true;
-    if (ui.key_code == 27) return false;
+    const int key = GetKey(ui);
+    if (MenuStep(key, field, kFieldCount)) continue;
+    if (key == 13) return true;
+    if (key == 27) return false;
   }
 }
 

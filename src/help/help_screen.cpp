@@ -44,10 +44,10 @@ void Browse(Ui& ui, const HelpText& help) {
   for (;;) {
     DrawText(ui, help, t);
     if (t < 1) t = 1;
-    GetKey(ui);
-    if (ui.key_code == 27) return;
+    const int key = GetKey(ui);
+    if (key == 27) return;
     // Space is Down here: the text does not wrap round.
-    ScrollStep(ui, ui.key_code == ' ' ? scan::kDown : ui.key_code, t, kTopMax, 15);
+    ScrollStep(ui, key == ' ' ? scan::kDown : key, t, kTopMax, 15);
   }
 }
 
@@ -61,9 +61,6 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   SaveScreen(ui, 3);
   int row = s.CursorRow(), col = s.CursorCol();
   std::uint8_t attr = s.At(row, col).attr;
-  // The help reads its own keys; the interrupted work keeps the key it read.
-  int key_code = ui.key_code;
-  std::uint8_t key_text = ui.key_text;
   ClearMessageLine(ui);
   DrawFrame(ui);
   if (help.missing) {
@@ -80,8 +77,6 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   }
   s.Locate(row, col);
   s.SetColor(attr & 15, (attr >> 4) & 7);
-  ui.key_code = key_code;
-  ui.key_text = key_text;
 }
 
 }  // namespace stackard

@@ -127,9 +127,9 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
       ui.keyboard.Poll();
       ShowEntry(ui, file, listing);
       ui.keyboard.SetHelp(TrapState::kArmed);
-      GetKey(ui);
+      const int key = GetKey(ui);
       int& p = listing.pos;
-      switch (ui.key_code) {
+      switch (key) {
         case 32:  // Space goes on past the last card to the first
           p = p + 1 > listing.count ? 1 : p + 1;
           break;
@@ -149,7 +149,7 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
           listing.from_search = false;
           return NextScreen::kMainMenu;
         default:
-          ScrollStep(ui, ui.key_code, p, listing.count, 10);
+          ScrollStep(ui, key, p, listing.count, 10);
           break;
       }
     }

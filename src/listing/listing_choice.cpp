@@ -38,10 +38,10 @@ int SortFieldMenu(Ui& ui) {
     for (int k = 1; k <= lines; ++k) {
       DrawMenuLine(ui, 11 + k, kSortFields[static_cast<std::size_t>(k - 1)].text, k == line);
     }
-    GetKey(ui);
-    if (MenuStep(ui.key_code, line, lines)) continue;
-    if (ui.key_code == 13) return line;
-    if (ui.key_code == 27) return 0;
+    const int key = GetKey(ui);
+    if (MenuStep(key, line, lines)) continue;
+    if (key == 13) return line;
+    if (key == 27) return 0;
   }
 }
 
@@ -86,10 +86,10 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
       DrawMenuLine(ui, c.row, c.text, k == line);
       if (k == line) ui.help_topic_line = c.help_line;
     }
-    GetKey(ui);
-    if (MenuStep(ui.key_code, line, 2)) continue;
-    if (ui.key_code == 13) break;
-    if (ui.key_code == 27) return NextScreen::kMainMenu;
+    const int key = GetKey(ui);
+    if (MenuStep(key, line, 2)) continue;
+    if (key == 13) break;
+    if (key == 27) return NextScreen::kMainMenu;
   }
 
   Listing& listing = state.listing;

@@ -136,9 +136,9 @@ void PrintConfirm(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPo
                   int choice, int first, int last) {
   PromptPrinterReady(ui);
   for (;;) {
-    GetKey(ui);
-    if (ui.key_code == 27) return;
-    if (ui.key_code == 13) break;
+    const int key = GetKey(ui);
+    if (key == 27) return;
+    if (key == 13) break;
   }
   PrintJob(ui, file, listing, printer, choice, first, last);
 }
@@ -154,8 +154,7 @@ NextScreen PrintChoose(Ui& ui, InventoryFile& file, const Listing& listing, Prin
   if (print_choice != kPrintAll && print_choice != kPrintJust) print_choice = kPrintAll;
   for (;;) {
     DrawChoices(ui, print_choice);
-    GetKey(ui);
-    switch (ui.key_code) {
+    switch (GetKey(ui)) {
       case 72:
       case 80:
       case 75:

@@ -123,12 +123,12 @@ std::uint8_t UpperCase(std::uint8_t c) {
   }
 }
 
-void GetKey(Ui& ui) {
+int GetKey(Ui& ui) {
   FlushKeys(ui);
   RawKey k = ui.keyboard.Wait();
-  ui.key_text = k.extended ? k.code : LowerCase(k.code);
-  ui.key_code = ui.key_text;
+  const int key = k.extended ? k.code : LowerCase(k.code);
   KeyClick(ui);
+  return key;
 }
 
 bool MenuStep(int key_code, int& line, int lines) {
