@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cards.h"
-#include "generated_cards.h"
+#include "support/temp_dir.h"
 #include "pty.h"
 #include "sections.h"
 #include "store/card_record.h"
@@ -34,7 +34,7 @@ struct Place {
     dir.Write("Stackard.Hlp", std::string(std::istreambuf_iterator<char>(help), {}));
   }
   void Restore(const std::string& cards) const { dir.Write(kDataFileName, cards); }
-  ScratchDir dir;
+  testing::TempDir dir{"bench"};
 };
 
 // The numbers in the counter at the top right: "   7 of 9999".

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cards.h"
-#include "generated_cards.h"
+#include "support/temp_dir.h"
 #include "listing/listing_choice.h"
 #include "listing/search.h"
 #include "platform/clock.h"
@@ -28,6 +28,14 @@
 
 namespace stackard::bench {
 namespace {
+
+// A terminal with no keys and nothing to show.
+class NullTerminal : public Terminal {
+ public:
+  void Present(const TextScreen&) override {}
+  std::optional<RawKey> ReadKey(int) override { return std::nullopt; }
+  void Bell() override {}
+};
 
 volatile std::size_t g_sink = 0;  // keeps results alive
 void Keep(std::size_t v) { g_sink = g_sink + v; }
@@ -119,7 +127,7 @@ struct Inventory {
     }
   }
   std::string bytes;
-  ScratchDir dir;
+  testing::TempDir dir{"bench"};
   InventoryFile file;
   std::unique_ptr<CardTable> memory, disk;
 };
