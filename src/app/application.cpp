@@ -103,7 +103,7 @@ NextScreen Application::MainMenu() {
         if (current) ui.help_topic_line = kMenu[i].help_line;
       }
       const int key = GetKey(ui);
-      if (!MenuStep(key, menu_choice, 3) && key == 13) break;
+      if (!MenuStep(key, menu_choice, 3) && key == ascii::kEnter) break;
     }
     if (menu_choice == 1) {
       if (file.RecordCount() == 0) {

@@ -42,8 +42,8 @@ bool ChooseRow(Ui& ui, int& field) {
     DrawLabels(ui, field);
     const int key = GetKey(ui);
     if (MenuStep(key, field, kFieldCount)) continue;
-    if (key == 13) return true;
-    if (key == 27) return false;
+    if (key == ascii::kEnter) return true;
+    if (key == ascii::kEsc) return false;
   }
 }
 

@@ -45,7 +45,7 @@ void Browse(Ui& ui, const HelpText& help) {
     DrawText(ui, help, t);
     if (t < 1) t = 1;
     const int key = GetKey(ui);
-    if (key == 27) return;
+    if (key == ascii::kEsc) return;
     // Space is Down here: the text does not wrap round.
     ScrollStep(ui, key == ' ' ? scan::kDown : key, t, kTopMax, 15);
   }

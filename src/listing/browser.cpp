@@ -130,22 +130,22 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
       const int key = GetKey(ui);
       int& p = listing.pos;
       switch (key) {
-        case 32:  // Space goes on past the last card to the first
+        case ascii::kSpace:  // Space goes on past the last card to the first
           p = p + 1 > listing.count ? 1 : p + 1;
           break;
-        case 82:
+        case scan::kIns:
           if (listing.from_search) ShowParameters(ui);
           break;
-        case 60:
+        case scan::kF2:
           act(actions.Print());
           break;
-        case 62:
+        case scan::kF4:
           act(actions.Modify());
           break;
-        case 66:
+        case scan::kF8:
           act(actions.Delete());
           break;
-        case 27:
+        case ascii::kEsc:
           listing.from_search = false;
           return NextScreen::kMainMenu;
         default:

@@ -40,8 +40,8 @@ int SortFieldMenu(Ui& ui) {
     }
     const int key = GetKey(ui);
     if (MenuStep(key, line, lines)) continue;
-    if (key == 13) return line;
-    if (key == 27) return 0;
+    if (key == ascii::kEnter) return line;
+    if (key == ascii::kEsc) return 0;
   }
 }
 
@@ -88,8 +88,8 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
     }
     const int key = GetKey(ui);
     if (MenuStep(key, line, 2)) continue;
-    if (key == 13) break;
-    if (key == 27) return NextScreen::kMainMenu;
+    if (key == ascii::kEnter) break;
+    if (key == ascii::kEsc) return NextScreen::kMainMenu;
   }
 
   Listing& listing = state.listing;

@@ -137,8 +137,8 @@ void PrintConfirm(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPo
   PromptPrinterReady(ui);
   for (;;) {
     const int key = GetKey(ui);
-    if (key == 27) return;
-    if (key == 13) break;
+    if (key == ascii::kEsc) return;
+    if (key == ascii::kEnter) break;
   }
   PrintJob(ui, file, listing, printer, choice, first, last);
 }
@@ -155,20 +155,20 @@ NextScreen PrintChoose(Ui& ui, InventoryFile& file, const Listing& listing, Prin
   for (;;) {
     DrawChoices(ui, print_choice);
     switch (GetKey(ui)) {
-      case 72:
-      case 80:
-      case 75:
-      case 77:
-      case 32:
+      case scan::kUp:
+      case scan::kDown:
+      case scan::kLeft:
+      case scan::kRight:
+      case ascii::kSpace:
         print_choice = 3 - print_choice;
         break;
-      case 13: {
+      case ascii::kEnter: {
         bool all = print_choice == kPrintAll;
         PrintConfirm(ui, file, listing, printer, print_choice, all ? 1 : listing.pos,
                      all ? listing.count : listing.pos);
         return NextScreen::kResumeBrowser;
       }
-      case 27:
+      case ascii::kEsc:
         return NextScreen::kResumeBrowser;
       default:
         break;
