@@ -9,26 +9,26 @@ namespace {
 constexpr int kTopMax = kHelpLines - 15 + 1;  // line 220 is then the last one shown
 
 void DrawFrame(Ui& ui) {
-  DrawBox(ui, 3, 10, 23, 70, 4, 0);
+  DrawBox(ui, 3, 10, 23, 70, kRed, kBlack);
   for (int row : {5, 21}) {
     ui.screen.Repeat(row, 10, cp::kTeeLeft, 1);
     ui.screen.Repeat(row, 11, cp::kHoriz, 59);
     ui.screen.Repeat(row, 70, cp::kTeeRight, 1);
   }
-  PrintAt(ui, 4, 12, "Help Screen ", 13, 0);
+  PrintAt(ui, 4, 12, "Help Screen ", kLightMagenta, kBlack);
 }
 
 void MissingNotice(Ui& ui) {
-  DrawBox(ui, 8, 25, 17, 55, 11, 0);
-  PrintAt(ui, 10, 34, "Cannot locate", 6, 0);
-  PrintAt(ui, 12, 34, kHelpFileName, 14, 0);
-  PrintAt(ui, 14, 38, "file", 6, 0);
-  PrintAt(ui, 22, 12, "Press any key-", 13, 0);
+  DrawBox(ui, 8, 25, 17, 55, kLightCyan, kBlack);
+  PrintAt(ui, 10, 34, "Cannot locate", kBrown, kBlack);
+  PrintAt(ui, 12, 34, kHelpFileName, kYellow, kBlack);
+  PrintAt(ui, 14, 38, "file", kBrown, kBlack);
+  PrintAt(ui, 22, 12, "Press any key-", kLightMagenta, kBlack);
   WaitAnyKey(ui);
 }
 
 void DrawText(Ui& ui, const HelpText& help, int t) {
-  ui.screen.SetColor(3, 0);
+  ui.screen.SetColor(kCyan, kBlack);
   for (int row = 6; row <= 20; ++row) {
     int n = t + row - 6;
     std::string line = (n >= 1 && n <= kHelpLines) ? help.Line(n) : std::string();

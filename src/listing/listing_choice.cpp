@@ -23,15 +23,15 @@ constexpr ChoiceLine kChoiceLines[2] = {
 };
 
 void DrawMenuLine(Ui& ui, int row, const char* text, bool current) {
-  PrintAt(ui, row, 32, text, current ? 0 : 6, current ? 7 : 0);
+  PrintAt(ui, row, 32, text, current ? kBlack : kBrown, current ? kLightGray : kBlack);
 }
 
 }  // namespace
 
 int SortFieldMenu(Ui& ui) {
-  PrintAt(ui, 8, 30, "All items            ", 6, 0);
-  DrawBox(ui, 9, 30, 18, 50, 2, 0);
-  PrintAt(ui, 10, 32, "Sort by:", 3, 0);
+  PrintAt(ui, 8, 30, "All items            ", kBrown, kBlack);
+  DrawBox(ui, 9, 30, 18, 50, kGreen, kBlack);
+  PrintAt(ui, 10, 32, "Sort by:", kCyan, kBlack);
   int line = 1;
   const int lines = static_cast<int>(kSortFields.size());
   for (;;) {
@@ -77,7 +77,7 @@ void SortListing(Listing& listing) {
 }
 
 NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
-  DrawBox(ui, 9, 30, 15, 50, 2, 0);
+  DrawBox(ui, 9, 30, 15, 50, kGreen, kBlack);
   PrintHint(ui, 25, 65, " Esc ", " Main Menu");
   int& line = state.choice_line;
   for (;;) {
@@ -102,7 +102,7 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
   listing.title = std::string("All items, sorted by ") + sort.text;
 
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, "Sorting... ", 30, 0);
+  PrintAt(ui, 25, 2, "Sorting... ", kBlink + kYellow, kBlack);
   // F1 from here on waits until the first card is on screen.
   ui.keyboard.SetHelp(TrapState::kHeld);
   ui.keyboard.Present();

@@ -15,8 +15,8 @@ constexpr char kShade = static_cast<char>(176);
 void DrawChoices(Ui& ui, int choice) {
   for (int i = 0; i < 2; ++i) {
     bool on = choice == i + 1;
-    PrintAt(ui, 25, kPrintChoiceTable[i].column, kPrintChoiceTable[i].label, on ? 0 : 6,
-            on ? 7 : 0);
+    PrintAt(ui, 25, kPrintChoiceTable[i].column, kPrintChoiceTable[i].label, on ? kBlack : kBrown,
+            on ? kLightGray : kBlack);
   }
 }
 
@@ -148,9 +148,9 @@ NextScreen PrintChoose(Ui& ui, InventoryFile& file, const Listing& listing, Prin
   ui.keyboard.SetHelp(TrapState::kArmed);
   char count[16];
   std::snprintf(count, sizeof count, "%4d", listing.count);
-  PrintAt(ui, 25, 2, "Print     ", 6, 0);
-  PrintAt(ui, 25, 12, count, 13, 0);
-  PrintAt(ui, 25, 16, " items, or      the above item?                 ", 6, 0);
+  PrintAt(ui, 25, 2, "Print     ", kBrown, kBlack);
+  PrintAt(ui, 25, 12, count, kLightMagenta, kBlack);
+  PrintAt(ui, 25, 16, " items, or      the above item?                 ", kBrown, kBlack);
   if (print_choice != kPrintAll && print_choice != kPrintJust) print_choice = kPrintAll;
   for (;;) {
     DrawChoices(ui, print_choice);
