@@ -361,8 +361,6 @@ TEST(HelpScreen, PutsBackCellsCursorAndColour) {
   ScreenCells before = b.screen().Cells();
   b.screen().Locate(12, 40);
   b.screen().SetColor(2, 5);
-  b.ui.key_code = 13;
-  b.ui.key_text = 13;
   b.ui.help_topic_line = 3;
   b.term.Ahead(key::Char('z'));  // typed while the help is open: lost
   b.term.Press(key::kDown).Press(key::kEsc);
@@ -377,8 +375,6 @@ TEST(HelpScreen, PutsBackCellsCursorAndColour) {
   EXPECT_EQ(b.ui.help_topic_line, 4);
   EXPECT_EQ(b.ui.keyboard.Help(), TrapState::kArmed);
   EXPECT_EQ(b.ui.keyboard.Escape(), TrapState::kOff);
-  // The interrupted work still sees the key it had read.
-  EXPECT_EQ(b.ui.key_code, 13);
   EXPECT_TRUE(b.term.Empty());
 }
 

@@ -187,6 +187,10 @@ class PrivateCups {
   // Runs a command of the CUPS tools against this server.
   static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
+  // The scheduler stops answering (its connections stay open) and goes on.
+  void Freeze() const { kill(pid_, SIGSTOP); }
+  void Thaw() const { kill(pid_, SIGCONT); }
+
   std::string Log() const {
     return ReadFile(root_ / "log/cupsd.out") + ReadFile(root_ / "log/error_log");
   }

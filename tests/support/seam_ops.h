@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -91,13 +92,13 @@ class SeamOps : public FileOps {
   }
   int Sync(int fd) override {
     if (Step("fsync", fd_name_[fd])) return -1;
-    int r = FileOps::Sync(fd);
+    int r = real_syncs ? FileOps::Sync(fd) : 0;
     if (r == 0) Synced(fd);
     return r;
   }
   int DataSync(int fd) override {
     if (Step("fdatasync", fd_name_[fd])) return -1;
-    int r = FileOps::DataSync(fd);
+    int r = real_syncs ? FileOps::DataSync(fd) : 0;
     if (r == 0) Synced(fd);
     return r;
   }
@@ -132,10 +133,14 @@ class SeamOps : public FileOps {
   // The call (numbered from 1) that fails with `fail_errno`, or 0.
   int fail_at = 0;
   int fail_errno = EIO;
+  std::vector<int> also_fail;  // more calls that fail so
   // The call (numbered from 1) before which the program is killed, or 0.
   int kill_at = 0;
   // Writes longer than this are cut short, as the system may.
   std::size_t max_write = SIZE_MAX;
+  // Off: a sync is only noted (what it would make durable), not made; for
+  // the tests that run hundreds of changes on a busy disk.
+  bool real_syncs = true;
 
   // What the disk may hold after the kill: the files as the calls left them
   // (everything reached the disk) and each mixture of the directory and the
@@ -187,7 +192,9 @@ class SeamOps : public FileOps {
       TakeCrashStates();
       throw Killed{};
     }
-    if (n != fail_at) return false;
+    if (n != fail_at && std::find(also_fail.begin(), also_fail.end(), n) == also_fail.end()) {
+      return false;
+    }
     errno = fail_errno;
     return true;
   }
