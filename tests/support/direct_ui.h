@@ -1,7 +1,7 @@
 #pragma once
 // One screen called directly: a Ui on test doubles and an inventory file in
 // a directory of its own. Esc, when armed, abandons to the main menu as the
-// application's handler does.
+// application's handler does (test_doubles_test.cpp holds the two together).
 
 #include <string>
 #include <vector>
@@ -19,7 +19,10 @@ struct DirectUi : BareUi {
   DirectUi() {
     ui.keyboard.BindEscape([this] {
       ui.keyboard.SetEscape(TrapState::kOff);
+      ui.add_entry_active = false;
       ui.search_entry_active = false;
+      ui.screen.ShowCursor(false);
+      ui.screen.SetCursorShape(CursorShape::kUnderline);
       throw AbandonToMainMenu{};
     });
     ui.keyboard.SetHelp(TrapState::kArmed);
