@@ -31,6 +31,10 @@ std::vector<CardRecord> Cards(int count, const std::function<CardValues(int)>& c
   return cards;
 }
 
+std::vector<CardRecord> Numbered(int n) {
+  return Cards(n, [](int i) { return CardValues{.player = "Card " + std::to_string(i)}; });
+}
+
 CardValues VariedCard(int i) {
   static constexpr std::array<const char*, 5> kCompanies = {"Topps", "Fleer", "Donruss",
                                                             "Upper Deck", "Score"};
