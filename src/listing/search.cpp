@@ -69,27 +69,24 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
   DrawBox(ui, 21, 14, 23, 41, 5, 0);
   PrintAt(ui, 22, 16, "Searching", 14, 0);
   ui.screen.SetForeground(5);
-  // Every record is read once, in one go; the progress still counts them
+  // Every record is read once, a block at a time; the progress counts them
   // one by one and the keyboard is polled between them, so F1 and Esc are
   // served during the scan.
-  std::vector<CardRecord> records = file.ReadAll();
-  int n = static_cast<int>(records.size());
+  const int n = file.RecordCount();
   listing.Reset(kListingTitle, n);
   // The progress " r of n " is rewritten in place: only the number changes.
   std::string progress = " ";
   const std::size_t digits_at = progress.size();
   const std::string of_count = " of" + NumberForm(n);
-  for (int r = 1; r <= n; ++r) {
+  file.ForEachRecord([&](int r, const CardRecord& card) {
     char digits[16];
     auto end = std::to_chars(digits, digits + sizeof digits, r).ptr;
     progress.replace(digits_at, std::string::npos, digits, static_cast<std::size_t>(end - digits));
     progress += of_count;
     PrintAt(ui, 22, 25, progress, 5, 0);
     ui.keyboard.Poll();
-    if (Matches(params, records[static_cast<std::size_t>(r - 1)])) {
-      listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
-    }
-  }
+    if (Matches(params, card)) listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
+  });
   ui.keyboard.SetEscape(TrapState::kOff);
   ui.search_entry_active = false;
   // A help screen closed during the scan showed the cursor again for the
