@@ -1,6 +1,8 @@
 #include "listing/search.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "tui/edit_field.h"
@@ -74,16 +76,16 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
   // served during the scan.
   const int n = file.RecordCount();
   listing.Reset(kListingTitle, n);
-  // The progress " r of n " is rewritten in place: only the number changes.
-  std::string progress = " ";
-  const std::size_t digits_at = progress.size();
+  // The progress " r of n " is made in place: only the number changes.
   const std::string of_count = " of" + NumberForm(n);
+  char progress[64];
+  progress[0] = ' ';
+  const std::size_t tail = std::min(of_count.size(), sizeof progress - 16);
   file.ForEachRecord([&](int r, const CardRecord& card) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, r).ptr;
-    progress.replace(digits_at, std::string::npos, digits, static_cast<std::size_t>(end - digits));
-    progress += of_count;
-    PrintAt(ui, 22, 25, progress, 5, 0);
+    char* end = std::to_chars(progress + 1, progress + 16, r).ptr;
+    std::memcpy(end, of_count.data(), tail);
+    const std::size_t len = static_cast<std::size_t>(end - progress) + tail;
+    PrintAt(ui, 22, 25, std::string_view(progress, len), 5, 0);
     ui.keyboard.Poll();
     if (Matches(params, card)) listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
   });
