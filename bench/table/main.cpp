@@ -87,7 +87,7 @@ void WriteJson(const std::string& path, const std::vector<Row>& rows) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
   stackard::bench::Options o;
   o.stackard_binary = STACKARD_BINARY;
   o.minimal_binary = MINIMAL_CURSES_BINARY;
@@ -136,4 +136,13 @@ int main(int argc, char** argv) {
   PrintTable(rows);
   if (!json.empty()) WriteJson(json, rows);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+    return 1;
+  }
 }
