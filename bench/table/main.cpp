@@ -1,6 +1,6 @@
 // The benchmark table: every user action on generated inventories, each
 // against its peer, measured side by side in one run.
-//   stackard_bench [--quick] [--json FILE] [--only KIND,...]
+//   stackard_bench [--quick] [--json FILE]
 
 #include <unistd.h>
 
@@ -87,7 +87,9 @@ void WriteJson(const std::string& path, const std::vector<Row>& rows) {
 
 }  // namespace
 
-static int Run(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   stackard::bench::Options o;
   o.stackard_binary = STACKARD_BINARY;
   o.minimal_binary = MINIMAL_CURSES_BINARY;
@@ -98,29 +100,16 @@ static int Run(int argc, char** argv) {
       o.rounds = 3;
       o.e2e_rounds = 1;
       stackard::bench::Pty::quiet_ms = 25;
-    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
-      std::string list = argv[++i];
-      for (std::size_t at = 0; at <= list.size();) {
-        std::size_t comma = std::min(list.find(',', at), list.size());
-        o.only.push_back(list.substr(at, comma - at));
-        at = comma + 1;
-      }
     } else if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc) {
       json = argv[++i];
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--quick] [--json FILE] [--only KIND,...]\n"
-                   "  kinds: sort search compact keystroke start-up memory scaling\n",
-                   argv[0]);
+      std::fprintf(stderr, "usage: %s [--quick] [--json FILE]\n", argv[0]);
       return 2;
     }
   }
   std::vector<Row> rows;
   try {
-    auto add = [&rows, &o](Row r) {
-      const std::string kind = r.operation.substr(0, r.operation.find(':'));
-      const bool scaling = r.operation.find(", scaling,") != std::string::npos;
-      if (!o.Wants(kind) && !(scaling && o.Wants("scaling"))) return;
+    auto add = [&rows](Row r) {
       std::fprintf(stderr, ".");
       rows.push_back(std::move(r));
     };
@@ -138,10 +127,12 @@ static int Run(int argc, char** argv) {
   return 0;
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
   try {
-    return Run(argc, argv);
-  } catch (const std::exception& e) {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {  // the table's file cannot be written
     std::fprintf(stderr, "benchmark failed: %s\n", e.what());
     return 1;
   }

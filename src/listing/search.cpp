@@ -15,28 +15,29 @@ namespace {
 constexpr const char* kListingTitle = "Certain items";
 
 void DrawHeading(Ui& ui) {
-  PrintAt(ui, 1, 34, "Certain Items", 14, 0);
-  DrawBox(ui, 4, 26, 7, 54, 6, 0);
-  PrintAt(ui, 5, 28, "Find certain items by", 3, 0);
-  PrintAt(ui, 6, 28, "the following parameters:", 3, 0);
+  PrintAt(ui, 1, 34, "Certain Items", kYellow, kBlack);
+  DrawBox(ui, 4, 26, 7, 54, kBrown, kBlack);
+  PrintAt(ui, 5, 28, "Find certain items by", kCyan, kBlack);
+  PrintAt(ui, 6, 28, "the following parameters:", kCyan, kBlack);
 }
 
 // The ten rows, each entered once from empty; what was typed stays on
 // screen in light cyan, an empty row as a line of dots in light red.
 SearchParameters EnterRows(Ui& ui) {
-  DrawBox(ui, 8, 14, 20, 67, 4, 0);
-  for (const SearchRow& r : kSearchLayout) PrintAt(ui, r.row, kSearchLabelCol, r.label, 6, 0);
+  DrawBox(ui, 8, 14, 20, 67, kRed, kBlack);
+  for (const SearchRow& r : kSearchLayout)
+    PrintAt(ui, r.row, kSearchLabelCol, r.label, kBrown, kBlack);
   ui.search_entry_active = true;
   ui.keyboard.SetEscape(TrapState::kArmed);
   std::array<std::string, kFieldCount> entries;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const SearchRow& r = kSearchLayout[i];
     std::string entry;
-    EditField(ui, r.row, kSearchEntryCol, r.width, 0, 7, entry);
+    EditField(ui, r.row, kSearchEntryCol, r.width, kBlack, kLightGray, entry);
     bool filled = !entry.empty();
     std::string shown = filled ? entry : EmptyRowText(r.width);
     shown.resize(static_cast<std::size_t>(r.width), ' ');
-    PrintAt(ui, r.row, kSearchEntryCol, shown, filled ? 11 : 12, 0);
+    PrintAt(ui, r.row, kSearchEntryCol, shown, filled ? kLightCyan : kLightRed, kBlack);
     entries[i] = std::move(entry);
   }
   return MakeSearchParameters(entries);
@@ -44,23 +45,23 @@ SearchParameters EnterRows(Ui& ui) {
 
 void Refuse(Ui& ui, std::string_view text) {
   ErrorBuzz(ui);
-  DrawBox(ui, 21, 14, 23, 67, 14, 0);
-  PrintAt(ui, 22, 16, text, 12, 0);
-  PrintAt(ui, 22, 16 + static_cast<int>(text.size()), "Press any key", 6, 0);
+  DrawBox(ui, 21, 14, 23, 67, kYellow, kBlack);
+  PrintAt(ui, 22, 16, text, kLightRed, kBlack);
+  PrintAt(ui, 22, 16 + static_cast<int>(text.size()), "Press any key", kBrown, kBlack);
   WaitAnyKey(ui);
-  DrawBox(ui, 21, 14, 23, 67, 0, 0);
+  DrawBox(ui, 21, 14, 23, 67, kBlack, kBlack);
 }
 
 // Turns the screen of search values into the display that Ins shows again.
 void SaveParameterDisplay(Ui& ui) {
-  DrawBox(ui, 4, 26, 7, 54, 0, 0);
-  DrawBox(ui, 4, 30, 7, 50, 6, 0);
-  PrintAt(ui, 5, 33, "Parameters for", 11, 0);
-  PrintAt(ui, 6, 33, "this listing-", 11, 0);
-  PrintAt(ui, 25, 65, std::string(15, ' '), 11, 0);
-  DrawBox(ui, 21, 14, 23, 41, 0, 0);
-  DrawBox(ui, 21, 32, 23, 48, 5, 0);
-  PrintAt(ui, 22, 34, "Press any key", 6, 0);
+  DrawBox(ui, 4, 26, 7, 54, kBlack, kBlack);
+  DrawBox(ui, 4, 30, 7, 50, kBrown, kBlack);
+  PrintAt(ui, 5, 33, "Parameters for", kLightCyan, kBlack);
+  PrintAt(ui, 6, 33, "this listing-", kLightCyan, kBlack);
+  PrintAt(ui, 25, 65, std::string(15, ' '), kLightCyan, kBlack);
+  DrawBox(ui, 21, 14, 23, 41, kBlack, kBlack);
+  DrawBox(ui, 21, 32, 23, 48, kMagenta, kBlack);
+  PrintAt(ui, 22, 34, "Press any key", kBrown, kBlack);
   SaveScreen(ui, 1);
 }
 
@@ -68,9 +69,9 @@ void SaveParameterDisplay(Ui& ui) {
 
 int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& params,
                     Listing& listing) {
-  DrawBox(ui, 21, 14, 23, 41, 5, 0);
-  PrintAt(ui, 22, 16, "Searching", 14, 0);
-  ui.screen.SetForeground(5);
+  DrawBox(ui, 21, 14, 23, 41, kMagenta, kBlack);
+  PrintAt(ui, 22, 16, "Searching", kYellow, kBlack);
+  ui.screen.SetForeground(kMagenta);
   // Every record is read once, a block at a time; the progress counts them
   // one by one and the keyboard is polled between them, so F1 and Esc are
   // served during the scan.
@@ -85,7 +86,7 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
     char* end = std::to_chars(progress + 1, progress + 16, r).ptr;
     std::memcpy(end, of_count.data(), tail);
     const std::size_t len = static_cast<std::size_t>(end - progress) + tail;
-    PrintAt(ui, 22, 25, std::string_view(progress, len), 5, 0);
+    PrintAt(ui, 22, 25, std::string_view(progress, len), kMagenta, kBlack);
     ui.keyboard.Poll();
     if (Matches(params, card)) listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
   });
