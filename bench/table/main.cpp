@@ -1,6 +1,6 @@
 // The benchmark table: every user action on generated inventories, each
 // against its peer, measured side by side in one run.
-//   stackard_bench [--quick] [--json FILE]
+//   stackard_bench [--quick] [--json FILE] [--only KIND,...]
 
 #include <unistd.h>
 
@@ -100,16 +100,29 @@ int Main(int argc, char** argv) {
       o.rounds = 3;
       o.e2e_rounds = 1;
       stackard::bench::Pty::quiet_ms = 25;
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      const std::string list = argv[++i];
+      for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        o.only.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+      }
     } else if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc) {
       json = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--quick] [--json FILE]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--quick] [--json FILE] [--only KIND,...]\n"
+                   "  kinds: sort search compact keystroke start-up memory scaling\n",
+                   argv[0]);
       return 2;
     }
   }
   std::vector<Row> rows;
   try {
-    auto add = [&rows](Row r) {
+    auto add = [&rows, &o](Row r) {
+      const std::string kind = r.operation.substr(0, r.operation.find(':'));
+      const bool scaling = r.operation.find(", scaling,") != std::string::npos;
+      if (!o.Wants(kind) && !(scaling && o.Wants("scaling"))) return;
       std::fprintf(stderr, ".");
       rows.push_back(std::move(r));
     };
