@@ -105,8 +105,6 @@ TEST(Browser, ShowsTheFirstCardOnTheEntryForm) {
   EXPECT_EQ(t.Row(23), std::string(80, ' '));  // no note on a sorted listing
   EXPECT_EQ(t.app().ui.help_topic_line, 76);
   EXPECT_EQ(t.app().ui.keyboard.Help(), TrapState::kArmed);
-  // The record buffer holds the card on screen.
-  EXPECT_EQ(t.app().file.Buffer().Text(Field::kPlayerName), Pad("Ryan, Nolan", 30));
 }
 
 TEST(Browser, AShorterQuantityLeavesNoDigitsOfTheLongerOne) {

@@ -237,9 +237,9 @@ double CompactOne(Inventory& inv) {
   inv.dir.Write(kDataFileName, inv.bytes);
   inv.file.Open();
   int middle = std::max(1, inv.file.RecordCount() / 2);
-  inv.file.Load(middle);
-  MarkDeleted(inv.file.Buffer());
-  inv.file.Write(middle);
+  CardRecord card = inv.file.Load(middle);
+  MarkDeleted(card);
+  inv.file.Write(middle, card);
   auto t0 = Clock::now();
   std::vector<int> dropped = CompactInventory(inv.file);
   double ms = MsSince(t0);

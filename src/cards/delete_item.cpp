@@ -55,22 +55,21 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
   PrintAt(ui, 25, 2, "Resorting the file--   ", kYellow, kBlack);
   PrintAt(ui, 25, 25, "Stand by...", kBrown, kBlack);
   ui.keyboard.Present();
-  file.Load(n);
-  const CardRecord original = file.Buffer();
+  const CardRecord original = file.Load(n);
   // Until the rename the old file is in place: a failure puts the card back
   // (also over a half-written mark), so that a failed deletion leaves the
   // file exactly as it was.
   auto put_back = [&] {
-    file.Buffer() = original;
     try {
-      file.Write(n);
+      file.Write(n, original);
     } catch (const FatalError&) {
       // Left marked, the card goes with the next deletion.
     }
   };
-  MarkDeleted(file.Buffer());
+  CardRecord marked = original;
+  MarkDeleted(marked);
   try {
-    file.Write(n);
+    file.Write(n, marked);
   } catch (const FatalError&) {
     put_back();
     throw;

@@ -81,7 +81,7 @@ Step AfterAction(NextScreen next) {
 }  // namespace
 
 void ShowEntry(Ui& ui, InventoryFile& file, const Listing& listing) {
-  file.Load(listing.CurrentRecord());
+  const CardRecord card = file.Load(listing.CurrentRecord());
   // Four cells a number. A file holding more cards than the program allows
   // gets wider numbers, sized by the listing's room so that they keep one
   // width while deletions shrink it; the counter ends where it always does.
@@ -91,7 +91,6 @@ void ShowEntry(Ui& ui, InventoryFile& file, const Listing& listing) {
   char counter[32];
   int len = std::snprintf(counter, sizeof counter, "%*d of %*d", w, listing.pos, w, listing.count);
   PrintAt(ui, 1, 80 - len, counter, kLightMagenta, kBlack);
-  const CardRecord& card = file.Buffer();
   for (const ValueCell& v : kValues) {
     if (v.field == Field::kQuantity) {
       std::string q = NumberForm(card.Quantity());

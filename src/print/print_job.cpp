@@ -96,8 +96,6 @@ void PrintJob(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& 
               int first, int last) {
   ServeKeysWhileWaiting serve_keys(ui, port);
   PrinterChannel printer(ui, port);
-  // The browser keeps the card on screen in the record buffer.
-  const CardRecord on_screen = file.Buffer();
   int page = 1;
   int pos = first;
   bool done = false;
@@ -112,8 +110,7 @@ void PrintJob(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& 
     int items_on_page = 0;
     for (; pos <= last && printer.Ok(); ++pos) {
       ++items_on_page;
-      file.Load(listing.RecordNo(pos));
-      PrintCard(printer, file.Buffer());
+      PrintCard(printer, file.Load(listing.RecordNo(pos)));
       if (items_on_page == kCardsPerPage && pos < last) {
         ++pos;
         ++page;
@@ -128,7 +125,6 @@ void PrintJob(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& 
     }
     if (!printer.Ok()) break;
   }
-  file.Buffer() = on_screen;
   if (!done || !port.EndJob()) PrinterFault(ui, port);
 }
 

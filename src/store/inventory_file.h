@@ -1,6 +1,6 @@
 #pragma once
 // The inventory file: a headerless run of 300-byte records, numbered from 1
-// by their place, with one record buffer seen through the field views.
+// by their place, read and written one card at a time.
 
 #include <filesystem>
 #include <vector>
@@ -48,17 +48,13 @@ class InventoryFile {
   // Raised by one when a record is appended.
   void SetRecordCount(int n) { record_count_ = n; }
 
-  // Copies record n into the buffer; bytes beyond the end of the file read as 0.
-  void Load(int n);
-  // Writes the buffer as record n and waits until it is on the disk. A
-  // failed append is cut off again, so the file stays whole records.
-  void Write(int n);
-  // Records 1 to RecordCount in one read, for the scans that see every card;
-  // the record buffer is left alone.
+  // Record n; bytes beyond the end of the file read as 0.
+  CardRecord Load(int n) const;
+  // Writes `card` as record n and waits until it is on the disk. A failed
+  // append is cut off again, so the file stays whole records.
+  void Write(int n, const CardRecord& card);
+  // Records 1 to RecordCount in one read, for the scans that see every card.
   std::vector<CardRecord> ReadAll() const;
-
-  CardRecord& Buffer() { return buffer_; }
-  const CardRecord& Buffer() const { return buffer_; }
 
   // Length of the file in bytes (the file must be open).
   long long SizeBytes() const;
@@ -74,7 +70,6 @@ class InventoryFile {
   bool located_ = false;
   int fd_ = -1;
   int record_count_ = 0;
-  CardRecord buffer_;
 };
 
 // Holds an exclusive lock on a directory, so that only one Stackard works
