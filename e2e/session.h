@@ -42,6 +42,7 @@ constexpr const char* kIns = "\x1b[2~";
 constexpr const char* kPgDn = "\x1b[6~";
 constexpr const char* kF2 = "\x1bOQ";
 constexpr const char* kF8 = "\x1b[19~";
+constexpr const char* kEnd = "\x1b[F";
 
 inline std::string Utf8(std::uint32_t c) {
   std::string s;

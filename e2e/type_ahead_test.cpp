@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "session.h"
+#include "support/cards.h"
+#include "support/private_cups.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
@@ -99,6 +101,49 @@ TEST(TypeAheadEndToEnd, HelpStruckDuringTheDeleteBeepsOpensBeforeTheQuestionWait
   s.Type("n");
   EXPECT_TRUE(s.WaitUntil([&] { return !s.Shows("DELETE- "); }));
   EXPECT_EQ(Cards(s), 3u);
+}
+
+bool StartJob(Session& s) {
+  s.Type(e2e::kF2);
+  if (!s.WaitUntil([&] { return s.Shows("Just the above item?"); })) return false;
+  s.Type(e2e::kEnter);  // All
+  if (!s.WaitForText(25, 2, "Ready your printer and press ")) return false;
+  s.Type(e2e::kEnter);
+  return s.WaitForText(25, 2, "Printing in progress--");
+}
+
+TEST(TypeAheadEndToEnd, KeysStruckDuringAPrintJobDoNotMoveTheBrowserAndHelpOpensAtOnce) {
+  if (std::string why = PrivateCups::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  PrivateCups cups;
+  ASSERT_TRUE(cups.WaitUntilRunning()) << cups.Log();
+  ASSERT_TRUE(cups.AddQueue("q")) << cups.Log();
+  const std::string cards = VariedFile(3000);
+  {
+    SCOPED_TRACE("End during the job");
+    Session s(80, 25, {{"PRINTER", "q"}}, {}, {{"Stackard.Dat", cards}});
+    ToBrowser(s, "   1 of 3000");
+    ASSERT_TRUE(StartJob(s));
+    s.Type(e2e::kEnd);
+    ASSERT_TRUE(Eventually([&] { return fs::exists(cups.Out("q")); })) << cups.Log();
+    ASSERT_TRUE(s.WaitUntil([&] { return !s.Shows("Printing in progress--"); }));
+    Idle(s, 300);
+    EXPECT_EQ(s.Text(1, 68, 79), "   1 of 3000");
+  }
+  fs::remove(cups.Out("q"));
+  {
+    SCOPED_TRACE("F1 during the job");
+    Session s(80, 25, {{"PRINTER", "q"}}, {}, {{"Stackard.Dat", cards}});
+    ToBrowser(s, "   1 of 3000");
+    ASSERT_TRUE(StartJob(s));
+    s.Type(e2e::kF1);
+    ASSERT_TRUE(s.WaitForText(4, 12, "Help Screen "));
+    // The job waits while the help is open: it has not reached the printer.
+    Idle(s, 500);
+    EXPECT_FALSE(fs::exists(cups.Out("q")));
+    s.Type(e2e::kEsc);
+    EXPECT_TRUE(Eventually([&] { return fs::exists(cups.Out("q")); })) << cups.Log();
+    EXPECT_NE(ReadFile(cups.Out("q")).find("End of Listing--"), std::string::npos);
+  }
 }
 
 // A spooler that takes every connection and answers nothing for a while, then

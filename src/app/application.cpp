@@ -179,8 +179,12 @@ NextScreen Application::Delete() {
 
 void Application::CloseFiles() {
   // Only a file with no bytes at all is ours to remove: a short, damaged
-  // file counts no cards but is left alone.
-  bool empty = file.RecordCount() == 0 && file.IsOpen() && file.SizeBytes() == 0;
+  // file counts no cards but is left alone, and so is a file reached
+  // through a link (removing it would leave the link dangling).
+  std::error_code link_ec;
+  const bool linked =
+      std::filesystem::is_symlink(FindFileIgnoringCase(config_.dir, kDataFileName), link_ec);
+  bool empty = file.RecordCount() == 0 && file.IsOpen() && file.SizeBytes() == 0 && !linked;
   std::filesystem::path path = file.Path();
   file.Close();
   if (empty) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "tui/primitives.h"
 
@@ -58,27 +59,31 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
   const CardRecord original = file.Load(n);
   // Until the rename the old file is in place: a failure puts the card back
   // (also over a half-written mark), so that a failed deletion leaves the
-  // file exactly as it was.
-  auto put_back = [&] {
+  // file exactly as it was. Should that fail too, the message says so.
+  auto put_back_or_say_why = [&](const FatalError& e) {
     try {
       file.Write(n, original);
-    } catch (const FatalError&) {
-      // Left marked, the card goes with the next deletion.
+    } catch (const FatalError& again) {
+      std::string what = e.what();
+      const std::string unchanged = "; the inventory file is unchanged";
+      if (what.ends_with(unchanged)) what.resize(what.size() - unchanged.size());
+      throw FatalError(what + "; putting the card back failed too (" + again.what() +
+                       "): it stays marked and goes with the next deletion");
     }
   };
   CardRecord marked = original;
   MarkDeleted(marked);
   try {
     file.Write(n, marked);
-  } catch (const FatalError&) {
-    put_back();
+  } catch (const FatalError& e) {
+    put_back_or_say_why(e);
     throw;
   }
   std::vector<int> dropped;
   try {
     dropped = CompactInventory(file, ops);
-  } catch (const InventoryUnchanged&) {
-    put_back();
+  } catch (const InventoryUnchanged& e) {
+    put_back_or_say_why(e);
     throw;
   }
   AdjustListing(listing, dropped);

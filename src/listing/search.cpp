@@ -1,5 +1,6 @@
 #include "listing/search.h"
 
+#include <charconv>
 #include <string>
 
 #include "tui/edit_field.h"
@@ -75,9 +76,16 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
   std::vector<CardRecord> records = file.ReadAll();
   int n = static_cast<int>(records.size());
   listing.Reset(kListingTitle, n);
-  const std::string of_count = "of" + NumberForm(n);
+  // The progress " r of n " is rewritten in place: only the number changes.
+  std::string progress = " ";
+  const std::size_t digits_at = progress.size();
+  const std::string of_count = " of" + NumberForm(n);
   for (int r = 1; r <= n; ++r) {
-    PrintAt(ui, 22, 25, NumberForm(r) + of_count, kMagenta, kBlack);
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, r).ptr;
+    progress.replace(digits_at, std::string::npos, digits, static_cast<std::size_t>(end - digits));
+    progress += of_count;
+    PrintAt(ui, 22, 25, progress, kMagenta, kBlack);
     ui.keyboard.Poll();
     if (Matches(params, records[static_cast<std::size_t>(r - 1)])) {
       listing.record_no[static_cast<std::size_t>(listing.count++)] = r;

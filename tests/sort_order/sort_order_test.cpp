@@ -54,8 +54,9 @@ enum class Keys { kTeams, kRepeating, kNames };
 // are nearly all different.
 std::vector<std::string> KeysOf(Keys kind) {
   static const char* const kTeams[] = {
-      "Atlanta Braves", "Boston Red Sox", "Montr\x82" "al Expos", "", "Chicago Cubs",
-      "n/a", "New York Mets", "\x8e" "rzte", "Oakland A's", "chicago cubs"};
+      // Octal escapes: a hex one would take the letters after it.
+      "Atlanta Braves", "Boston Red Sox", "Montr\202al Expos", "", "Chicago Cubs",
+      "n/a", "New York Mets", "\216rzte", "Oakland A's", "chicago cubs"};
   static const char* const kPositions[] = {"Pitcher", "Catcher", "Shortstop", "Pitcher",
                                            "Outfield", "Catcher"};
   std::vector<std::string> keys;
@@ -90,6 +91,7 @@ TEST_P(SortOrderAtEverySize, IsThePlainSortsOrder) {
     const std::vector<std::uint32_t> order =
         ShellSortOrder(std::span<const std::string>(all.data(), static_cast<std::size_t>(n)));
     std::vector<int> records;
+    records.reserve(order.size());
     for (std::uint32_t i : order) records.push_back(static_cast<int>(i) + 1);
     ASSERT_EQ(records, PlainShellSort(keys)) << n << " cards";
   }
