@@ -1,6 +1,7 @@
 #include "listing/browser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -16,13 +17,18 @@ struct ValueCell {
   int row, col;
   DosColor colour;
 };
-constexpr ValueCell kValues[kFieldCount] = {
-    {Field::kIssueYear, 4, 17, kGreen},   {Field::kIssueCompany, 5, 17, kMagenta},
-    {Field::kTypeSet, 6, 17, kCyan},      {Field::kCardNumber, 7, 17, kLightMagenta},
-    {Field::kQuantity, 8, 16, kMagenta},  {Field::kPlayerName, 10, 17, kLightCyan},
-    {Field::kTeam, 11, 17, kMagenta},     {Field::kPosition, 12, 17, kGreen},
-    {Field::kKeyPhrases, 16, 4, kYellow}, {Field::kComments, 21, 4, kLightRed},
-};
+// Where the entry form takes the values, the quantity one column further
+// left for its sign.
+constexpr std::array<ValueCell, kFieldCount> kValues = [] {
+  std::array<ValueCell, kFieldCount> cells{};
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const CardField& f = kCardFields[k];
+    const FormPlace at = PlaceOf(kFormLayout[k]);
+    const bool quantity = f.field == Field::kQuantity;
+    cells[k] = {f.field, at.row, quantity ? at.col - 1 : at.col, f.value_colour};
+  }
+  return cells;
+}();
 
 // Sign, up to five digits and a blank: columns 16 to 22.
 constexpr int kQuantityCells = 7;

@@ -20,8 +20,8 @@ void DrawChoices(Ui& ui, int choice) {
   }
 }
 
-void PrintField(PrinterChannel& printer, std::string_view label, const CardRecord& card, Field f) {
-  printer.Print(label);
+void PrintField(PrinterChannel& printer, const CardRecord& card, Field f) {
+  printer.Print(FieldOf(f).print_label);
   printer.Line(card.Text(f));
 }
 
@@ -68,23 +68,23 @@ void PrinterFault(Ui& ui, PrinterPort& port) {
 }  // namespace
 
 void PrintCard(PrinterChannel& printer, const CardRecord& card) {
-  PrintField(printer, "   Issue Year: ", card, Field::kIssueYear);
-  PrintField(printer, "Issue Company: ", card, Field::kIssueCompany);
-  PrintField(printer, "     Type Set: ", card, Field::kTypeSet);
-  PrintField(printer, "       Card #: ", card, Field::kCardNumber);
-  printer.Print("     Quantity:");
+  PrintField(printer, card, Field::kIssueYear);
+  PrintField(printer, card, Field::kIssueCompany);
+  PrintField(printer, card, Field::kTypeSet);
+  PrintField(printer, card, Field::kCardNumber);
+  printer.Print(FieldOf(Field::kQuantity).print_label);
   printer.Line(NumberForm(card.Quantity()));
   printer.LineEnd();
-  PrintField(printer, "Player's Name: ", card, Field::kPlayerName);
-  PrintField(printer, "         Team: ", card, Field::kTeam);
-  PrintField(printer, "     Position: ", card, Field::kPosition);
+  PrintField(printer, card, Field::kPlayerName);
+  PrintField(printer, card, Field::kTeam);
+  PrintField(printer, card, Field::kPosition);
   printer.LineEnd();
-  printer.Line("Key Phrases-");
+  printer.Line(FieldOf(Field::kKeyPhrases).print_label);
   printer.Print("** ");
   printer.Print(card.Text(Field::kKeyPhrases));
   printer.Line("**");
   printer.LineEnd();
-  printer.Line("Comments-  ");
+  printer.Line(FieldOf(Field::kComments).print_label);
   printer.Print("** ");
   printer.Print(card.Text(Field::kComments));
   printer.Line("**");
