@@ -33,6 +33,34 @@ constexpr std::array<ValueCell, kFieldCount> kValues = [] {
 // Sign, up to five digits and a blank: columns 16 to 22.
 constexpr int kQuantityCells = 7;
 
+enum class Command { kScroll, kHelp, kNextOrFirst, kParameters, kPrint, kModify, kDelete, kLeave };
+
+// The browser's keys: what each does and, for those on the hint line, in
+// its order, the key's name and label there.
+struct BrowserKey {
+  int key;  // as GetKey gives it
+  Command command;
+  std::string_view name, label;
+};
+constexpr BrowserKey kBrowserKeys[] = {
+    {scan::kUp, Command::kScroll, cp::kUpDownArrows, " Scroll  "},  // and the other scroll keys
+    {scan::kF1, Command::kHelp, " F1 ", " Help   "},                // served by the F1 event
+    {scan::kF2, Command::kPrint, " F2 ", " Print    "},
+    {scan::kF4, Command::kModify, " F4 ", " Modify   "},
+    {scan::kF8, Command::kDelete, " F8 ", " Delete   "},
+    {ascii::kEsc, Command::kLeave, " Esc ", " Return"},
+    {ascii::kSpace, Command::kNextOrFirst, {}, {}},
+    {scan::kIns, Command::kParameters, {}, {}},  // named by the note of a search listing
+};
+
+// Any key not in the table is left to the scrolling walk.
+Command CommandOf(int key) {
+  for (const BrowserKey& k : kBrowserKeys) {
+    if (k.key == key) return k.command;
+  }
+  return Command::kScroll;
+}
+
 void RedrawBrowser(Ui& ui, const Listing& listing) {
   DrawTitleBar(ui, listing.title, kGreen);
   DrawEntryForm(ui);
@@ -51,16 +79,11 @@ void DrawHintLines(Ui& ui, const Listing& listing) {
     PrintAt(ui, 23, 28, " key to see the given parameters for this list", kLightMagenta, kBlack);
   }
   int col = 2;
-  auto hint = [&](std::string_view key, std::string_view label) {
-    PrintHint(ui, 25, col, key, label);
-    col += static_cast<int>(key.size() + label.size());
-  };
-  hint(cp::kUpDownArrows, " Scroll  ");
-  hint(" F1 ", " Help   ");
-  hint(" F2 ", " Print    ");
-  hint(" F4 ", " Modify   ");
-  hint(" F8 ", " Delete   ");
-  hint(" Esc ", " Return");
+  for (const BrowserKey& k : kBrowserKeys) {
+    if (k.name.empty()) continue;
+    PrintHint(ui, 25, col, k.name, k.label);
+    col += static_cast<int>(k.name.size() + k.label.size());
+  }
 }
 
 void ShowParameters(Ui& ui) {
@@ -136,26 +159,27 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
       ui.keyboard.SetHelp(TrapState::kArmed);
       const int key = GetKey(ui);
       int& p = listing.pos;
-      switch (key) {
-        case ascii::kSpace:  // Space goes on past the last card to the first
+      switch (CommandOf(key)) {
+        case Command::kNextOrFirst:  // Space goes on past the last card to the first
           p = p + 1 > listing.count ? 1 : p + 1;
           break;
-        case scan::kIns:
+        case Command::kParameters:
           if (listing.from_search) ShowParameters(ui);
           break;
-        case scan::kF2:
+        case Command::kPrint:
           act(actions.Print());
           break;
-        case scan::kF4:
+        case Command::kModify:
           act(actions.Modify());
           break;
-        case scan::kF8:
+        case Command::kDelete:
           act(actions.Delete());
           break;
-        case ascii::kEsc:
+        case Command::kLeave:
           listing.from_search = false;
           return NextScreen::kMainMenu;
-        default:
+        case Command::kHelp:
+        case Command::kScroll:
           ScrollStep(ui, key, p, listing.count, 10);
           break;
       }
