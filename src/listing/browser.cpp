@@ -109,7 +109,7 @@ Step AfterAction(NextScreen next) {
 
 }  // namespace
 
-void ShowEntry(Ui& ui, InventoryFile& file, const Listing& listing) {
+void ShowEntry(Ui& ui, const InventoryFile& file, const Listing& listing) {
   const CardRecord card = file.Load(listing.CurrentRecord());
   // Four cells a number. A file holding more cards than the program allows
   // gets wider numbers, sized by the listing's room so that they keep one
