@@ -56,8 +56,9 @@ class PrivateCups {
     std::string tmpl = "/tmp/stackard-cups-XXXXXX";  // short: the socket path has a length limit
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     root_ = tmpl;
-    cups_fs::permissions(root_, cups_fs::perms::owner_all | cups_fs::perms::group_read | cups_fs::perms::group_exec |
-                               cups_fs::perms::others_read | cups_fs::perms::others_exec);
+    cups_fs::permissions(root_, cups_fs::perms::owner_all | cups_fs::perms::group_read |
+                                    cups_fs::perms::group_exec | cups_fs::perms::others_read |
+                                    cups_fs::perms::others_exec);
     for (const char* d :
          {"conf", "spool", "tmp", "log", "cache", "state", "bin/backend", "out", "home"}) {
       cups_fs::create_directories(root_ / d);
@@ -211,7 +212,7 @@ class PrivateCups {
 
  private:
   static constexpr const char* kCupsEnvironment[] = {"CUPS_SERVER", "CUPS_SERVERROOT", "HOME",
-                                                       "LPDEST", "PRINTER"};
+                                                     "LPDEST", "PRINTER"};
 
   cups_fs::path root_;
   std::string socket_;
