@@ -1,6 +1,7 @@
 // Data files the real program refuses before it takes the screen over: the
 // reason on the terminal, a failing status, the terminal never switched.
 #include "session.h"
+#include "support/test_app.h"
 
 namespace {
 
@@ -18,12 +19,15 @@ TEST(FileSafetyEndToEnd, RefusedDataFilesEndTheRunBeforeTheScreenIsTaken) {
     std::vector<std::string> shown;  // pieces of the message, each within a row
   };
   const Case cases[] = {
-      {"a dangling link", "ln -s gone.dat Stackard.Dat",
+      {"a dangling link",
+       "ln -s gone.dat Stackard.Dat",
        {"stackard: the inventory file \"Stackard.Dat\" is a link to \"gone.dat\"",
         "No such file or directory"}},
-      {"a hard link", "printf x > other.dat && ln other.dat Stackard.Dat",
+      {"a hard link",
+       "printf x > other.dat && ln other.dat Stackard.Dat",
        {"stackard: the inventory file \"Stackard.Dat\" has 2 names (hard links)"}},
-      {"a FIFO", "mkfifo Stackard.Dat",
+      {"a FIFO",
+       "mkfifo Stackard.Dat",
        {"stackard: the inventory file \"Stackard.Dat\" is not a regular file"}},
   };
   for (const Case& c : cases) {
@@ -71,6 +75,60 @@ TEST(FileSafetyEndToEnd, TheSameFileThroughALinkIsNotWorkedOnTwice) {
   EXPECT_TRUE(second.Shows("stackard: another Stackard is already working in"));
   EXPECT_FALSE(second.AltScreen());
   EXPECT_TRUE(fs::is_symlink(second.Dir() / "Stackard.Dat"));
+}
+
+// A real full disk under the real program: a deletion that cannot write
+// its scratch file ends the run with one line and a failing status, the
+// terminal given back, the data file as it was. Run as root in a mount
+// namespace of its own, on a small tmpfs; skipped otherwise.
+TEST(FileSafetyEndToEnd, AFullDiskEndsADeletionWithTheReasonAndTheFileAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
+  std::vector<stackard::CardRecord> cards;
+  for (int i = 1; i <= 13; ++i) {
+    stackard::testing::CardValues v;
+    v.player = "Card " + std::to_string(i);
+    cards.push_back(stackard::testing::MakeCard(v));
+  }
+  const std::string script =
+      "mkdir disk && mount -t tmpfs -o size=64k tmpfs disk && cp Stackard.Dat Stackard.Hlp disk/ "
+      "&& cd disk && (head -c 1000000 /dev/zero > filler 2>/dev/null; true) && " +
+      std::string(STACKARD_BINARY) +
+      "; echo \"status $?\"; cmp -s Stackard.Dat ../Stackard.Dat && echo same; LC_ALL=C ls; echo "
+      "end; sleep 30";
+  Session s(80, 25, {}, {"unshare", "-m", "--propagation", "private", "sh", "-c", script},
+            {{"Stackard.Dat", stackard::testing::FileOf(cards)}});
+  ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  s.Type(kEnter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("All items"); }));
+  s.Type(kEnter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Sort by:"); }));
+  s.Type(kEnter);
+  ASSERT_TRUE(s.WaitForText(1, 68, "   1 of   13"));
+  s.Type(kF8);
+  ASSERT_TRUE(s.WaitForText(25, 10, "Are you sure you want to delete this item?"));
+  // A key struck during the warning beeps is not the answer: wait them out.
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1300);
+       std::chrono::steady_clock::now() < until;) {
+    s.Pump(10);
+  }
+  s.Type("y");
+  auto screen = [&] {
+    std::string text;
+    for (int r = 1; r <= 25; ++r) text += s.Text(r, 1, 80) + "\n";
+    return text;
+  };
+  // The shell's report after the program: its status, whether the file is
+  // as it was, the files left ("end" closes the list).
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("end"); })) << screen();
+  EXPECT_TRUE(s.Shows("status 1")) << screen();
+  EXPECT_TRUE(s.Shows("stackard: cannot write the scratch file \"Temp.Dat\": No space left on"));
+  EXPECT_TRUE(s.Shows("same")) << screen();
+  EXPECT_TRUE(s.Shows("Stackard.Dat  Stackard.Hlp  filler")) << screen();  // no Temp.Dat
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(s.CursorVisible());
 }
 
 }  // namespace

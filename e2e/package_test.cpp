@@ -12,6 +12,7 @@
 #include <string>
 
 #include "session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,9 +38,6 @@ class DebianPackage : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v dpkg-deb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no dpkg";
-    std::string tmpl = (fs::temp_directory_path() / "stackard-deb-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    scratch_ = tmpl;
     const std::string log = (scratch_ / "cpack.log").string();
     ASSERT_EQ(std::system(("cpack --config '" STACKARD_BUILD_DIR "/CPackConfig.cmake' -G DEB -B '" +
                            (scratch_ / "out").string() + "' >'" + log + "' 2>&1")
@@ -52,10 +50,6 @@ class DebianPackage : public ::testing::Test {
     root_ = scratch_ / "root";
     ASSERT_EQ(std::system(("dpkg -x '" + deb_.string() + "' '" + root_.string() + "'").c_str()), 0);
   }
-  void TearDown() override {
-    std::error_code ec;
-    if (!scratch_.empty()) fs::remove_all(scratch_, ec);
-  }
 
   std::string Field(const std::string& name) const {
     std::string v = Output("dpkg-deb -f '" + deb_.string() + "' " + name);
@@ -63,7 +57,8 @@ class DebianPackage : public ::testing::Test {
     return v;
   }
 
-  fs::path scratch_, deb_, root_;
+  stackard::testing::TempDir dir_{"deb"};
+  fs::path scratch_ = dir_.path(), deb_, root_;
 };
 
 TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {

@@ -88,6 +88,7 @@ struct Trial {
     if (c.cards > 0) t.WriteCards(Numbered(c.cards));
     before = t.dir.Exists("Stackard.Dat") ? t.DataFile() : "";
     ops = std::make_unique<SeamOps>(t.dir.path());
+    ops->real_syncs = false;
     t.config.file_ops = ops.get();
     c.keys(t.term);
   }
@@ -155,9 +156,8 @@ TEST(FileCalls, EachWriteReachesTheDiskBeforeTheProgramGoesOn) {
   for (const Case& c : cases) {
     std::vector<std::string> calls = ReferenceRun(c.change).calls;
     // From the first call that changes anything to the last that syncs.
-    auto first = std::find_if(calls.begin(), calls.end(), [&](const std::string& s) {
-      return s == c.calls.front();
-    });
+    auto first = std::find_if(calls.begin(), calls.end(),
+                              [&](const std::string& s) { return s == c.calls.front(); });
     auto last = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& s) {
       return s.starts_with("fsync") || s.starts_with("fdatasync");
     });
@@ -194,8 +194,9 @@ TEST(FileCalls, AFailedCallEndsTheRunWithOneLineAndLosesNoCard) {
         trial.ops->fail_errno = e;
         const std::string message = trial.Run();
         const std::string data = trial.DataFile();
-        const std::string step = std::string(c.name) + ", call " + std::to_string(i + 1) + " (" +
-                                 call + ") failing with " + std::strerror(e) + ": " + message;
+        std::string step = c.name;
+        step += ", call " + std::to_string(i + 1) + " (" + call + ") failing with ";
+        step += std::string(std::strerror(e)) + ": " + message;
         ++injected;
         EXPECT_FALSE(trial.t.dir.Exists("Temp.Dat")) << step;
         EXPECT_EQ(message.find('\n'), std::string::npos) << step;
@@ -222,11 +223,14 @@ TEST(FileCalls, AFailedCallEndsTheRunWithOneLineAndLosesNoCard) {
 // What a fresh start finds after a crash in state `files`, and whether the
 // next deletion then compacts it exactly and leaves no scratch file.
 void ExpectRecoverable(const DirFiles& files, const std::string& step) {
-  TempDir dir;
-  WriteDirFiles(dir.path(), files);
-  DirectUi d;
-  d.dir.Write("Stackard.Dat", files.count("Stackard.Dat") ? files.at("Stackard.Dat") : "");
-  if (files.count("Temp.Dat")) d.dir.Write("Temp.Dat", files.at("Temp.Dat"));
+  struct Restarted : BareUi {
+    TempDir dir;
+    SeamOps ops{dir.path()};
+    InventoryFile file{dir.path(), ops};
+    std::string DataFile() const { return dir.Read("Stackard.Dat"); }
+  } d;
+  d.ops.real_syncs = false;
+  WriteDirFiles(d.dir.path(), files);
   d.file.Open();
   std::vector<std::string> records = Records(d.DataFile());
   if (records.empty()) return;
@@ -258,15 +262,14 @@ TEST(FileCalls, ACrashAtAnyCallLeavesTheOldOrTheNewSet) {
     for (std::size_t i = 0; i < ref.calls.size(); ++i) {
       Trial trial(c);
       trial.ops->kill_at = static_cast<int>(i) + 1;
-      const std::string step =
-          std::string(c.name) + ", killed before call " + std::to_string(i + 1) + " (" +
-          ref.calls[i] + ")";
+      const std::string step = std::string(c.name) + ", killed before call " +
+                               std::to_string(i + 1) + " (" + ref.calls[i] + ")";
       EXPECT_THROW(trial.Run(), Killed) << step;
       ++points;
       ASSERT_FALSE(trial.ops->crash_states.empty()) << step;
       for (const DirFiles& state : trial.ops->crash_states) {
         ++states;
-        const std::string data = state.count("Stackard.Dat") ? state.at("Stackard.Dat") : "";
+        const std::string data = state.contains("Stackard.Dat") ? state.at("Stackard.Dat") : "";
         const std::string old = c.cards == 0 ? "" : trial.before;
         EXPECT_TRUE(data == old || data == ref.after || data == FirstMarked(old))
             << step << ": " << data.size() << " bytes";

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "support/direct_ui.h"
 #include "support/seam_ops.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
+#include "tools/companion/import.h"
 
 namespace stackard::testing {
 namespace {
@@ -153,6 +157,44 @@ TEST(FileSafety, ALinkedDataFileIsCompactedWhereItReallyIs) {
   }
 }
 
+// An empty data file is removed at the end of a run, but not one reached
+// through a link: the link would be left dangling, and refused next time.
+TEST(FileSafety, AnEmptyLinkedDataFileOutlivesTheRun) {
+  TestApp t;
+  fs::create_directory(t.dir / "real");
+  t.dir.Write("real/cards.dat", "");
+  fs::create_symlink("real/cards.dat", t.dir / "Stackard.Dat");
+  t.term.Press(key::kSpace);
+  EXPECT_EQ(t.Run(), RunResult::kInputClosed);
+  EXPECT_TRUE(fs::is_symlink(t.dir / "Stackard.Dat"));
+  EXPECT_TRUE(t.dir.Exists("real/cards.dat"));
+
+  TestApp plain;
+  plain.term.Press(key::kSpace);
+  EXPECT_EQ(plain.Run(), RunResult::kInputClosed);
+  EXPECT_FALSE(plain.dir.Exists("Stackard.Dat"));
+}
+
+// The import command appends through the same replace: to the real file
+// of a link, locked where that file is.
+TEST(FileSafety, AnImportThroughALinkGoesToTheRealFileAndIsLockedThere) {
+  TempDir dir;
+  fs::create_directory(dir / "real");
+  dir.Write("real/Stackard.Dat", FileOf(Numbered(2)));
+  fs::create_symlink("real/Stackard.Dat", dir / "Stackard.Dat");
+  {
+    InstanceLock running(dir / "real");  // a Stackard working on the real file
+    ASSERT_TRUE(running.Acquired());
+    EXPECT_TRUE(companion::ImportCsv(dir.path(), "Team\nCubs\n").locked_out);
+  }
+  companion::ImportOutcome outcome = companion::ImportCsv(dir.path(), "Team\nCubs\n");
+  EXPECT_EQ(outcome.added, 1);
+  EXPECT_TRUE(fs::is_symlink(dir / "Stackard.Dat"));
+  EXPECT_EQ(fs::file_size(dir / "real/Stackard.Dat"), 3u * kRecordSize);
+  EXPECT_FALSE(dir.Exists("Temp.Dat"));
+  EXPECT_FALSE(dir.Exists("real/Temp.Dat"));
+}
+
 // Data files the program refuses at start-up, before anything is created or
 // written, with the reason.
 TEST(FileSafety, DataFilesThatCannotBeKeptWholeAreRefusedWithTheReason) {
@@ -212,6 +254,92 @@ TEST(FileSafety, DataFilesThatCannotBeKeptWholeAreRefusedWithTheReason) {
     EXPECT_EQ(ReadDirFiles(dir.path()), before) << c.what;
     EXPECT_FALSE(dir.Exists("gone")) << c.what;
   }
+}
+
+// The index (from 1) of the first call named `call` after call `after`.
+int CallIndex(const std::vector<std::string>& calls, const std::string& call, int after = 0) {
+  for (int i = after; i < static_cast<int>(calls.size()); ++i) {
+    if (calls[static_cast<std::size_t>(i)] == call) return i + 1;
+  }
+  return 0;
+}
+
+// The calls of deleting record 2 of 3, found by a run without faults.
+std::vector<std::string> DeleteCalls() {
+  Shelf s(3);
+  EXPECT_EQ(s.Open(), "");
+  EXPECT_EQ(s.Delete(2), "");
+  return s.ops->calls;
+}
+
+// Before the rename, whatever fails, the card goes back: a mark cut off
+// half way, a read error or no memory while the new file is made.
+TEST(FileSafety, EveryFailureBeforeTheRenamePutsTheCardBack) {
+  const std::vector<std::string> calls = DeleteCalls();
+  struct Case {
+    const char* what;
+    int fail_at;
+    int err;
+    std::size_t max_write;
+    std::string message;
+  };
+  // Written 100 bytes at a time, the mark's second piece fails.
+  const int mark_piece = CallIndex(calls, "pwrite Stackard.Dat") + 1;
+  const int compaction_read =
+      CallIndex(calls, "pread Stackard.Dat", CallIndex(calls, "fdatasync Stackard.Dat"));
+  const Case cases[] = {
+      {"a mark cut off half way", mark_piece, EIO, 100,
+       "cannot write \"Stackard.Dat\": Input/output error"},
+      {"a read error in the compaction", compaction_read, EIO, SIZE_MAX,
+       "cannot read \"Stackard.Dat\": Input/output error; the inventory file is unchanged"},
+  };
+  for (const Case& c : cases) {
+    Shelf s(3);
+    ASSERT_EQ(s.Open(), "");
+    s.ops->max_write = c.max_write;
+    s.ops->fail_at = c.fail_at;
+    s.ops->fail_errno = c.err;
+    EXPECT_EQ(s.Delete(2), c.message) << c.what;
+    EXPECT_EQ(s.dir.Read("Stackard.Dat"), s.before) << c.what;
+    EXPECT_FALSE(s.dir.Exists("Temp.Dat")) << c.what;
+  }
+}
+
+// No memory for the new file: the same, with its own reason.
+TEST(FileSafety, NoMemoryForTheCompactionPutsTheCardBack) {
+  struct StarvedOps : SeamOps {
+    using SeamOps::SeamOps;
+    ssize_t PRead(int fd, void* data, std::size_t size, off_t at) override {
+      if (size > kRecordSize) throw std::bad_alloc();  // the read of every record
+      return SeamOps::PRead(fd, data, size, at);
+    }
+  };
+  Shelf s(3);
+  s.ops = std::make_unique<StarvedOps>(s.dir.path());
+  ASSERT_EQ(s.Open(), "");
+  EXPECT_EQ(s.Delete(2),
+            "not enough memory to rewrite the inventory file; the inventory file is unchanged");
+  EXPECT_EQ(s.dir.Read("Stackard.Dat"), s.before);
+}
+
+// When the card cannot be put back either, the message does not claim the
+// file is unchanged: the card stays marked, and the next deletion takes it.
+TEST(FileSafety, ACardThatCannotBePutBackIsReportedAsStillMarked) {
+  const std::vector<std::string> calls = DeleteCalls();
+  Shelf s(3);
+  ASSERT_EQ(s.Open(), "");
+  s.ops->fail_at = CallIndex(calls, "fsync Temp.Dat");
+  s.ops->also_fail = {s.ops->fail_at + 1};  // the write that would put the card back
+  EXPECT_EQ(s.Delete(2),
+            "cannot sync the scratch file \"Temp.Dat\": Input/output error; putting the card "
+            "back failed too (cannot write \"Stackard.Dat\": Input/output error): it stays "
+            "marked and goes with the next deletion");
+  CardRecord mark;
+  MarkDeleted(mark);
+  std::vector<CardRecord> marked = Numbered(3);
+  marked[1] = mark;
+  EXPECT_EQ(s.dir.Read("Stackard.Dat"), FileOf(marked));
+  EXPECT_FALSE(s.dir.Exists("Temp.Dat"));
 }
 
 TEST(FileSafety, TheLockSaysWhyItWasNotTaken) {

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "cards/delete_item.h"
+#include "help/help_text.h"
 #include "platform/fatal_error.h"
 #include "store/compact.h"
 #include "support/child_process.h"
@@ -40,8 +42,11 @@ std::string Random(std::size_t n, unsigned seed) {
 
 // Every field full of the bytes a terminal would act on.
 std::string ControlBytes() {
+  using namespace std::string_literals;
   std::string r;
-  const std::string nasty = "\x1b[2J\x1b]0;owned\x07\x9b" "31m\r\n\b\t\x7f\x00";
+  const std::string nasty =
+      "\x1b[2J\x1b]0;owned\x07\x9b"
+      "31m\r\n\b\t\x7f\x00"s;
   while (r.size() < kRecordSize) r += nasty;
   r.resize(kRecordSize);
   return r + r;
@@ -61,8 +66,8 @@ TEST(HostileFiles, EachOpensOrIsRefusedAndIsLeftAsItWas) {
   struct Case {
     const char* what;
     std::string bytes;
-    int records;             // counted; -1: refused
-    std::string message;     // when refused
+    int records;          // counted; -1: refused
+    std::string message;  // when refused
   };
   const std::string blank(kRecordSize, ' ');
   const Case cases[] = {
@@ -99,6 +104,61 @@ TEST(HostileFiles, EachOpensOrIsRefusedAndIsLeftAsItWas) {
     EXPECT_FALSE(t.dir.Exists("Temp.Dat")) << c.what;
   }
   std::printf("%d hostile data files tried\n", tried);
+}
+
+// Help files the program did not ship: each loads (lines cut to the width)
+// or counts as missing, without a hang or a crash, also shown on the help
+// screen.
+TEST(HostileFiles, HelpFilesLoadOrCountAsMissing) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& dir);
+    bool missing;
+  };
+  const Case cases[] = {
+      {"no file", [](const fs::path&) {}, true},
+      {"an empty file", [](const fs::path& d) { std::ofstream(d / "Stackard.Hlp"); }, false},
+      {"50 MB of nothing (sparse)",
+       [](const fs::path& d) {
+         std::ofstream(d / "Stackard.Hlp");
+         fs::resize_file(d / "Stackard.Hlp", 50u << 20);
+       },
+       false},
+      {"random bytes",
+       [](const fs::path& d) { std::ofstream(d / "Stackard.Hlp") << Random(20000, 5); }, false},
+      {"one very long line",
+       [](const fs::path& d) { std::ofstream(d / "Stackard.Hlp") << std::string(100000, 'L'); },
+       false},
+      {"NUL and escape bytes",
+       [](const fs::path& d) {
+         using namespace std::string_literals;
+         std::ofstream(d / "Stackard.Hlp", std::ios::binary) << "a\0b\x1b[2J\x1b]0;x\x07\r\n\x9b"
+                                                                "1m\0\r\n"s;
+       },
+       false},
+      {"a directory", [](const fs::path& d) { fs::create_directory(d / "Stackard.Hlp"); }, true},
+      {"a FIFO", [](const fs::path& d) { ::mkfifo((d / "Stackard.Hlp").c_str(), 0644); }, true},
+      {"a link to a FIFO",
+       [](const fs::path& d) {
+         ::mkfifo((d / "pipe").c_str(), 0644);
+         fs::create_symlink("pipe", d / "Stackard.Hlp");
+       },
+       true},
+      {"a dangling link", [](const fs::path& d) { fs::create_symlink("gone", d / "Stackard.Hlp"); },
+       true},
+  };
+  for (const Case& c : cases) {
+    TestApp t;
+    c.make(t.dir.path());
+    HelpText help = LoadHelpText({t.dir.path()});
+    EXPECT_EQ(help.missing, c.missing) << c.what;
+    for (const std::string& line : help.lines) EXPECT_LE(line.size(), 58u) << c.what;
+    // The title page, the help screen paged through, back, the main menu.
+    t.term.Press(key::kF1).Press(key::kPgDn).Press(key::kPgDn).Press(key::kEsc);
+    t.term.Press(key::kSpace).Press(key::kF1).Press(key::kEnd).Press(key::kEsc);
+    EXPECT_EQ(t.Run(), RunResult::kInputClosed) << c.what;
+    EXPECT_TRUE(t.term.Empty()) << c.what;
+  }
 }
 
 // A file no count of records fits, made sparse so it costs no disk: refused

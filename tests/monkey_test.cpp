@@ -5,19 +5,19 @@
 // in the listing and the cursor on the screen. A quit starts the program
 // again. Seeded: a failure prints the seed and the last keys.
 //
-//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_tests --gtest_filter=Monkey*
+//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_screen_tests --gtest_filter=Monkey*
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -109,8 +109,9 @@ class MonkeyTerminal : public Terminal {
   void PlanNext() {
     // A quick typist, a slow one, or a pause.
     const auto r = rng_() % 10;
-    next_at_ = clock_.ms + static_cast<std::int64_t>(r < 6 ? rng_() % 20 : r < 9 ? rng_() % 400
-                                                                                  : rng_() % 3000);
+    next_at_ = clock_.ms + static_cast<std::int64_t>(r < 6   ? rng_() % 20
+                                                     : r < 9 ? rng_() % 400
+                                                             : rng_() % 3000);
   }
 
   RawKey Next() {
@@ -226,7 +227,7 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
 
   std::string last = ReadWhole(dir / "Stackard.Dat");
   Application* app = nullptr;
-  long waits = 0;
+  long waits = 0, editing = 0, browsing = 0;
   std::string failure;
   term.at_wait = [&] {
     if (!failure.empty()) throw InputClosed();
@@ -250,9 +251,14 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
       why << "listing at " << l.pos << " of " << l.count << "; ";
     }
     const TextScreen& s = app->ui.screen;
-    if (s.CursorVisible() &&
-        (s.CursorRow() < 1 || s.CursorRow() > kRows || s.CursorCol() < 1 || s.CursorCol() > kCols)) {
+    editing += s.CursorVisible();
+    browsing += s.RowText(25, 2, 3) == std::string{'\x18', '\x19'};
+    if (s.CursorVisible() && (s.CursorRow() < 1 || s.CursorRow() > kRows || s.CursorCol() < 1 ||
+                              s.CursorCol() > kCols)) {
       why << "cursor at " << s.CursorRow() << "," << s.CursorCol() << "; ";
+    } else if (s.CursorVisible() && AttrBg(s.At(s.CursorRow(), s.CursorCol()).attr) != 7) {
+      // Shown only in a field being edited, which is drawn as a light bar.
+      why << "cursor at " << s.CursorRow() << "," << s.CursorCol() << " outside a field; ";
     }
     if (!why.str().empty()) {
       failure = why.str();
@@ -280,8 +286,14 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   const std::string data = dir.Exists("Stackard.Dat") ? dir.Read("Stackard.Dat") : "";
   EXPECT_EQ(data.size() % kRecordSize, 0u) << where;
   EXPECT_FALSE(dir.Exists("Temp.Dat")) << where;
-  std::printf("%ld keys, %ld waits, %d runs of the program, %zu cards at the end (%s)\n",
-              steps - term.StepsLeft(), waits, runs, data.size() / kRecordSize, where.c_str());
+  std::printf(
+      "%ld keys, %ld waits (%ld in a field, %ld in the browser), %d runs of the program, %zu cards "
+      "at the end (%s)\n",
+      steps - term.StepsLeft(), waits, editing, browsing, runs, data.size() / kRecordSize,
+      where.c_str());
+  // The keys reach the screens that change the file.
+  EXPECT_GT(editing, waits / 20) << where;
+  EXPECT_GT(browsing, waits / 20) << where;
 }
 
 }  // namespace

@@ -86,8 +86,7 @@ int Run() {
       std::fprintf(stderr, "stackard: cannot lock %s: %s\n", where.c_str(),
                    std::strerror(lock.Error()));
     } else {
-      std::fprintf(stderr, "stackard: another Stackard is already working in %s\n",
-                   where.c_str());
+      std::fprintf(stderr, "stackard: another Stackard is already working in %s\n", where.c_str());
     }
     return 1;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "tui/primitives.h"
 
@@ -20,14 +21,15 @@ void TwoBeeps(Ui& ui) {
 
 bool Confirmed(Ui& ui) {
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, "DELETE- ", 30, 0);
-  PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", 12, 0);
-  PrintAt(ui, 25, 55, "y/n", 10, 0);
+  PrintAt(ui, 25, 2, "DELETE- ", kBlink + kYellow, kBlack);
+  PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", kLightRed, kBlack);
+  PrintAt(ui, 25, 55, "y/n", kLightGreen, kBlack);
   TwoBeeps(ui);
+  int key;
   do {
-    GetKey(ui);
-  } while (ui.key_text != 'y' && ui.key_text != 'n');
-  return ui.key_text == 'y';
+    key = GetKey(ui);
+  } while (key != 'y' && key != 'n');
+  return key == 'y';
 }
 
 }  // namespace
@@ -44,41 +46,45 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
   if (file.RecordCount() == 1) {
     ReplaceInventory(file, {}, ops);
     AdjustListing(listing, {n});
-    PrintAt(ui, 25, 2, "The Inventory Data File is now empty--   ", 12, 0);
-    PrintAt(ui, 25, 43, "Press any key...", 6, 0);
+    PrintAt(ui, 25, 2, "The Inventory Data File is now empty--   ", kLightRed, kBlack);
+    PrintAt(ui, 25, 43, "Press any key...", kBrown, kBlack);
     WaitAnyKey(ui);
     listing.from_search = false;
     return NextScreen::kAddItem;
   }
 
-  PrintAt(ui, 25, 2, "Resorting the file--   ", 14, 0);
-  PrintAt(ui, 25, 25, "Stand by...", 6, 0);
+  PrintAt(ui, 25, 2, "Resorting the file--   ", kYellow, kBlack);
+  PrintAt(ui, 25, 25, "Stand by...", kBrown, kBlack);
   ui.keyboard.Present();
   file.Load(n);
   const CardRecord original = file.Buffer();
   // Until the rename the old file is in place: a failure puts the card back
   // (also over a half-written mark), so that a failed deletion leaves the
-  // file exactly as it was.
-  auto put_back = [&] {
+  // file exactly as it was. Should that fail too, the message says so.
+  auto put_back_or_say_why = [&](const FatalError& e) {
     file.Buffer() = original;
     try {
       file.Write(n);
-    } catch (const FatalError&) {
-      // Left marked, the card goes with the next deletion.
+    } catch (const FatalError& again) {
+      std::string what = e.what();
+      const std::string unchanged = "; the inventory file is unchanged";
+      if (what.ends_with(unchanged)) what.resize(what.size() - unchanged.size());
+      throw FatalError(what + "; putting the card back failed too (" + again.what() +
+                       "): it stays marked and goes with the next deletion");
     }
   };
   MarkDeleted(file.Buffer());
   try {
     file.Write(n);
-  } catch (const FatalError&) {
-    put_back();
+  } catch (const FatalError& e) {
+    put_back_or_say_why(e);
     throw;
   }
   std::vector<int> dropped;
   try {
     dropped = CompactInventory(file, ops);
-  } catch (const InventoryUnchanged&) {
-    put_back();
+  } catch (const InventoryUnchanged& e) {
+    put_back_or_say_why(e);
     throw;
   }
   AdjustListing(listing, dropped);

@@ -1,7 +1,12 @@
 #include "help/help_text.h"
 
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
 
 #include "platform/files.h"
 
@@ -39,19 +44,39 @@ HelpText ParseHelpText(std::string_view contents) {
   return help;
 }
 
+namespace {
+
+// Up to `limit` bytes of the regular file at `path`; nothing when it cannot
+// be opened or is anything else. Opened without waiting, so that a FIFO put
+// in its place cannot hang the start-up.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string data(limit, '\0');
+  std::size_t got = 0;
+  while (got < limit) {
+    ssize_t r = ::read(fd, data.data() + got, limit - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  data.resize(got);
+  return data;
+}
+
+}  // namespace
+
 HelpText LoadHelpText(const std::vector<std::filesystem::path>& dirs) {
   for (const auto& dir : dirs) {
     std::filesystem::path p = FindFileIgnoringCase(dir, kHelpFileName);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) continue;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) continue;
     // More than 220 full lines is never needed; a huge file is not read whole.
-    std::string data;
-    data.resize(1 << 20);
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    return ParseHelpText(data);
+    if (std::optional<std::string> data = ReadRegularFile(p, 1 << 20)) return ParseHelpText(*data);
   }
   HelpText help;
   help.missing = true;

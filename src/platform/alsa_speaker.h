@@ -65,7 +65,7 @@ class AlsaSpeaker : public Speaker {
   std::once_flag started_;
   const Api* api_ = nullptr;  // set by Start, before the worker runs
   mutable std::mutex mu_;
-  std::condition_variable wake_;             // the worker: a tone, a release or the stop
+  std::condition_variable wake_;     // the worker: a tone, a release or the stop
   mutable std::condition_variable changed_;  // waiters: state or idleness changed
   std::deque<Tone> queue_;
   State state_ = State::kOpening;

@@ -27,8 +27,8 @@ constexpr auto kHookEvery = std::chrono::milliseconds(5);
 // on one sheet of Letter or A4: 12 characters and 7 lines to the inch inside
 // half-inch margins leave 90 x 70 on Letter and 87 x 74 on A4.
 constexpr const char* kTextOptions[][2] = {
-    {"cpi", "12"},         {"lpi", "7"},        {"page-top", "36"},
-    {"page-bottom", "36"}, {"page-left", "36"}, {"page-right", "36"},
+    {"cpi", "12"},          {"lpi", "7"},          {"page-top", "36"},
+    {"page-bottom", "36"},  {"page-left", "36"},   {"page-right", "36"},
 };
 
 #define STACKARD_CUPS_FUNCTIONS(X) \
@@ -51,9 +51,7 @@ constexpr const char* kTextOptions[][2] = {
 
 // The functions of the CUPS library, which is loaded at the first print.
 struct CupsApi {
-// A name, not an expression: it cannot be parenthesised.
-// NOLINTNEXTLINE(bugprone-macro-parentheses)
-#define STACKARD_CUPS_POINTER(f) decltype(&::f) f = nullptr;
+#define STACKARD_CUPS_POINTER(f) decltype(&::f) f = nullptr;  // NOLINT(bugprone-macro-parentheses): a name
   STACKARD_CUPS_FUNCTIONS(STACKARD_CUPS_POINTER)
 #undef STACKARD_CUPS_POINTER
 
@@ -68,8 +66,6 @@ struct CupsApi {
     void* lib = LoadSharedLibrary(soname);
     auto api = std::make_unique<CupsApi>();
     bool ok = lib != nullptr;
-// A name, not an expression: it cannot be parenthesised.
-// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define STACKARD_CUPS_BIND(f) ok = ok && BindFunction(lib, #f, api->f);
     STACKARD_CUPS_FUNCTIONS(STACKARD_CUPS_BIND)
 #undef STACKARD_CUPS_BIND
@@ -86,8 +82,8 @@ int GiveUp(http_t*, void*) {
 // A connection of its own to the spooler, whose every wait ends after
 // `bound`; null when the spooler cannot be reached.
 http_t* Connect(const CupsApi& c, std::chrono::milliseconds bound) {
-  http_t* http = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(),
-                                1, static_cast<int>(bound.count()), nullptr);
+  http_t* http = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC,
+                                c.cupsEncryption(), 1, static_cast<int>(bound.count()), nullptr);
   if (http != nullptr)
     c.httpSetTimeout(http, static_cast<double>(bound.count()) / 1000.0, &GiveUp, nullptr);
   return http;
@@ -197,8 +193,10 @@ CupsPrinterPort::CupsPrinterPort(Options options) : options_(std::move(options))
 
 CupsPrinterPort::~CupsPrinterPort() {
   hook_ = nullptr;
-  if (job_) Cancel(job_);
-  job_.reset();
+  if (job_) {
+    std::shared_ptr<Job> job = std::move(job_);
+    Cancel(job);
+  }
   if (!worker_) return;
   bool finished;
   {
@@ -323,8 +321,8 @@ bool CupsPrinterPort::Flush() {
   const std::string lib = options_.library;
   bool ok = Ask([lib, job = job_, data] {
     const CupsApi* c = CupsApi::Load(lib);
-    return c != nullptr &&
-           c->cupsWriteRequestData(job->http, data->data(), data->size()) == HTTP_STATUS_CONTINUE;
+    return c != nullptr && c->cupsWriteRequestData(job->http, data->data(), data->size()) ==
+                               HTTP_STATUS_CONTINUE;
   });
   if (!ok) job_broken_ = true;
   return ok;

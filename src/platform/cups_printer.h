@@ -44,7 +44,7 @@ class CupsPrinterPort : public PrinterPort {
   // Hands over what was sent when the stream is still sound, so the pages
   // before the fault print; cancels the job otherwise.
   void AbortJob() override;
-  void SetWaitHook(const std::function<void()>& hook) override { hook_ = hook; }
+  void SetWaitHook(std::function<void()> hook) override { hook_ = std::move(hook); }
 
   // The bytes a queue that is not raw receives for `cp437`: the same text in
   // UTF-8, line ends and form feeds kept.

@@ -26,7 +26,6 @@ bool IsMarked(const CardRecord& r);
 // Fills the whole record with the mark followed by blanks.
 void MarkDeleted(CardRecord& r);
 
-
 // Thrown when a step before the rename failed: the inventory file is as it
 // was and still open, and the scratch file is gone.
 class InventoryUnchanged : public FatalError {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -71,7 +72,7 @@ class SeamOps : public FileOps {
     if (S_ISDIR(st.st_mode)) {
       fd_dir_[fd] = true;
     } else {
-      if (!existed || current_dir_.count(name) == 0) current_dir_[name] = NewInode("");
+      if (!existed || !current_dir_.contains(name)) current_dir_[name] = NewInode("");
       fd_inode_[fd] = current_dir_[name];
     }
     fd_name_[fd] = name;
@@ -91,13 +92,13 @@ class SeamOps : public FileOps {
   }
   int Sync(int fd) override {
     if (Step("fsync", fd_name_[fd])) return -1;
-    int r = FileOps::Sync(fd);
+    int r = real_syncs ? FileOps::Sync(fd) : 0;
     if (r == 0) Synced(fd);
     return r;
   }
   int DataSync(int fd) override {
     if (Step("fdatasync", fd_name_[fd])) return -1;
-    int r = FileOps::DataSync(fd);
+    int r = real_syncs ? FileOps::DataSync(fd) : 0;
     if (r == 0) Synced(fd);
     return r;
   }
@@ -132,10 +133,14 @@ class SeamOps : public FileOps {
   // The call (numbered from 1) that fails with `fail_errno`, or 0.
   int fail_at = 0;
   int fail_errno = EIO;
+  std::vector<int> also_fail;  // more calls that fail so
   // The call (numbered from 1) before which the program is killed, or 0.
   int kill_at = 0;
   // Writes longer than this are cut short, as the system may.
   std::size_t max_write = SIZE_MAX;
+  // Off: a sync is only noted (what it would make durable), not made; for
+  // the tests that run hundreds of changes on a busy disk.
+  bool real_syncs = true;
 
   // What the disk may hold after the kill: the files as the calls left them
   // (everything reached the disk) and each mixture of the directory and the
@@ -171,9 +176,9 @@ class SeamOps : public FileOps {
   }
 
   void Synced(int fd) {
-    if (fd_dir_.count(fd)) {
+    if (fd_dir_.contains(fd)) {
       durable_dir_ = current_dir_;
-    } else if (fd_inode_.count(fd)) {
+    } else if (fd_inode_.contains(fd)) {
       inodes_[static_cast<std::size_t>(fd_inode_[fd])].durable = ReadFd(fd);
     }
   }
@@ -187,7 +192,9 @@ class SeamOps : public FileOps {
       TakeCrashStates();
       throw Killed{};
     }
-    if (n != fail_at) return false;
+    if (n != fail_at && std::find(also_fail.begin(), also_fail.end(), n) == also_fail.end()) {
+      return false;
+    }
     errno = fail_errno;
     return true;
   }
@@ -205,7 +212,7 @@ class SeamOps : public FileOps {
           // The current bytes of an inode are under any current name of it.
           std::optional<std::string> now;
           for (const auto& [cur_name, cur_id] : current_dir_) {
-            if (cur_id == id && as_left.count(cur_name)) now = as_left.at(cur_name);
+            if (cur_id == id && as_left.contains(cur_name)) now = as_left.at(cur_name);
           }
           state[name] = data_synced_only || !now ? inode.durable : *now;
         }

@@ -132,7 +132,9 @@ ImportPlan PlanImport(std::string_view csv, int held) {
 ImportOutcome ImportCsv(const fs::path& dir, std::string_view csv, FileOps& ops) {
   ImportOutcome outcome;
   RequireDirectory(dir);
-  InstanceLock lock(dir);
+  // A linked inventory is worked on where it really is, and locked there.
+  const fs::path data = LocateInventory(dir);
+  InstanceLock lock(data.parent_path());
   if (!lock.Acquired()) {
     outcome.locked_out = true;
     return outcome;
@@ -148,8 +150,9 @@ ImportOutcome ImportCsv(const fs::path& dir, std::string_view csv, FileOps& ops)
   for (const CardRecord& card : held) bytes.append(card.Whole());
   for (const CardRecord& card : plan.cards) bytes.append(card.Whole());
 
-  bool existed = fs::exists(FindFileIgnoringCase(dir, kDataFileName));
+  bool existed = fs::exists(data);
   InventoryFile file(dir);
+  file.UseLocated(data);
   file.Open();
   try {
     ReplaceInventory(file, bytes, ops);
