@@ -3,9 +3,12 @@
 // records, as many as the program counts, none left marked, and at most one
 // card apart from what it was at the last wait; the listing position lies
 // in the listing and the cursor on the screen. A quit starts the program
-// again. Seeded: a failure prints the seed and the last keys.
+// again. Now and then a file call fails (STACKARD_MONKEY_FAULTS=0 for none):
+// the run ends with one line and the file is as the checks want it. Seeded:
+// a failure prints the seed and the last keys.
 //
-//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_screen_tests --gtest_filter=Monkey*
+//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_screen_tests
+//   --gtest_filter=Monkey*
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,17 +16,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
+#include "platform/fatal_error.h"
 #include "store/compact.h"
 #include "support/capture_printer.h"
 #include "support/direct_ui.h"
@@ -151,6 +157,57 @@ class MonkeyTerminal : public Terminal {
   std::deque<std::string> last_;
 };
 
+// The plain file calls, one of which fails now and then (a disk that
+// breaks, fills up or runs out of handles), at a seeded random call.
+class FlakyOps : public FileOps {
+ public:
+  explicit FlakyOps(unsigned seed) : rng_(seed) { Plan(); }
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    return Fails({EACCES, EMFILE, ENOSPC}) ? -1 : FileOps::Open(path, flags, mode);
+  }
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    return Fails({ENOSPC, EIO}) ? -1 : FileOps::Write(fd, data, size);
+  }
+  ssize_t PRead(int fd, void* data, std::size_t size, off_t at) override {
+    return Fails({EIO}) ? -1 : FileOps::PRead(fd, data, size, at);
+  }
+  ssize_t PWrite(int fd, const void* data, std::size_t size, off_t at) override {
+    return Fails({ENOSPC, EIO}) ? -1 : FileOps::PWrite(fd, data, size, at);
+  }
+  // Noted, not made: the monkey plays many changes on a shared disk.
+  int Sync(int) override { return Fails({EIO}) ? -1 : 0; }
+  int DataSync(int) override { return Fails({EIO}) ? -1 : 0; }
+  int Truncate(int fd, off_t length) override {
+    return Fails({EIO}) ? -1 : FileOps::Truncate(fd, length);
+  }
+  int Close(int fd) override {
+    int r = FileOps::Close(fd);
+    return Fails({EIO}) ? -1 : r;
+  }
+  int Rename(const char* from, const char* to) override {
+    return Fails({EXDEV, EIO}) ? -1 : FileOps::Rename(from, to);
+  }
+  int Unlink(const char* path) override { return Fails({EACCES}) ? -1 : FileOps::Unlink(path); }
+
+  bool enabled = true;
+  long injected = 0;
+
+ private:
+  void Plan() { fail_at_ = calls_ + 1 + static_cast<long>(rng_() % 400); }
+  bool Fails(std::initializer_list<int> errors) {
+    if (!enabled || ++calls_ != fail_at_) return false;
+    ++injected;
+    errno = errors.begin()[rng_() % errors.size()];
+    Plan();
+    return true;
+  }
+
+  std::mt19937 rng_;
+  long calls_ = 0;
+  long fail_at_ = 0;
+};
+
 // The whole file in one read (a test helper reading byte by byte would be
 // the slowest part of a long run).
 std::string ReadWhole(const std::filesystem::path& path) {
@@ -195,6 +252,8 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   const long steps = EnvOr("STACKARD_MONKEY_STEPS", 5000);
   const unsigned seed = static_cast<unsigned>(EnvOr("STACKARD_MONKEY_SEED", 20261222));
   const std::string where = "seed " + std::to_string(seed) + " (STACKARD_MONKEY_SEED)";
+  FlakyOps ops(seed);
+  ops.enabled = EnvOr("STACKARD_MONKEY_FAULTS", 1) != 0;
 
   TempDir dir;
   {
@@ -224,6 +283,7 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   AppConfig config;
   config.dir = dir.path();
   config.help_dirs = {dir.path()};
+  config.file_ops = &ops;
 
   std::string last = ReadWhole(dir / "Stackard.Dat");
   Application* app = nullptr;
@@ -269,13 +329,21 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
     if (tones.tones.size() > 10000) tones.Clear();
   };
 
-  int runs = 0;
+  int runs = 0, fatal = 0;
   while (term.StepsLeft() > 0 && failure.empty()) {
     Application a(term, tones, clock, printer, config);
     app = &a;
     ++runs;
     try {
       a.Run();
+    } catch (const FatalError& e) {
+      // A failed file call ends the run with one line; then the program
+      // starts again on what the disk holds.
+      const std::string what = e.what();
+      if (what.empty() || what.find('\n') != std::string::npos) {
+        failure = "the program ended with no clear line: " + what;
+      }
+      ++fatal;
     } catch (const std::exception& e) {
       failure = std::string("the program ended with: ") + e.what();
     }
@@ -287,10 +355,10 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   EXPECT_EQ(data.size() % kRecordSize, 0u) << where;
   EXPECT_FALSE(dir.Exists("Temp.Dat")) << where;
   std::printf(
-      "%ld keys, %ld waits (%ld in a field, %ld in the browser), %d runs of the program, %zu cards "
-      "at the end (%s)\n",
-      steps - term.StepsLeft(), waits, editing, browsing, runs, data.size() / kRecordSize,
-      where.c_str());
+      "%ld keys, %ld waits (%ld in a field, %ld in the browser), %d runs of the program, %ld file "
+      "calls failed, %d runs ended by one, %zu cards at the end (%s)\n",
+      steps - term.StepsLeft(), waits, editing, browsing, runs, ops.injected, fatal,
+      data.size() / kRecordSize, where.c_str());
   // The keys reach the screens that change the file.
   EXPECT_GT(editing, waits / 20) << where;
   EXPECT_GT(browsing, waits / 20) << where;
