@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,17 +97,10 @@ Outcome RunProgram(const fs::path& dir, const std::vector<std::string>& args) {
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "stackard-args-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     std::ofstream(dir_ / "Stackard.Dat", std::ios::binary) << std::string(300, 'x');
     fs::last_write_time(dir_ / "Stackard.Dat", fs::file_time_type::clock::now() -
                                                    std::chrono::hours(24));
     stamp_ = fs::last_write_time(dir_ / "Stackard.Dat");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   void ExpectNothingTouched(const Outcome& o) {
@@ -118,7 +113,8 @@ class CommandLine : public ::testing::Test {
     EXPECT_EQ(fs::file_size(dir_ / "Stackard.Dat"), 300u);
   }
 
-  fs::path dir_;
+  stackard::testing::TempDir temp_{"args"};
+  fs::path dir_ = temp_.path();
   fs::file_time_type stamp_;
 };
 

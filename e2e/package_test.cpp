@@ -1,6 +1,6 @@
 // The Debian package made from the build tree: unpacked into a scratch root
-// with dpkg -x, it holds the program, its help text and its manual page in
-// their places, names the libraries the program needs, and the unpacked
+// with dpkg -x, it holds the program and its companion commands, the help
+// text and the manual pages in their places, names the libraries the program needs, and the unpacked
 // program finds its help text beside itself.
 
 #include <stdlib.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,9 +38,6 @@ class DebianPackage : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v dpkg-deb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no dpkg";
-    std::string tmpl = (fs::temp_directory_path() / "stackard-deb-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    scratch_ = tmpl;
     const std::string log = (scratch_ / "cpack.log").string();
     ASSERT_EQ(std::system(("cpack --config '" STACKARD_BUILD_DIR "/CPackConfig.cmake' -G DEB -B '" +
                            (scratch_ / "out").string() + "' >'" + log + "' 2>&1")
@@ -52,10 +50,6 @@ class DebianPackage : public ::testing::Test {
     root_ = scratch_ / "root";
     ASSERT_EQ(std::system(("dpkg -x '" + deb_.string() + "' '" + root_.string() + "'").c_str()), 0);
   }
-  void TearDown() override {
-    std::error_code ec;
-    if (!scratch_.empty()) fs::remove_all(scratch_, ec);
-  }
 
   std::string Field(const std::string& name) const {
     std::string v = Output("dpkg-deb -f '" + deb_.string() + "' " + name);
@@ -63,10 +57,11 @@ class DebianPackage : public ::testing::Test {
     return v;
   }
 
-  fs::path scratch_, deb_, root_;
+  stackard::testing::TempDir dir_{"deb"};
+  fs::path scratch_ = dir_.path(), deb_, root_;
 };
 
-TEST_F(DebianPackage, InstallsTheProgramItsHelpTextAndItsManualPage) {
+TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {
   EXPECT_EQ(Field("Package"), "stackard");
   EXPECT_EQ(Field("Version"), "2.3b");
   const std::string depends = Field("Depends");
@@ -78,8 +73,14 @@ TEST_F(DebianPackage, InstallsTheProgramItsHelpTextAndItsManualPage) {
   EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
   EXPECT_EQ(Read(root_ / "usr/share/stackard/Stackard.Hlp"),
             Read(fs::path(STACKARD_SOURCE_DIR) / "Stackard.Hlp"));
-  EXPECT_EQ(Output("gzip -dc '" + (root_ / "usr/share/man/man1/stackard.1.gz").string() + "'"),
-            Read(fs::path(STACKARD_SOURCE_DIR) / "man/stackard.1"));
+  // Every command with its manual page, compressed as Debian keeps them.
+  for (const char* command : {"stackard", "stackard-export", "stackard-import", "stackard-summary"}) {
+    SCOPED_TRACE(command);
+    const std::string page = std::string(command) + ".1";
+    EXPECT_TRUE(fs::exists(root_ / "usr/bin" / command));
+    EXPECT_EQ(Output("gzip -dc '" + (root_ / "usr/share/man/man1" / (page + ".gz")).string() + "'"),
+              Read(fs::path(STACKARD_SOURCE_DIR) / "man" / page));
+  }
   EXPECT_EQ(Output("'" + program.string() + "' --version"), "Stackard v2.3b\n");
 
   // Started in a directory without a help file, the unpacked program opens

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "session.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -14,18 +15,7 @@ std::string Slurp(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct TempDir {
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "stackard-start-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
+using stackard::testing::TempDir;
 
 TEST(Start, WithoutATerminalItIsRefusedAndNoFileIsMade) {
   struct Case {
@@ -39,13 +29,13 @@ TEST(Start, WithoutATerminalItIsRefusedAndNoFileIsMade) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir d;
-    std::string cmd = "cd '" + d.path.string() + "' && '" STACKARD_BINARY "' " + c.redirect +
+    std::string cmd = "cd '" + d.path().string() + "' && '" STACKARD_BINARY "' " + c.redirect +
                       " 2>err; echo $? >rc";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(Slurp(d.path / "rc"), "1\n");
-    EXPECT_EQ(Slurp(d.path / "err"),
+    EXPECT_EQ(Slurp(d.path() / "rc"), "1\n");
+    EXPECT_EQ(Slurp(d.path() / "err"),
               "stackard: standard input and output must be a terminal\n");
-    EXPECT_FALSE(fs::exists(d.path / "Stackard.Dat"));
+    EXPECT_FALSE(fs::exists(d.path() / "Stackard.Dat"));
   }
 }
 
@@ -63,12 +53,12 @@ TEST(Start, ATerminalThatCannotPlaceTheCursorIsRefused) {
 // the program, in ../share/stackard.
 TEST(Start, ARelocatedInstallFindsItsHelp) {
   TempDir prefix;
-  fs::create_directories(prefix.path / "bin");
-  fs::create_directories(prefix.path / "share/stackard");
-  fs::copy_file(STACKARD_BINARY, prefix.path / "bin/stackard");
+  fs::create_directories(prefix.path() / "bin");
+  fs::create_directories(prefix.path() / "share/stackard");
+  fs::copy_file(STACKARD_BINARY, prefix.path() / "bin/stackard");
   fs::copy_file(fs::path(STACKARD_SOURCE_DIR) / "Stackard.Hlp",
-                prefix.path / "share/stackard/Stackard.Hlp");
-  const std::string program = (prefix.path / "bin/stackard").string();
+                prefix.path() / "share/stackard/Stackard.Hlp");
+  const std::string program = (prefix.path() / "bin/stackard").string();
   Session s(80, 25, {}, {"/bin/sh", "-c", "rm -f Stackard.Hlp && exec '" + program + "'"});
   ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
   s.Type(kF1);

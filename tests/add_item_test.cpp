@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
@@ -54,35 +55,9 @@ TEST(AddItem, ShowsTheFormWithHintsPromptAndAnEmptyFirstField) {
   TestApp t;
   OpenFirstAdd(t);
   t.Run();
-  EXPECT_EQ(t.Row(1, 28, 51), "Add an Item to Inventory");
-  EXPECT_EQ(t.Fg(2, 2), 11);
-  const char* labels[] = {"   Issue Year:", "Issue Company:", "     Type Set:", "       Card #:",
-                          "     Quantity:", "Player's Name:", "         Team:", "     Position:"};
-  const int rows[] = {4, 5, 6, 7, 8, 10, 11, 12};
-  for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(t.Row(rows[i], 2, 15), labels[i]);
-    EXPECT_EQ(t.Fg(rows[i], 2), 6);
-  }
-  EXPECT_EQ(t.Row(14, 2, 13), "Key Phrases-");
-  EXPECT_EQ(t.Row(19, 2, 10), "Comments-");
-  EXPECT_EQ(t.screen().At(15, 2).ch, 201);
-  EXPECT_EQ(t.screen().At(22, 79).ch, 188);
-  EXPECT_EQ(t.Fg(15, 2), 3);
-  EXPECT_EQ(t.Row(23, 2, 33), " F1  Help       Esc  Abort entry");
-  EXPECT_EQ(t.Bg(23, 2), 7);
-  EXPECT_EQ(t.Fg(23, 6), 6);
-  EXPECT_EQ(t.Bg(23, 17), 7);
-  EXPECT_EQ(t.Fg(23, 22), 6);
-  EXPECT_EQ(t.Row(25, 2, 42), "Enter the year the card or set was issued");
-  EXPECT_EQ(t.Fg(25, 2), 12);
-  // An empty bar of four cells, the cursor in its first cell.
-  EXPECT_EQ(t.Row(4, 17, 20), "    ");
-  EXPECT_EQ(t.Bg(4, 17), 7);
-  EXPECT_EQ(t.Bg(4, 20), 7);
-  EXPECT_EQ(t.Bg(4, 21), 0);
-  EXPECT_TRUE(t.screen().CursorVisible());
-  EXPECT_EQ(t.screen().CursorRow(), 4);
-  EXPECT_EQ(t.screen().CursorCol(), 17);
+  // The labels, the two boxes, the key hints and the prompt; an empty bar of
+  // four cells, the cursor in its first cell.
+  EXPECT_SCREEN(t.screen(), "add_form_first_field");
   EXPECT_TRUE(t.app().ui.add_entry_active);
   EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kArmed);
   EXPECT_EQ(t.app().ui.help_topic_line, 107);

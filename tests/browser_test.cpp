@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/test_app.h"
 #include "tui/primitives.h"
 
@@ -59,50 +60,9 @@ TEST(Browser, ShowsTheFirstCardOnTheEntryForm) {
                             .comments = "Signed"}),
                   MakeCard({.year = "1992"})});
   t.Run();
-  EXPECT_EQ(t.Row(1, 25, 55), "All items, sorted by Issue Year");
-  EXPECT_EQ(t.Fg(2, 2), 2);
-  EXPECT_EQ(t.Row(1, 68, 79), "   1 of    2");
-  EXPECT_EQ(t.Fg(1, 68), 13);
-  EXPECT_EQ(t.Fg(1, 79), 13);
-  EXPECT_EQ(t.Row(8, 2, 15), "     Quantity:");
-  struct Value {
-    int row, col;
-    std::string text;
-    int colour;
-  };
-  const Value values[] = {
-      {4, 17, "1991", 2},
-      {5, 17, Pad("Fleer", 22), 5},
-      {6, 17, Pad("Update", 25), 3},
-      {7, 17, Pad("U-7", 6), 13},
-      {8, 16, "-3     ", 5},
-      {10, 17, Pad("Ryan, Nolan", 30), 11},
-      {11, 17, Pad("Texas Rangers", 38), 5},
-      {12, 17, Pad("Pitcher", 25), 2},
-      {16, 4, Pad("No-hitter", 74), 14},
-      {21, 4, Pad("Signed", 74), 12},
-  };
-  for (const Value& v : values) {
-    int last = v.col + static_cast<int>(v.text.size()) - 1;
-    EXPECT_EQ(t.Row(v.row, v.col, last), v.text) << v.row;
-    EXPECT_EQ(t.Fg(v.row, v.col), v.colour) << v.row;
-    EXPECT_EQ(t.Fg(v.row, last), v.colour) << v.row;
-    EXPECT_EQ(t.Bg(v.row, last), 0) << v.row;
-  }
-  const std::string arrows = {static_cast<char>(24), static_cast<char>(25)};
-  EXPECT_EQ(t.Row(25, 2, 78), arrows +
-                                  " Scroll   F1  Help    F2  Print     F4  Modify    F8  Delete  "
-                                  "  Esc  Return");
-  struct Hint {
-    int col, fg, bg;
-  };
-  for (Hint h : {Hint{2, 0, 7}, Hint{4, 6, 0}, Hint{13, 0, 7}, Hint{17, 6, 0}, Hint{25, 0, 7},
-                 Hint{29, 6, 0}, Hint{39, 0, 7}, Hint{43, 6, 0}, Hint{53, 0, 7}, Hint{57, 6, 0},
-                 Hint{67, 0, 7}, Hint{72, 6, 0}}) {
-    EXPECT_EQ(t.Fg(25, h.col), h.fg) << h.col;
-    EXPECT_EQ(t.Bg(25, h.col), h.bg) << h.col;
-  }
-  EXPECT_EQ(t.Row(23), std::string(80, ' '));  // no note on a sorted listing
+  // The title and counter, each value in its field's colour (a negative
+  // quantity as it is), the key line; no note on a sorted listing.
+  EXPECT_SCREEN(t.screen(), "browser_first_card");
   EXPECT_EQ(t.app().ui.help_topic_line, 76);
   EXPECT_EQ(t.app().ui.keyboard.Help(), TrapState::kArmed);
   // The record buffer holds the card on screen.

@@ -237,7 +237,9 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
     EXPECT_EQ(version.out, name + " (Stackard) 2.3\n");
     CommandResult wrong = RunCommand({cmd, "--colour"});
     EXPECT_EQ(wrong.status, 2) << name;
-    EXPECT_EQ(wrong.err, name + ": unknown option \"--colour\" (see " + name + " --help)\n");
+    EXPECT_EQ(wrong.err, std::string(name).append(": unknown option \"--colour\" (see ")
+                             .append(name)
+                             .append(" --help)\n"));
   }
   struct Case {
     std::vector<std::string> argv;
@@ -342,6 +344,7 @@ TEST(CompanionCommands, TheTerminalsModesAreLeftAlone) {
       dup2(slave, 2);
       close(master);
       std::vector<char*> args;
+      args.reserve(argv.size() + 1);
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
       execv(args[0], args.data());

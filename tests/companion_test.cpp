@@ -368,9 +368,7 @@ TEST(Summary, CountsAndQuantitiesByYearCompanyAndTeam) {
       Card({"1987", "Fleer", "", "2", "B", "New York Mets"}, 1),
       Card({"1991", "Topps", "", "3", "C", "Chicago Cubs"}, -1),
       Card({"1987", "Topps", "", "4", "D", ""}, 10),
-      Card({"1991", "Bowman \x9B", "", "5", "E",
-            "Montr\x82"
-            "al Expos"},
+      Card({"1991", "Bowman \x9B", "", "5", "E", "Montr\202al Expos"},  // octal: hex takes the "a"
            100),
   };
   EXPECT_EQ(Summarize(cards),

@@ -103,6 +103,21 @@ TEST(Golden, TheUpdateSwitchWritesTheFileAndAMissingOneFails) {
             std::string::npos);
 }
 
+// Cases that share a golden cannot rewrite it with two different screens.
+TEST(Golden, TheUpdateSwitchRefusesTwoScreensForOneFile) {
+  TempDir dir;
+  const std::string path = (dir / "shared.txt").string();
+  TextScreen one, other;
+  other.Print(2, 1, "other");
+  setenv("STACKARD_UPDATE_GOLDENS", "1", 1);
+  EXPECT_TRUE(MatchesGoldenFile(ShotOf(one), path));
+  EXPECT_TRUE(MatchesGoldenFile(ShotOf(one), path));
+  ::testing::AssertionResult r = MatchesGoldenFile(ShotOf(other), path);
+  unsetenv("STACKARD_UPDATE_GOLDENS");
+  EXPECT_FALSE(r);
+  EXPECT_NE(std::string(r.message()).find("row 2 text"), std::string::npos) << r.message();
+}
+
 TEST(Golden, AMangledFileIsRefusedNotReadAsBlank) {
   std::string text = GoldenText(ShotOf(TextScreen{}));
   std::string error;

@@ -9,6 +9,7 @@
 #include "help/help_screen.h"
 #include "help/help_text.h"
 #include "support/bare_ui.h"
+#include "support/golden.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 #include "tui/edit_field.h"
@@ -165,30 +166,9 @@ TEST(HelpScreen, OnTheTitlePageOpensAtLineOneWithItsFrame) {
   t.term.Press(key::kF1);
   t.Run();
   EXPECT_EQ(t.Top(), 1);
-  EXPECT_EQ(t.Row(20, 12, 69), "Line 15" + std::string(51, ' '));
-  EXPECT_EQ(t.Fg(6, 12), 3);
-  EXPECT_EQ(t.screen().At(3, 10).ch, 201);
-  EXPECT_EQ(t.screen().At(23, 70).ch, 188);
-  EXPECT_EQ(t.Fg(3, 10), 4);
-  for (int row : {5, 21}) {
-    EXPECT_EQ(t.screen().At(row, 10).ch, 204);
-    EXPECT_EQ(t.Row(row, 11, 69), std::string(59, '\xcd'));
-    EXPECT_EQ(t.screen().At(row, 70).ch, 185);
-    EXPECT_EQ(t.Fg(row, 40), 4);
-  }
-  EXPECT_EQ(t.Row(4, 12, 23), "Help Screen ");
-  EXPECT_EQ(t.Fg(4, 12), 13);
-  EXPECT_EQ(t.screen().At(22, 12).ch, 24);
-  EXPECT_EQ(t.screen().At(22, 13).ch, 25);
-  EXPECT_EQ(t.Bg(22, 12), 7);
-  EXPECT_EQ(t.Row(22, 14, 20), " Browse");
-  EXPECT_EQ(t.Fg(22, 14), 6);
-  EXPECT_EQ(t.Row(22, 57, 68), " Esc  Return");
-  EXPECT_EQ(t.Bg(22, 57), 7);
-  EXPECT_EQ(t.Fg(22, 62), 6);
-  // The message line is cleared while the help is shown.
-  EXPECT_EQ(t.Row(25, 2, 79), std::string(78, ' '));
-  EXPECT_FALSE(t.screen().CursorVisible());
+  // Lines 1-15 in the frame, its title and key hints; the message line is
+  // cleared while the help is shown.
+  EXPECT_SCREEN(t.screen(), "help_on_title_page");
 }
 
 TEST(HelpScreen, ScrollLimitsAndJumps) {
@@ -381,8 +361,6 @@ TEST(HelpScreen, PutsBackCellsCursorAndColour) {
   ScreenCells before = b.screen().Cells();
   b.screen().Locate(12, 40);
   b.screen().SetColor(2, 5);
-  b.ui.key_code = 13;
-  b.ui.key_text = 13;
   b.ui.help_topic_line = 3;
   b.term.Ahead(key::Char('z'));  // typed while the help is open: lost
   b.term.Press(key::kDown).Press(key::kEsc);
@@ -397,8 +375,6 @@ TEST(HelpScreen, PutsBackCellsCursorAndColour) {
   EXPECT_EQ(b.ui.help_topic_line, 4);
   EXPECT_EQ(b.ui.keyboard.Help(), TrapState::kArmed);
   EXPECT_EQ(b.ui.keyboard.Escape(), TrapState::kOff);
-  // The interrupted work still sees the key it had read.
-  EXPECT_EQ(b.ui.key_code, 13);
   EXPECT_TRUE(b.term.Empty());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "listing/listing_choice.h"
+#include "support/golden.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
@@ -158,22 +159,9 @@ TEST(ListingChoice, DrawsItsBoxOverTheMainMenu) {
   TestApp t;
   OpenChoice(t);
   t.Run();
-  EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
-  EXPECT_EQ(t.Row(8, 30, 50), "See current inventory");
-  EXPECT_EQ(t.Bg(8, 30), 0);
-  EXPECT_EQ(t.Fg(8, 30), 6);
-  EXPECT_EQ(t.screen().At(9, 30).ch, 201);
-  EXPECT_EQ(t.screen().At(15, 50).ch, 188);
-  EXPECT_EQ(t.Fg(9, 30), 2);
-  EXPECT_EQ(t.Row(11, 32, 40), "All items");
-  EXPECT_EQ(t.Bg(11, 32), 7);
-  EXPECT_EQ(t.Fg(11, 32), 0);
-  EXPECT_EQ(t.Row(13, 32, 44), "Certain items");
-  EXPECT_EQ(t.Bg(13, 32), 0);
-  EXPECT_EQ(t.Fg(13, 32), 6);
-  EXPECT_EQ(t.Row(25, 65, 79), " Esc  Main Menu");
-  EXPECT_EQ(t.Bg(25, 65), 7);
-  EXPECT_EQ(t.Fg(25, 70), 6);
+  // "All items" highlighted in its box below the dimmed first choice; the
+  // Esc hint.
+  EXPECT_SCREEN(t.screen(), "listing_choice");
   EXPECT_EQ(t.app().ui.help_topic_line, 46);
 }
 

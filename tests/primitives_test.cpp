@@ -169,9 +169,7 @@ TEST(GetKey, LowerCasesLettersAndTheSevenCapitals) {
   for (const Case& c : cases) {
     BareUi b;
     b.term.Press(c.key);
-    GetKey(b.ui);
-    EXPECT_EQ(b.ui.key_code, c.code) << "key " << int(c.key.code) << " ext " << c.key.extended;
-    EXPECT_EQ(b.ui.key_text, c.code);
+    EXPECT_EQ(GetKey(b.ui), c.code) << "key " << int(c.key.code) << " ext " << c.key.extended;
     EXPECT_EQ(b.tones.tones, std::vector<Tone>{kClickTone});
   }
 }
@@ -197,8 +195,7 @@ TEST(GetKey, DiscardsKeysTypedAheadAndTakesTheNextPress) {
   BareUi b;
   b.term.Ahead(key::Char('a')).Ahead(key::kDown);
   b.term.Press(key::Char('q'));
-  GetKey(b.ui);
-  EXPECT_EQ(b.ui.key_code, 'q');
+  EXPECT_EQ(GetKey(b.ui), 'q');
   EXPECT_TRUE(b.term.Empty());
   EXPECT_EQ(b.tones.tones.size(), 1u);
 }
@@ -210,8 +207,7 @@ TEST(WaitAnyKey, DiscardsTypedAheadTakesOneKeySilently) {
   WaitAnyKey(b.ui);
   EXPECT_EQ(b.term.Left(), 1u);  // only the key after the wait is left
   EXPECT_TRUE(b.tones.tones.empty());
-  GetKey(b.ui);
-  EXPECT_EQ(b.ui.key_code, 'z');
+  EXPECT_EQ(GetKey(b.ui), 'z');
 }
 
 TEST(WaitAnyKey, PresentsTheScreenBeforeWaiting) {
@@ -288,10 +284,8 @@ TEST(KeyEvents, BothStartOffAndPassAsOrdinaryKeys) {
   EXPECT_EQ(e.ui.keyboard.Help(), TrapState::kOff);
   EXPECT_EQ(e.ui.keyboard.Escape(), TrapState::kOff);
   e.term.Press(key::kF1).Press(key::kEsc);
-  GetKey(e.ui);
-  EXPECT_EQ(e.ui.key_code, 59);
-  GetKey(e.ui);
-  EXPECT_EQ(e.ui.key_code, 27);
+  EXPECT_EQ(GetKey(e.ui), 59);
+  EXPECT_EQ(GetKey(e.ui), 27);
   EXPECT_EQ(e.helps + e.escapes, 0);
 }
 
@@ -299,9 +293,8 @@ TEST(KeyEvents, ArmedF1RunsDuringTheWaitAndTheWaitGoesOn) {
   Events e;
   e.ui.keyboard.SetHelp(TrapState::kArmed);
   e.term.Press(key::kF1).Press(ExtKey(scan::kF1, kModShift)).Press(key::Char('k'));
-  GetKey(e.ui);
+  EXPECT_EQ(GetKey(e.ui), 'k');
   EXPECT_EQ(e.helps, 2);  // Shift+F1 counts as F1
-  EXPECT_EQ(e.ui.key_code, 'k');
   EXPECT_EQ(e.tones.tones.size(), 1u);  // the trapped keys make no click
 }
 
@@ -333,17 +326,15 @@ TEST(KeyEvents, FlushServesTrappedKeysButDropsOrdinaryOnes) {
   e.ui.keyboard.SetHelp(TrapState::kArmed);
   e.term.Ahead(key::Char('a')).Ahead(key::kF1).Ahead(key::Char('b'));
   e.term.Press(key::Char('c'));
-  GetKey(e.ui);
+  EXPECT_EQ(GetKey(e.ui), 'c');
   EXPECT_EQ(e.helps, 1);
-  EXPECT_EQ(e.ui.key_code, 'c');
 }
 
 TEST(KeyEvents, ArmedEscAbandonsOnlyWithoutModifiers) {
   Events e;
   e.ui.keyboard.SetEscape(TrapState::kArmed);
   e.term.Press(CharKey(27, kModShift)).Press(key::kEsc);
-  GetKey(e.ui);  // Shift+Esc is an ordinary key
-  EXPECT_EQ(e.ui.key_code, 27);
+  EXPECT_EQ(GetKey(e.ui), 27);  // Shift+Esc is an ordinary key
   EXPECT_EQ(e.escapes, 0);
   EXPECT_THROW(GetKey(e.ui), AbandonToMainMenu);
   EXPECT_EQ(e.escapes, 1);

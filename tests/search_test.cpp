@@ -6,6 +6,7 @@
 
 #include "listing/match.h"
 #include "support/direct_ui.h"
+#include "support/golden.h"
 #include "tui/primitives.h"
 
 namespace stackard::testing {
@@ -187,61 +188,23 @@ TEST(SearchScreen, DrawsItsBoxesLabelsAndProgressInTheirColours) {
   for (int i = 0; i < 9; ++i) s.term.Press(key::kEnter);  // nine rows empty, stop on Comment
   s.term.Press(key::kF1);
   EXPECT_THROW(s.Run(), InputClosed);
-  EXPECT_EQ(s.Row(1, 34, 46), "Certain Items");
-  EXPECT_EQ(s.Fg(1, 34), 14);
-  EXPECT_EQ(s.screen().At(4, 26).ch, cp::kTopLeft);
-  EXPECT_EQ(s.screen().At(7, 54).ch, cp::kBottomRight);
-  EXPECT_EQ(s.Fg(4, 26), 6);
-  EXPECT_EQ(s.Row(5, 28, 48), "Find certain items by");
-  EXPECT_EQ(s.Row(6, 28, 52), "the following parameters:");
-  EXPECT_EQ(s.Fg(5, 28), 3);
-  EXPECT_EQ(s.Fg(6, 52), 3);
-  EXPECT_EQ(s.screen().At(20, 67).ch, cp::kBottomRight);
-  for (const SearchRow& r : kSearchLayout) {
-    EXPECT_EQ(s.Row(r.row, 16, 29), r.label) << r.row;
-    EXPECT_EQ(s.Fg(r.row, 16), 6) << r.row;
-    EXPECT_EQ(s.Row(r.row, 30, 30), " ") << r.row;
-    if (r.field == Field::kComments) {  // the bar being typed in
-      EXPECT_EQ(s.Bg(r.row, 31), 7);
-      EXPECT_EQ(s.Bg(r.row, 30 + r.width), 7);
-    } else {
-      EXPECT_EQ(s.Row(r.row, 31, 30 + r.width),
-                std::string(static_cast<std::size_t>(r.width), '\xFA'))
-          << r.row;
-      EXPECT_EQ(s.Fg(r.row, 30 + r.width), 12) << r.row;
-    }
-    EXPECT_EQ(s.Bg(r.row, 31 + r.width), 0) << r.row;
-    EXPECT_EQ(s.Row(r.row, 31 + r.width, 31 + r.width), " ") << r.row;
-  }
+  // Nine rows left empty and dotted, the Comment row's bar being typed in.
+  EXPECT_SCREEN(s.screen(), "search_entry_last_row");
 
   SearchScreen scan;
   scan.ui.keyboard.BindHelp([&] { throw InputClosed{}; });
   TypeRows(scan.term, With({{kTeam, "braves"}}));
   scan.term.Ahead(key::kF1);
   EXPECT_THROW(scan.Run(), InputClosed);
-  EXPECT_EQ(scan.screen().At(21, 14).ch, cp::kTopLeft);
-  EXPECT_EQ(scan.screen().At(23, 41).ch, cp::kBottomRight);
-  EXPECT_EQ(scan.Fg(21, 14), 5);
-  EXPECT_EQ(scan.Row(22, 16, 25), "Searching ");
-  EXPECT_EQ(scan.Row(22, 28, 34), "of 7   ");
-  EXPECT_EQ(scan.Fg(22, 16), 14);
-  EXPECT_EQ(scan.Fg(22, 24), 14);
-  EXPECT_EQ(scan.Fg(22, 26), 5);
-  EXPECT_EQ(scan.Fg(22, 28), 5);
+  // The progress box over the entry, at the first record.
+  EXPECT_SCREEN(scan.screen(), "search_scanning");
 
   SearchScreen shown;
   TypeRows(shown.term, With({{kTeam, "braves"}}));
   EXPECT_EQ(shown.Run(), NextScreen::kBrowseListing);
-  EXPECT_EQ(shown.screen().At(4, 30).ch, cp::kTopLeft);
-  EXPECT_EQ(shown.screen().At(7, 50).ch, cp::kBottomRight);
-  EXPECT_EQ(shown.Fg(4, 30), 6);
-  EXPECT_EQ(shown.Fg(6, 33), 11);
-  EXPECT_EQ(shown.screen().At(21, 32).ch, cp::kTopLeft);
-  EXPECT_EQ(shown.screen().At(23, 48).ch, cp::kBottomRight);
-  EXPECT_EQ(shown.Fg(21, 32), 5);
-  EXPECT_EQ(shown.Fg(22, 34), 6);
-  // The menu's Esc hint is blanked in the colour of the lines above it.
-  for (int c = 65; c <= 79; ++c) EXPECT_EQ(shown.screen().At(25, c).attr, MakeAttr(11, 0)) << c;
+  // The found box; the menu's Esc hint blanked in the colour of the lines
+  // above it.
+  EXPECT_SCREEN(shown.screen(), "search_found");
 }
 
 TEST(SearchScreen, RefusesEmptyRowsThenStartsAgainFromEmpty) {

@@ -17,6 +17,7 @@
 
 #include "platform/cups_printer.h"
 #include "support/print_fixture.h"
+#include "support/private_cups.h"
 #include "support/temp_dir.h"
 
 namespace stackard::testing {
@@ -121,6 +122,40 @@ TEST(SpoolerBound, HelpIsServedWhileTheJobWaitsAndThenThePrinterProblemShows) {
   EXPECT_LT(help_at[0], 0.5);
   EXPECT_EQ(t.Row(15, 68), "There's a problem with the printer--  Press any key...");
   EXPECT_TRUE(t.term.Empty());
+}
+
+// The spooler stops answering in the middle of a job: the next probe is
+// given up after the bound, the job is ended without waiting on the silent
+// spooler, and once the spooler answers again the job is gone and the next
+// one prints.
+TEST(SpoolerBound, ASpoolerThatFallsSilentMidJobIsGivenUpAndLaterPrintsAgain) {
+  if (std::string why = PrivateCups::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  PrivateCups cups;
+  if (!cups.WaitUntilRunning()) GTEST_SKIP() << "cupsd cannot run here:\n" << cups.Log();
+  ASSERT_TRUE(cups.AddQueue("q")) << cups.Log();
+  setenv("LPDEST", "q", 1);
+  CupsPrinterPort::Options options;
+  options.bound = kBound;
+  CupsPrinterPort port(options);
+
+  ASSERT_TRUE(port.Ready());
+  ASSERT_TRUE(port.Write("page 1\r\n\f"));
+  cups.Freeze();
+  auto start = Clock::now();
+  EXPECT_FALSE(port.Ready());
+  port.AbortJob();
+  const double took = Seconds(Clock::now() - start);
+  EXPECT_GE(took, 0.9);
+  EXPECT_LT(took, 2.5);  // one bound, not one per request
+  cups.Thaw();
+
+  EXPECT_TRUE(Eventually([] { return ActiveJobs("q") == 0; }));
+  EXPECT_FALSE(cups_fs::exists(cups.Out("q")));  // the broken job printed nothing
+  EXPECT_TRUE(Eventually([&] { return port.Ready(); }));
+  ASSERT_TRUE(port.Write("page 2\r\n\f"));
+  ASSERT_TRUE(port.EndJob());
+  ASSERT_TRUE(Eventually([&] { return cups_fs::exists(cups.Out("q")); })) << cups.Log();
+  EXPECT_EQ(ReadFile(cups.Out("q")), "page 2\r\n\f");
 }
 
 }  // namespace

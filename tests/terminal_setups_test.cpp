@@ -62,7 +62,7 @@ TEST(TerminalColours, BrightSiblingsKeepTheVariantSuffixLast) {
 TEST(TerminalColours, TheStandInDescriptionDiffersOnlyInColours) {
   // The 256-colour siblings come with every ncurses; the 16-colour ones with
   // the extra descriptions, and are tried first.
-  auto one_of = [](std::optional<std::string> got, std::vector<std::string> names) {
+  auto one_of = [](const std::optional<std::string>& got, const std::vector<std::string>& names) {
     for (const std::string& n : names) {
       if (got == n) return true;
     }

@@ -232,14 +232,20 @@ double SearchScan(InventoryFile& file, const SearchParameters& params) {
   return ms;
 }
 
-// One card deleted from the middle and the file compacted, with its syncs.
-double CompactOne(Inventory& inv) {
+// The file as it is when a deletion starts: whole again, its middle card
+// marked and synced. Both sides of the compaction rows start from here.
+void MarkMiddle(Inventory& inv) {
   inv.dir.Write(kDataFileName, inv.bytes);
   inv.file.Open();
   int middle = std::max(1, inv.file.RecordCount() / 2);
   inv.file.Load(middle);
   MarkDeleted(inv.file.Buffer());
   inv.file.Write(middle);
+}
+
+// One card deleted from the middle and the file compacted, with its syncs.
+double CompactOne(Inventory& inv) {
+  MarkMiddle(inv);
   auto t0 = Clock::now();
   std::vector<int> dropped = CompactInventory(inv.file);
   double ms = MsSince(t0);
@@ -254,6 +260,7 @@ void Check(bool ok, const char* what) {
 // The floor for compaction: the file copied to a scratch file, synced,
 // renamed over the original, the directory synced.
 double SyncedCopy(Inventory& inv) {
+  MarkMiddle(inv);
   const std::filesystem::path from = inv.dir.path() / kDataFileName;
   const std::filesystem::path temp = inv.dir.path() / "Copy.Dat";
   auto t0 = Clock::now();

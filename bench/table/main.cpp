@@ -87,7 +87,9 @@ void WriteJson(const std::string& path, const std::vector<Row>& rows) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   stackard::bench::Options o;
   o.stackard_binary = STACKARD_BINARY;
   o.minimal_binary = MINIMAL_CURSES_BINARY;
@@ -123,4 +125,15 @@ int main(int argc, char** argv) {
   PrintTable(rows);
   if (!json.empty()) WriteJson(json, rows);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {  // the table's file cannot be written
+    std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+    return 1;
+  }
 }

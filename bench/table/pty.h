@@ -71,6 +71,7 @@ class Pty {
       setenv("TERM", "xterm-256color", 1);
       setenv("LANG", "C.UTF-8", 1);
       std::vector<char*> args;
+      args.reserve(argv.size() + 1);
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
       execv(args[0], args.data());
@@ -116,16 +117,33 @@ class Pty {
     return r;
   }
 
-  // Whether the program sits in a read or poll on its terminal.
+  // Whether the program sits in a read, or a poll with no time limit: a
+  // poll that only looks (the type-ahead being emptied) does not count.
   bool WaitingForKey() const {
     std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
     long nr = -1;
     in >> nr;
-    // x86-64: read, poll, select, pselect6, ppoll, epoll_wait, epoll_pwait
-    for (long waiting : {0L, 7L, 23L, 270L, 271L, 232L, 281L}) {
-      if (nr == waiting) return true;
+    std::vector<unsigned long long> arg;
+    std::string word;
+    while (arg.size() < 6 && in >> word) arg.push_back(std::stoull(word, nullptr, 16));
+    if (arg.size() < 6) return false;
+    constexpr unsigned long long kForever = 0xffffffff;  // an int -1
+    switch (nr) {  // x86-64
+      case 0:  // read
+        return true;
+      case 7:  // poll(fds, n, timeout)
+        return arg[2] == kForever;
+      case 271:  // ppoll(fds, n, timespec, ...)
+        return arg[2] == 0;
+      case 23:   // select(n, r, w, e, timeval)
+      case 270:  // pselect6
+        return arg[4] == 0;
+      case 232:  // epoll_wait(fd, events, n, timeout)
+      case 281:  // epoll_pwait
+        return arg[3] == kForever;
+      default:
+        return false;
     }
-    return false;
   }
 
   std::string Text(int row, int from, int to) const {

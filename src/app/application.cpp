@@ -24,12 +24,14 @@ constexpr MenuRow kMenu[3] = {
 };
 
 struct Credit {
-  int row, colour;
+  int row;
+  DosColor colour;
   const char* text;
 };
 constexpr Credit kCredits[6] = {
-    {7, 5, "S T A C K A R D"},  {9, 6, "Card inventory"}, {11, 11, "For collectors of"},
-    {12, 3, "baseball cards:"}, {13, 3, "sort, search,"}, {14, 3, "browse and print."},
+    {7, kMagenta, "S T A C K A R D"},      {9, kBrown, "Card inventory"},
+    {11, kLightCyan, "For collectors of"}, {12, kCyan, "baseball cards:"},
+    {13, kCyan, "sort, search,"},          {14, kCyan, "browse and print."},
 };
 
 }  // namespace
@@ -45,7 +47,7 @@ Application::Application(Terminal& terminal, Speaker& speaker, Clock& clock, Pri
 
 void Application::StartUp() {
   TextScreen& s = ui.screen;
-  s.SetColor(0, 0);
+  s.SetColor(kBlack, kBlack);
   s.ShowCursor(false);
   s.Clear();
   ResetKeyboardFlags(ui);
@@ -58,11 +60,11 @@ void Application::StartUp() {
 }
 
 void Application::TitlePage() {
-  DrawTitleBar(ui, "Title Page", 5);
-  DrawBox(ui, 5, 30, 16, 50, 6, 0);
-  for (const Credit& c : kCredits) PrintAt(ui, c.row, 32, c.text, c.colour, 0);
-  DrawBox(ui, 19, 30, 21, 50, 3, 0);
-  PrintAt(ui, 20, 33, "Press any key...", 6, 0);
+  DrawTitleBar(ui, "Title Page", kMagenta);
+  DrawBox(ui, 5, 30, 16, 50, kBrown, kBlack);
+  for (const Credit& c : kCredits) PrintAt(ui, c.row, 32, c.text, c.colour, kBlack);
+  DrawBox(ui, 19, 30, 21, 50, kCyan, kBlack);
+  PrintAt(ui, 20, 33, "Press any key...", kBrown, kBlack);
   PrintHint(ui, 25, 2, " F1 ", " Manual");
   WaitAnyKey(ui);
 }
@@ -83,9 +85,9 @@ NextScreen Application::MainMenu() {
   ui.add_entry_active = false;
   ui.search_entry_active = false;
   ui.screen.ShowCursor(false);
-  DrawTitleBar(ui, "Main Menu", 5);
-  DrawBox(ui, 6, 28, 16, 52, 2, 0);
-  ui.screen.SetForeground(2);
+  DrawTitleBar(ui, "Main Menu", kMagenta);
+  DrawBox(ui, 6, 28, 16, 52, kGreen, kBlack);
+  ui.screen.SetForeground(kGreen);
   ui.screen.Repeat(12, 30, cp::kHoriz, 21);
   if (file.RecordCount() == 0) {
     menu_choice = 2;
@@ -99,30 +101,31 @@ NextScreen Application::MainMenu() {
     for (;;) {
       for (int i = 0; i < 3; ++i) {
         bool current = menu_choice == i + 1;
-        PrintAt(ui, kMenu[i].row, 30, kMenu[i].text, current ? 0 : 6, current ? 7 : 0);
+        PrintAt(ui, kMenu[i].row, 30, kMenu[i].text, current ? kBlack : kBrown,
+                current ? kLightGray : kBlack);
         if (current) ui.help_topic_line = kMenu[i].help_line;
       }
-      GetKey(ui);
-      if (!MenuStep(ui.key_code, menu_choice, 3) && ui.key_code == 13) break;
+      const int key = GetKey(ui);
+      if (!MenuStep(key, menu_choice, 3) && key == ascii::kEnter) break;
     }
     if (menu_choice == 1) {
       if (file.RecordCount() == 0) {
         ErrorBuzz(ui);
-        PrintAt(ui, 25, 2, "There are no items to see!     ", 12, 0);
-        PrintAt(ui, 25, 33, "Press any key...", 6, 0);
+        PrintAt(ui, 25, 2, "There are no items to see!     ", kLightRed, kBlack);
+        PrintAt(ui, 25, 33, "Press any key...", kBrown, kBlack);
         menu_choice = 2;
         WaitAnyKey(ui);
         ClearMessageLine(ui);
         continue;
       }
-      PrintAt(ui, 8, 30, kMenu[0].text, 6, 0);
+      PrintAt(ui, 8, 30, kMenu[0].text, kBrown, kBlack);
       return NextScreen::kListingChoice;
     }
     if (menu_choice == 2) {
       if (file.RecordCount() >= kMaxRecords) {
         ErrorBuzz(ui);
-        PrintAt(ui, 25, 2, "No more than 9999 items at a time--   ", 12, 0);
-        PrintAt(ui, 25, 40, "Press any key...", 6, 0);
+        PrintAt(ui, 25, 2, "No more than 9999 items at a time--   ", kLightRed, kBlack);
+        PrintAt(ui, 25, 40, "Press any key...", kBrown, kBlack);
         WaitAnyKey(ui);
         menu_choice = 1;
         ClearMessageLine(ui);
@@ -131,12 +134,13 @@ NextScreen Application::MainMenu() {
       return NextScreen::kAddItem;
     }
     ErrorClick(ui);
-    PrintAt(ui, 15, 30, "Are you sure?   ", 14, 0);
-    PrintAt(ui, 15, 46, "y/n", 12, 0);
+    PrintAt(ui, 15, 30, "Are you sure?   ", kYellow, kBlack);
+    PrintAt(ui, 15, 46, "y/n", kLightRed, kBlack);
+    int key;
     do {
-      GetKey(ui);
-    } while (ui.key_text != 'y' && ui.key_text != 'n');
-    if (ui.key_text == 'y') return NextScreen::kProgramEnd;
+      key = GetKey(ui);
+    } while (key != 'y' && key != 'n');
+    if (key == 'y') return NextScreen::kProgramEnd;
     ui.screen.Repeat(15, 30, ' ', 19);
     menu_choice = file.RecordCount() == 0 ? 2 : 1;
     ClearMessageLine(ui);
@@ -192,7 +196,7 @@ void Application::CloseFiles() {
 void Application::ProgramEnd() {
   CloseFiles();
   ResetKeyboardFlags(ui);
-  ui.screen.SetColor(7, 0);
+  ui.screen.SetColor(kLightGray, kBlack);
   ui.screen.Clear();
   ui.screen.ShowCursor(false);
 }

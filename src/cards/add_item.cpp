@@ -20,7 +20,7 @@ std::string CompleteEntryText(std::string_view text, int width, bool quantity_ro
 }
 
 NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
-  DrawTitleBar(ui, "Add an Item to Inventory", 11);
+  DrawTitleBar(ui, "Add an Item to Inventory", kLightCyan);
   DrawEntryForm(ui);
   PrintHint(ui, 23, 2, " F1 ", " Help      ");
   PrintHint(ui, 23, 17, " Esc ", " Abort entry");
@@ -37,11 +37,11 @@ NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
     std::string text = draft.texts[static_cast<std::size_t>(k)];
     FormPlace place = PlaceOf(row);
     ClearMessageLine(ui);
-    PrintAt(ui, 25, 2, row.prompt, 12, 0);
-    EditField(ui, place.row, place.col, row.width, 0, 7, text);
+    PrintAt(ui, 25, 2, row.prompt, kLightRed, kBlack);
+    EditField(ui, place.row, place.col, row.width, kBlack, kLightGray, text);
     bool quantity_row = row.field == Field::kQuantity;
     text = CompleteEntryText(text, row.width, quantity_row);
-    PrintAt(ui, place.row, place.col, text, 13, 0);
+    PrintAt(ui, place.row, place.col, text, kLightMagenta, kBlack);
     draft.texts[static_cast<std::size_t>(k)] = text;
     if (quantity_row) add_quantity = QuantityValue(text);
   }

@@ -21,14 +21,15 @@ void TwoBeeps(Ui& ui) {
 
 bool Confirmed(Ui& ui) {
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, "DELETE- ", 30, 0);
-  PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", 12, 0);
-  PrintAt(ui, 25, 55, "y/n", 10, 0);
+  PrintAt(ui, 25, 2, "DELETE- ", kBlink + kYellow, kBlack);
+  PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", kLightRed, kBlack);
+  PrintAt(ui, 25, 55, "y/n", kLightGreen, kBlack);
   TwoBeeps(ui);
+  int key;
   do {
-    GetKey(ui);
-  } while (ui.key_text != 'y' && ui.key_text != 'n');
-  return ui.key_text == 'y';
+    key = GetKey(ui);
+  } while (key != 'y' && key != 'n');
+  return key == 'y';
 }
 
 }  // namespace
@@ -45,15 +46,15 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
   if (file.RecordCount() == 1) {
     ReplaceInventory(file, {}, ops);
     AdjustListing(listing, {n});
-    PrintAt(ui, 25, 2, "The Inventory Data File is now empty--   ", 12, 0);
-    PrintAt(ui, 25, 43, "Press any key...", 6, 0);
+    PrintAt(ui, 25, 2, "The Inventory Data File is now empty--   ", kLightRed, kBlack);
+    PrintAt(ui, 25, 43, "Press any key...", kBrown, kBlack);
     WaitAnyKey(ui);
     listing.from_search = false;
     return NextScreen::kAddItem;
   }
 
-  PrintAt(ui, 25, 2, "Resorting the file--   ", 14, 0);
-  PrintAt(ui, 25, 25, "Stand by...", 6, 0);
+  PrintAt(ui, 25, 2, "Resorting the file--   ", kYellow, kBlack);
+  PrintAt(ui, 25, 25, "Stand by...", kBrown, kBlack);
   ui.keyboard.Present();
   file.Load(n);
   const CardRecord original = file.Buffer();

@@ -5,10 +5,10 @@
 namespace stackard {
 
 void DrawEntryForm(Ui& ui) {
-  ui.screen.SetForeground(6);
+  ui.screen.SetForeground(kBrown);
   for (const FormRow& r : kFormLayout) ui.screen.Print(r.row, 2, r.label);
-  DrawBox(ui, 15, 2, 17, 79, 3, 0);
-  DrawBox(ui, 20, 2, 22, 79, 3, 0);
+  DrawBox(ui, 15, 2, 17, 79, kCyan, kBlack);
+  DrawBox(ui, 20, 2, 22, 79, kCyan, kBlack);
 }
 
 }  // namespace stackard

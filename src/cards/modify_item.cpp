@@ -20,18 +20,18 @@ void ShowChoiceHint(Ui& ui) {
     PrintAt(ui, 25, col, text, fg, bg);
     col += static_cast<int>(text.size());
   };
-  piece("Highlight the field you wish to modify and press ", 12, 0);
-  piece(" ENTER ", 0, 7);
-  piece("          ", 0, 0);
-  piece(" Esc ", 0, 7);
-  piece(" Return", 6, 0);
+  piece("Highlight the field you wish to modify and press ", kLightRed, kBlack);
+  piece(" ENTER ", kBlack, kLightGray);
+  piece("          ", kBlack, kBlack);
+  piece(" Esc ", kBlack, kLightGray);
+  piece(" Return", kBrown, kBlack);
 }
 
 void DrawLabels(Ui& ui, int current) {
   for (int k = 1; k <= kFieldCount; ++k) {
     const FormRow& r = kFormLayout[static_cast<std::size_t>(k - 1)];
     bool on = k == current;
-    PrintAt(ui, r.row, 2, r.label, on ? 0 : 6, on ? 7 : 0);
+    PrintAt(ui, r.row, 2, r.label, on ? kBlack : kBrown, on ? kLightGray : kBlack);
     if (on) ui.help_topic_line = r.help_line;
   }
 }
@@ -40,10 +40,10 @@ void DrawLabels(Ui& ui, int current) {
 bool ChooseRow(Ui& ui, int& field) {
   for (;;) {
     DrawLabels(ui, field);
-    GetKey(ui);
-    if (MenuStep(ui.key_code, field, kFieldCount)) continue;
-    if (ui.key_code == 13) return true;
-    if (ui.key_code == 27) return false;
+    const int key = GetKey(ui);
+    if (MenuStep(key, field, kFieldCount)) continue;
+    if (key == ascii::kEnter) return true;
+    if (key == ascii::kEsc) return false;
   }
 }
 
@@ -56,7 +56,7 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
   const FormRow& r = kFormLayout[static_cast<std::size_t>(modify_field - 1)];
   if (!chosen) {
     ClearMessageLine(ui);
-    PrintAt(ui, r.row, 2, r.label, 6, 0);
+    PrintAt(ui, r.row, 2, r.label, kBrown, kBlack);
     return NextScreen::kResumeBrowser;
   }
 
@@ -70,9 +70,9 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
   CardRecord& card = file.Buffer();
   const bool quantity = r.field == Field::kQuantity;
   std::string text = quantity ? std::to_string(card.Quantity()) : std::string(card.Text(r.field));
-  PrintAt(ui, 23, 2, std::string(78, ' '), 12, 0);
-  PrintAt(ui, 23, 2, "Enter the modified data below--", 12, 0);
-  EditField(ui, 25, 4, r.width, 0, 7, text);
+  PrintAt(ui, 23, 2, std::string(78, ' '), kLightRed, kBlack);
+  PrintAt(ui, 23, 2, "Enter the modified data below--", kLightRed, kBlack);
+  EditField(ui, 25, 4, r.width, kBlack, kLightGray, text);
   text = CompleteEntryText(text, r.width, quantity);
   if (quantity) {
     // A quantity that reads as none counts one card.

@@ -9,26 +9,26 @@ namespace {
 constexpr int kTopMax = kHelpLines - 15 + 1;  // line 220 is then the last one shown
 
 void DrawFrame(Ui& ui) {
-  DrawBox(ui, 3, 10, 23, 70, 4, 0);
+  DrawBox(ui, 3, 10, 23, 70, kRed, kBlack);
   for (int row : {5, 21}) {
     ui.screen.Repeat(row, 10, cp::kTeeLeft, 1);
     ui.screen.Repeat(row, 11, cp::kHoriz, 59);
     ui.screen.Repeat(row, 70, cp::kTeeRight, 1);
   }
-  PrintAt(ui, 4, 12, "Help Screen ", 13, 0);
+  PrintAt(ui, 4, 12, "Help Screen ", kLightMagenta, kBlack);
 }
 
 void MissingNotice(Ui& ui) {
-  DrawBox(ui, 8, 25, 17, 55, 11, 0);
-  PrintAt(ui, 10, 34, "Cannot locate", 6, 0);
-  PrintAt(ui, 12, 34, kHelpFileName, 14, 0);
-  PrintAt(ui, 14, 38, "file", 6, 0);
-  PrintAt(ui, 22, 12, "Press any key-", 13, 0);
+  DrawBox(ui, 8, 25, 17, 55, kLightCyan, kBlack);
+  PrintAt(ui, 10, 34, "Cannot locate", kBrown, kBlack);
+  PrintAt(ui, 12, 34, kHelpFileName, kYellow, kBlack);
+  PrintAt(ui, 14, 38, "file", kBrown, kBlack);
+  PrintAt(ui, 22, 12, "Press any key-", kLightMagenta, kBlack);
   WaitAnyKey(ui);
 }
 
 void DrawText(Ui& ui, const HelpText& help, int t) {
-  ui.screen.SetColor(3, 0);
+  ui.screen.SetColor(kCyan, kBlack);
   for (int row = 6; row <= 20; ++row) {
     int n = t + row - 6;
     std::string line = (n >= 1 && n <= kHelpLines) ? help.Line(n) : std::string();
@@ -44,10 +44,10 @@ void Browse(Ui& ui, const HelpText& help) {
   for (;;) {
     DrawText(ui, help, t);
     if (t < 1) t = 1;
-    GetKey(ui);
-    if (ui.key_code == 27) return;
+    const int key = GetKey(ui);
+    if (key == ascii::kEsc) return;
     // Space is Down here: the text does not wrap round.
-    ScrollStep(ui, ui.key_code == ' ' ? scan::kDown : ui.key_code, t, kTopMax, 15);
+    ScrollStep(ui, key == ' ' ? scan::kDown : key, t, kTopMax, 15);
   }
 }
 
@@ -61,9 +61,6 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   SaveScreen(ui, 3);
   int row = s.CursorRow(), col = s.CursorCol();
   std::uint8_t attr = s.At(row, col).attr;
-  // The help reads its own keys; the interrupted work keeps the key it read.
-  int key_code = ui.key_code;
-  std::uint8_t key_text = ui.key_text;
   ClearMessageLine(ui);
   DrawFrame(ui);
   if (help.missing) {
@@ -80,8 +77,6 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   }
   s.Locate(row, col);
   s.SetColor(attr & 15, (attr >> 4) & 7);
-  ui.key_code = key_code;
-  ui.key_text = key_text;
 }
 
 }  // namespace stackard

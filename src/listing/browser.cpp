@@ -13,34 +13,36 @@ namespace {
 
 struct ValueCell {
   Field field;
-  int row, col, colour;
+  int row, col;
+  DosColor colour;
 };
 constexpr ValueCell kValues[kFieldCount] = {
-    {Field::kIssueYear, 4, 17, 2},   {Field::kIssueCompany, 5, 17, 5},
-    {Field::kTypeSet, 6, 17, 3},     {Field::kCardNumber, 7, 17, 13},
-    {Field::kQuantity, 8, 16, 5},    {Field::kPlayerName, 10, 17, 11},
-    {Field::kTeam, 11, 17, 5},       {Field::kPosition, 12, 17, 2},
-    {Field::kKeyPhrases, 16, 4, 14}, {Field::kComments, 21, 4, 12},
+    {Field::kIssueYear, 4, 17, kGreen},   {Field::kIssueCompany, 5, 17, kMagenta},
+    {Field::kTypeSet, 6, 17, kCyan},      {Field::kCardNumber, 7, 17, kLightMagenta},
+    {Field::kQuantity, 8, 16, kMagenta},  {Field::kPlayerName, 10, 17, kLightCyan},
+    {Field::kTeam, 11, 17, kMagenta},     {Field::kPosition, 12, 17, kGreen},
+    {Field::kKeyPhrases, 16, 4, kYellow}, {Field::kComments, 21, 4, kLightRed},
 };
 
 // Sign, up to five digits and a blank: columns 16 to 22.
 constexpr int kQuantityCells = 7;
 
 void RedrawBrowser(Ui& ui, const Listing& listing) {
-  DrawTitleBar(ui, listing.title, 2);
+  DrawTitleBar(ui, listing.title, kGreen);
   DrawEntryForm(ui);
 }
 
 void DrawHintLines(Ui& ui, const Listing& listing) {
   ui.help_topic_line = 76;
   if (listing.modified) {
-    PrintAt(ui, 23, 6, "Note:  ", 14, 0);
-    PrintAt(ui, 23, 13, "This list has been modified and may not be in correct order now", 13, 0);
+    PrintAt(ui, 23, 6, "Note:  ", kYellow, kBlack);
+    PrintAt(ui, 23, 13, "This list has been modified and may not be in correct order now",
+            kLightMagenta, kBlack);
   } else if (listing.from_search) {
-    PrintAt(ui, 23, 6, "Note:  ", 14, 0);
-    PrintAt(ui, 23, 13, "Press the ", 13, 0);
-    PrintAt(ui, 23, 23, " Ins ", 0, 7);
-    PrintAt(ui, 23, 28, " key to see the given parameters for this list", 13, 0);
+    PrintAt(ui, 23, 6, "Note:  ", kYellow, kBlack);
+    PrintAt(ui, 23, 13, "Press the ", kLightMagenta, kBlack);
+    PrintAt(ui, 23, 23, " Ins ", kBlack, kLightGray);
+    PrintAt(ui, 23, 28, " key to see the given parameters for this list", kLightMagenta, kBlack);
   }
   int col = 2;
   auto hint = [&](std::string_view key, std::string_view label) {
@@ -88,15 +90,15 @@ void ShowEntry(Ui& ui, InventoryFile& file, const Listing& listing) {
   int w = std::max(4, digits);
   char counter[32];
   int len = std::snprintf(counter, sizeof counter, "%*d of %*d", w, listing.pos, w, listing.count);
-  PrintAt(ui, 1, 80 - len, counter, 13, 0);
+  PrintAt(ui, 1, 80 - len, counter, kLightMagenta, kBlack);
   const CardRecord& card = file.Buffer();
   for (const ValueCell& v : kValues) {
     if (v.field == Field::kQuantity) {
       std::string q = NumberForm(card.Quantity());
       q.resize(kQuantityCells, ' ');
-      PrintAt(ui, v.row, v.col, q, v.colour, 0);
+      PrintAt(ui, v.row, v.col, q, v.colour, kBlack);
     } else {
-      PrintAt(ui, v.row, v.col, card.Text(v.field), v.colour, 0);
+      PrintAt(ui, v.row, v.col, card.Text(v.field), v.colour, kBlack);
     }
   }
 }
@@ -127,29 +129,29 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
       ui.keyboard.Poll();
       ShowEntry(ui, file, listing);
       ui.keyboard.SetHelp(TrapState::kArmed);
-      GetKey(ui);
+      const int key = GetKey(ui);
       int& p = listing.pos;
-      switch (ui.key_code) {
-        case 32:  // Space goes on past the last card to the first
+      switch (key) {
+        case ascii::kSpace:  // Space goes on past the last card to the first
           p = p + 1 > listing.count ? 1 : p + 1;
           break;
-        case 82:
+        case scan::kIns:
           if (listing.from_search) ShowParameters(ui);
           break;
-        case 60:
+        case scan::kF2:
           act(actions.Print());
           break;
-        case 62:
+        case scan::kF4:
           act(actions.Modify());
           break;
-        case 66:
+        case scan::kF8:
           act(actions.Delete());
           break;
-        case 27:
+        case ascii::kEsc:
           listing.from_search = false;
           return NextScreen::kMainMenu;
         default:
-          ScrollStep(ui, ui.key_code, p, listing.count, 10);
+          ScrollStep(ui, key, p, listing.count, 10);
           break;
       }
     }

@@ -23,25 +23,25 @@ constexpr ChoiceLine kChoiceLines[2] = {
 };
 
 void DrawMenuLine(Ui& ui, int row, const char* text, bool current) {
-  PrintAt(ui, row, 32, text, current ? 0 : 6, current ? 7 : 0);
+  PrintAt(ui, row, 32, text, current ? kBlack : kBrown, current ? kLightGray : kBlack);
 }
 
 }  // namespace
 
 int SortFieldMenu(Ui& ui) {
-  PrintAt(ui, 8, 30, "All items            ", 6, 0);
-  DrawBox(ui, 9, 30, 18, 50, 2, 0);
-  PrintAt(ui, 10, 32, "Sort by:", 3, 0);
+  PrintAt(ui, 8, 30, "All items            ", kBrown, kBlack);
+  DrawBox(ui, 9, 30, 18, 50, kGreen, kBlack);
+  PrintAt(ui, 10, 32, "Sort by:", kCyan, kBlack);
   int line = 1;
   const int lines = static_cast<int>(kSortFields.size());
   for (;;) {
     for (int k = 1; k <= lines; ++k) {
       DrawMenuLine(ui, 11 + k, kSortFields[static_cast<std::size_t>(k - 1)].text, k == line);
     }
-    GetKey(ui);
-    if (MenuStep(ui.key_code, line, lines)) continue;
-    if (ui.key_code == 13) return line;
-    if (ui.key_code == 27) return 0;
+    const int key = GetKey(ui);
+    if (MenuStep(key, line, lines)) continue;
+    if (key == ascii::kEnter) return line;
+    if (key == ascii::kEsc) return 0;
   }
 }
 
@@ -77,7 +77,7 @@ void SortListing(Listing& listing) {
 }
 
 NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
-  DrawBox(ui, 9, 30, 15, 50, 2, 0);
+  DrawBox(ui, 9, 30, 15, 50, kGreen, kBlack);
   PrintHint(ui, 25, 65, " Esc ", " Main Menu");
   int& line = state.choice_line;
   for (;;) {
@@ -86,10 +86,10 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
       DrawMenuLine(ui, c.row, c.text, k == line);
       if (k == line) ui.help_topic_line = c.help_line;
     }
-    GetKey(ui);
-    if (MenuStep(ui.key_code, line, 2)) continue;
-    if (ui.key_code == 13) break;
-    if (ui.key_code == 27) return NextScreen::kMainMenu;
+    const int key = GetKey(ui);
+    if (MenuStep(key, line, 2)) continue;
+    if (key == ascii::kEnter) break;
+    if (key == ascii::kEsc) return NextScreen::kMainMenu;
   }
 
   Listing& listing = state.listing;
@@ -102,7 +102,7 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
   listing.title = std::string("All items, sorted by ") + sort.text;
 
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, "Sorting... ", 30, 0);
+  PrintAt(ui, 25, 2, "Sorting... ", kBlink + kYellow, kBlack);
   // F1 from here on waits until the first card is on screen.
   ui.keyboard.SetHelp(TrapState::kHeld);
   ui.keyboard.Present();

@@ -68,7 +68,17 @@ bool Matches(const SearchParameters& params, const CardRecord& card) {
     }
     std::string_view stored = card.Text(f);
     if (f != Field::kIssueYear) {
-      for (std::size_t k = 0; k < stored.size(); ++k) field[k] = up(stored[k]);
+      // a-z without a branch, so the loop runs many bytes at a time; the few
+      // code page 437 small letters only where a byte above 127 occurs.
+      unsigned high = 0;
+      for (std::size_t k = 0; k < stored.size(); ++k) {
+        auto c = static_cast<unsigned char>(stored[k]);
+        high |= c;
+        field[k] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+      }
+      if (high & 0x80) {
+        for (std::size_t k = 0; k < stored.size(); ++k) field[k] = up(stored[k]);
+      }
       stored = std::string_view(field, stored.size());
     }
     if (!Occurs(stored, params.text[i])) return false;

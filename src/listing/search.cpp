@@ -1,5 +1,6 @@
 #include "listing/search.h"
 
+#include <charconv>
 #include <string>
 
 #include "tui/edit_field.h"
@@ -12,28 +13,29 @@ namespace {
 constexpr const char* kListingTitle = "Certain items";
 
 void DrawHeading(Ui& ui) {
-  PrintAt(ui, 1, 34, "Certain Items", 14, 0);
-  DrawBox(ui, 4, 26, 7, 54, 6, 0);
-  PrintAt(ui, 5, 28, "Find certain items by", 3, 0);
-  PrintAt(ui, 6, 28, "the following parameters:", 3, 0);
+  PrintAt(ui, 1, 34, "Certain Items", kYellow, kBlack);
+  DrawBox(ui, 4, 26, 7, 54, kBrown, kBlack);
+  PrintAt(ui, 5, 28, "Find certain items by", kCyan, kBlack);
+  PrintAt(ui, 6, 28, "the following parameters:", kCyan, kBlack);
 }
 
 // The ten rows, each entered once from empty; what was typed stays on
 // screen in light cyan, an empty row as a line of dots in light red.
 SearchParameters EnterRows(Ui& ui) {
-  DrawBox(ui, 8, 14, 20, 67, 4, 0);
-  for (const SearchRow& r : kSearchLayout) PrintAt(ui, r.row, kSearchLabelCol, r.label, 6, 0);
+  DrawBox(ui, 8, 14, 20, 67, kRed, kBlack);
+  for (const SearchRow& r : kSearchLayout)
+    PrintAt(ui, r.row, kSearchLabelCol, r.label, kBrown, kBlack);
   ui.search_entry_active = true;
   ui.keyboard.SetEscape(TrapState::kArmed);
   std::array<std::string, kFieldCount> entries;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const SearchRow& r = kSearchLayout[i];
     std::string entry;
-    EditField(ui, r.row, kSearchEntryCol, r.width, 0, 7, entry);
+    EditField(ui, r.row, kSearchEntryCol, r.width, kBlack, kLightGray, entry);
     bool filled = !entry.empty();
     std::string shown = filled ? entry : EmptyRowText(r.width);
     shown.resize(static_cast<std::size_t>(r.width), ' ');
-    PrintAt(ui, r.row, kSearchEntryCol, shown, filled ? 11 : 12, 0);
+    PrintAt(ui, r.row, kSearchEntryCol, shown, filled ? kLightCyan : kLightRed, kBlack);
     entries[i] = std::move(entry);
   }
   return MakeSearchParameters(entries);
@@ -41,23 +43,23 @@ SearchParameters EnterRows(Ui& ui) {
 
 void Refuse(Ui& ui, std::string_view text) {
   ErrorBuzz(ui);
-  DrawBox(ui, 21, 14, 23, 67, 14, 0);
-  PrintAt(ui, 22, 16, text, 12, 0);
-  PrintAt(ui, 22, 16 + static_cast<int>(text.size()), "Press any key", 6, 0);
+  DrawBox(ui, 21, 14, 23, 67, kYellow, kBlack);
+  PrintAt(ui, 22, 16, text, kLightRed, kBlack);
+  PrintAt(ui, 22, 16 + static_cast<int>(text.size()), "Press any key", kBrown, kBlack);
   WaitAnyKey(ui);
-  DrawBox(ui, 21, 14, 23, 67, 0, 0);
+  DrawBox(ui, 21, 14, 23, 67, kBlack, kBlack);
 }
 
 // Turns the screen of search values into the display that Ins shows again.
 void SaveParameterDisplay(Ui& ui) {
-  DrawBox(ui, 4, 26, 7, 54, 0, 0);
-  DrawBox(ui, 4, 30, 7, 50, 6, 0);
-  PrintAt(ui, 5, 33, "Parameters for", 11, 0);
-  PrintAt(ui, 6, 33, "this listing-", 11, 0);
-  PrintAt(ui, 25, 65, std::string(15, ' '), 11, 0);
-  DrawBox(ui, 21, 14, 23, 41, 0, 0);
-  DrawBox(ui, 21, 32, 23, 48, 5, 0);
-  PrintAt(ui, 22, 34, "Press any key", 6, 0);
+  DrawBox(ui, 4, 26, 7, 54, kBlack, kBlack);
+  DrawBox(ui, 4, 30, 7, 50, kBrown, kBlack);
+  PrintAt(ui, 5, 33, "Parameters for", kLightCyan, kBlack);
+  PrintAt(ui, 6, 33, "this listing-", kLightCyan, kBlack);
+  PrintAt(ui, 25, 65, std::string(15, ' '), kLightCyan, kBlack);
+  DrawBox(ui, 21, 14, 23, 41, kBlack, kBlack);
+  DrawBox(ui, 21, 32, 23, 48, kMagenta, kBlack);
+  PrintAt(ui, 22, 34, "Press any key", kBrown, kBlack);
   SaveScreen(ui, 1);
 }
 
@@ -65,18 +67,25 @@ void SaveParameterDisplay(Ui& ui) {
 
 int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& params,
                     Listing& listing) {
-  DrawBox(ui, 21, 14, 23, 41, 5, 0);
-  PrintAt(ui, 22, 16, "Searching", 14, 0);
-  ui.screen.SetForeground(5);
+  DrawBox(ui, 21, 14, 23, 41, kMagenta, kBlack);
+  PrintAt(ui, 22, 16, "Searching", kYellow, kBlack);
+  ui.screen.SetForeground(kMagenta);
   // Every record is read once, in one go; the progress still counts them
   // one by one and the keyboard is polled between them, so F1 and Esc are
   // served during the scan.
   std::vector<CardRecord> records = file.ReadAll();
   int n = static_cast<int>(records.size());
   listing.Reset(kListingTitle, n);
-  const std::string of_count = "of" + NumberForm(n);
+  // The progress " r of n " is rewritten in place: only the number changes.
+  std::string progress = " ";
+  const std::size_t digits_at = progress.size();
+  const std::string of_count = " of" + NumberForm(n);
   for (int r = 1; r <= n; ++r) {
-    PrintAt(ui, 22, 25, NumberForm(r) + of_count, 5, 0);
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, r).ptr;
+    progress.replace(digits_at, std::string::npos, digits, static_cast<std::size_t>(end - digits));
+    progress += of_count;
+    PrintAt(ui, 22, 25, progress, kMagenta, kBlack);
     ui.keyboard.Poll();
     if (Matches(params, records[static_cast<std::size_t>(r - 1)])) {
       listing.record_no[static_cast<std::size_t>(listing.count++)] = r;

@@ -76,7 +76,7 @@ bool IsClick(const Tone& t) {
 
 // The functions of the ALSA library, which is loaded at the first tone.
 struct AlsaSpeaker::Api {
-#define STACKARD_ALSA_POINTER(f) decltype(&::f) f = nullptr;
+#define STACKARD_ALSA_POINTER(f) decltype(&::f) f = nullptr;  // NOLINT(bugprone-macro-parentheses): a name
   STACKARD_ALSA_FUNCTIONS(STACKARD_ALSA_POINTER)
 #undef STACKARD_ALSA_POINTER
 

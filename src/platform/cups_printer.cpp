@@ -51,7 +51,7 @@ constexpr const char* kTextOptions[][2] = {
 
 // The functions of the CUPS library, which is loaded at the first print.
 struct CupsApi {
-#define STACKARD_CUPS_POINTER(f) decltype(&::f) f = nullptr;
+#define STACKARD_CUPS_POINTER(f) decltype(&::f) f = nullptr;  // NOLINT(bugprone-macro-parentheses): a name
   STACKARD_CUPS_FUNCTIONS(STACKARD_CUPS_POINTER)
 #undef STACKARD_CUPS_POINTER
 
@@ -193,7 +193,10 @@ CupsPrinterPort::CupsPrinterPort(Options options) : options_(std::move(options))
 
 CupsPrinterPort::~CupsPrinterPort() {
   hook_ = nullptr;
-  if (job_) Cancel(std::move(job_));
+  if (job_) {
+    std::shared_ptr<Job> job = std::move(job_);
+    Cancel(job);
+  }
   if (!worker_) return;
   bool finished;
   {
@@ -366,7 +369,7 @@ void CupsPrinterPort::AbortJob() {
   if (job_) EndJob();
 }
 
-void CupsPrinterPort::Cancel(std::shared_ptr<Job> job) {
+void CupsPrinterPort::Cancel(const std::shared_ptr<Job>& job) {
   const std::string lib = options_.library;
   const auto bound = options_.bound;
   auto cancel = [lib, bound, job] {

@@ -62,7 +62,7 @@ class CupsPrinterPort : public PrinterPort {
   bool Open();
   bool Flush();
   // Closes the job's stream and cancels it at the spooler.
-  void Cancel(std::shared_ptr<Job> job);
+  void Cancel(const std::shared_ptr<Job>& job);
   bool Stuck() const;
 
   Options options_;

@@ -29,6 +29,11 @@ inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRig
                               kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 }  // namespace scan
 
+// The control characters of the keys the screens name.
+namespace ascii {
+inline constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27, kSpace = 32;
+}  // namespace ascii
+
 inline constexpr RawKey CharKey(std::uint8_t c, std::uint8_t mods = 0) {
   return {false, c, mods};
 }

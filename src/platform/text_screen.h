@@ -19,6 +19,28 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// The sixteen colours of the colour text screen by their DOS numbers; a
+// foreground plus kBlink blinks. Backgrounds are the first eight.
+enum DosColor : int {
+  kBlack,
+  kBlue,
+  kGreen,
+  kCyan,
+  kRed,
+  kMagenta,
+  kBrown,
+  kLightGray,
+  kDarkGray,
+  kLightBlue,
+  kLightGreen,
+  kLightCyan,
+  kLightRed,
+  kLightMagenta,
+  kYellow,
+  kWhite,
+  kBlink = 16,
+};
+
 // Foreground 0-31 (16-31 blinking) and background 0-7 as one attribute byte.
 constexpr std::uint8_t MakeAttr(int fg, int bg) {
   return static_cast<std::uint8_t>((fg & 15) | ((bg & 7) << 4) | ((fg & 16) ? 0x80 : 0));

@@ -15,8 +15,8 @@ constexpr char kShade = static_cast<char>(176);
 void DrawChoices(Ui& ui, int choice) {
   for (int i = 0; i < 2; ++i) {
     bool on = choice == i + 1;
-    PrintAt(ui, 25, kPrintChoiceTable[i].column, kPrintChoiceTable[i].label, on ? 0 : 6,
-            on ? 7 : 0);
+    PrintAt(ui, 25, kPrintChoiceTable[i].column, kPrintChoiceTable[i].label, on ? kBlack : kBrown,
+            on ? kLightGray : kBlack);
   }
 }
 
@@ -136,9 +136,9 @@ void PrintConfirm(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPo
                   int choice, int first, int last) {
   PromptPrinterReady(ui);
   for (;;) {
-    GetKey(ui);
-    if (ui.key_code == 27) return;
-    if (ui.key_code == 13) break;
+    const int key = GetKey(ui);
+    if (key == ascii::kEsc) return;
+    if (key == ascii::kEnter) break;
   }
   PrintJob(ui, file, listing, printer, choice, first, last);
 }
@@ -148,28 +148,27 @@ NextScreen PrintChoose(Ui& ui, InventoryFile& file, const Listing& listing, Prin
   ui.keyboard.SetHelp(TrapState::kArmed);
   char count[16];
   std::snprintf(count, sizeof count, "%4d", listing.count);
-  PrintAt(ui, 25, 2, "Print     ", 6, 0);
-  PrintAt(ui, 25, 12, count, 13, 0);
-  PrintAt(ui, 25, 16, " items, or      the above item?                 ", 6, 0);
+  PrintAt(ui, 25, 2, "Print     ", kBrown, kBlack);
+  PrintAt(ui, 25, 12, count, kLightMagenta, kBlack);
+  PrintAt(ui, 25, 16, " items, or      the above item?                 ", kBrown, kBlack);
   if (print_choice != kPrintAll && print_choice != kPrintJust) print_choice = kPrintAll;
   for (;;) {
     DrawChoices(ui, print_choice);
-    GetKey(ui);
-    switch (ui.key_code) {
-      case 72:
-      case 80:
-      case 75:
-      case 77:
-      case 32:
+    switch (GetKey(ui)) {
+      case scan::kUp:
+      case scan::kDown:
+      case scan::kLeft:
+      case scan::kRight:
+      case ascii::kSpace:
         print_choice = 3 - print_choice;
         break;
-      case 13: {
+      case ascii::kEnter: {
         bool all = print_choice == kPrintAll;
         PrintConfirm(ui, file, listing, printer, print_choice, all ? 1 : listing.pos,
                      all ? listing.count : listing.pos);
         return NextScreen::kResumeBrowser;
       }
-      case 27:
+      case ascii::kEsc:
         return NextScreen::kResumeBrowser;
       default:
         break;

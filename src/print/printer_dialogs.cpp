@@ -48,16 +48,16 @@ std::string TimeText(const DateTime& d) {
 
 void PromptPrinterReady(Ui& ui) {
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, "Ready your printer and press ", 6, 0);
-  PrintAt(ui, 25, 31, " ENTER ", 0, 7);
+  PrintAt(ui, 25, 2, "Ready your printer and press ", kBrown, kBlack);
+  PrintAt(ui, 25, 31, " ENTER ", kBlack, kLightGray);
   PrintHint(ui, 25, 68, " Esc ", " Return");
 }
 
 void ReportPrinterProblem(Ui& ui) {
   ClearMessageLine(ui);
   ErrorBuzz(ui);
-  PrintAt(ui, 25, 15, "There's a problem with the printer--  ", 12, 0);
-  PrintAt(ui, 25, 53, "Press any key...", 6, 0);
+  PrintAt(ui, 25, 15, "There's a problem with the printer--  ", kLightRed, kBlack);
+  PrintAt(ui, 25, 53, "Press any key...", kBrown, kBlack);
   WaitAnyKey(ui);
 }
 
@@ -66,8 +66,8 @@ void ShowPrintingMessage(Ui& ui) {
   ui.speaker.Play(MakeTone(3000, 2));
   ui.speaker.Play(MakeTone(2000, 2));
   ui.speaker.Play(MakeTone(1000, 2));
-  PrintAt(ui, 25, 2, "Printing in progress--   ", 12, 0);
-  PrintAt(ui, 25, 27, "Please stand by...", 6, 0);
+  PrintAt(ui, 25, 2, "Printing in progress--   ", kLightRed, kBlack);
+  PrintAt(ui, 25, 27, "Please stand by...", kBrown, kBlack);
   // The spooler may take its time over the page: show the message now, not
   // at the next frame.
   ui.keyboard.Present();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace stackard {
 
@@ -111,18 +112,21 @@ void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops)
 }
 
 std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
-  std::string kept;
+  // The kept records close up within the one copy of the file, so that a
+  // compaction holds the inventory in memory once, not twice.
+  std::vector<CardRecord> records;
   std::vector<int> dropped;
+  std::size_t kept = 0;
   // Nothing is written before the rename, so a failed read or a lack of
   // memory leaves the old file, to be put right by the caller.
   try {
-    std::vector<CardRecord> records = file.ReadAll();
-    kept.reserve(records.size() * kRecordSize);
+    records = file.ReadAll();
     for (std::size_t i = 0; i < records.size(); ++i) {
       if (IsMarked(records[i])) {
         dropped.push_back(static_cast<int>(i) + 1);
       } else {
-        kept.append(records[i].Whole());
+        if (kept != i) records[kept] = records[i];
+        ++kept;
       }
     }
   } catch (const InventoryUnchanged&) {
@@ -132,7 +136,11 @@ std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
   } catch (const std::bad_alloc&) {
     Unchanged("not enough memory to rewrite the inventory file");
   }
-  ReplaceInventory(file, kept, ops);
+  static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
+  ReplaceInventory(file,
+                   std::string_view(reinterpret_cast<const char*>(records.data()),
+                                    kept * kRecordSize),
+                   ops);
   return dropped;
 }
 

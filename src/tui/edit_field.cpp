@@ -77,7 +77,7 @@ struct Editor {
   }
 
   void Character(std::uint8_t c) {
-    if (c == 8) {
+    if (c == ascii::kBackspace) {
       if (L() > 0 && p > 1) {
         text.erase(static_cast<std::size_t>(p - 2), 1);
         --p;
@@ -126,7 +126,7 @@ void EditField(Ui& ui, int row, int col, int width, int fg, int bg, std::string&
       ed.Character(k.code);
     }
     ed.Redisplay();
-    if (!k.extended && k.code == 13) break;
+    if (!k.extended && k.code == ascii::kEnter) break;
   }
   s.ShowCursor(false);
   s.SetCursorShape(CursorShape::kUnderline);

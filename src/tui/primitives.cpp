@@ -30,19 +30,19 @@ std::string ShortDate(const DateTime& d) {
 
 void DrawTitleBar(Ui& ui, std::string_view title, int colour) {
   TextScreen& s = ui.screen;
-  s.SetBackground(0);
+  s.SetBackground(kBlack);
   s.Clear();
-  s.Print(1, 2, std::string(kProgramName) + " ", 13, 0);
-  s.Print(1, 11, kVersionText, 5, 0);
-  s.Print(1, 40 - static_cast<int>(title.size() / 2), title, 14, 0);
-  s.Print(1, 72, ShortDate(ui.clock.Now()), 5, 0);
-  s.SetColor(colour, 0);
+  s.Print(1, 2, std::string(kProgramName) + " ", kLightMagenta, kBlack);
+  s.Print(1, 11, kVersionText, kMagenta, kBlack);
+  s.Print(1, 40 - static_cast<int>(title.size() / 2), title, kYellow, kBlack);
+  s.Print(1, 72, ShortDate(ui.clock.Now()), kMagenta, kBlack);
+  s.SetColor(colour, kBlack);
   s.Repeat(2, 2, cp::kHoriz, 78);
   s.Repeat(24, 2, cp::kHoriz, 78);
 }
 
 void ClearMessageLine(Ui& ui) {
-  ui.screen.SetBackground(0);
+  ui.screen.SetBackground(kBlack);
   ui.screen.Repeat(25, 2, ' ', 78);
 }
 
@@ -51,8 +51,8 @@ void PrintAt(Ui& ui, int row, int col, std::string_view text, int fg, int bg) {
 }
 
 void PrintHint(Ui& ui, int row, int col, std::string_view key, std::string_view label) {
-  ui.screen.Print(row, col, key, 0, 7);
-  ui.screen.Print(row, col + static_cast<int>(key.size()), label, 6, 0);
+  ui.screen.Print(row, col, key, kBlack, kLightGray);
+  ui.screen.Print(row, col + static_cast<int>(key.size()), label, kBrown, kBlack);
 }
 
 void KeyClick(Ui& ui) {
@@ -123,12 +123,12 @@ std::uint8_t UpperCase(std::uint8_t c) {
   }
 }
 
-void GetKey(Ui& ui) {
+int GetKey(Ui& ui) {
   FlushKeys(ui);
   RawKey k = ui.keyboard.Wait();
-  ui.key_text = k.extended ? k.code : LowerCase(k.code);
-  ui.key_code = ui.key_text;
+  const int key = k.extended ? k.code : LowerCase(k.code);
   KeyClick(ui);
+  return key;
 }
 
 bool MenuStep(int key_code, int& line, int lines) {

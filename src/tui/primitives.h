@@ -38,7 +38,10 @@ void ErrorBuzz(Ui& ui);
 
 void FlushKeys(Ui& ui);
 void WaitAnyKey(Ui& ui);
-void GetKey(Ui& ui);
+// Waits for a fresh key (type-ahead thrown away) and clicks: a letter as
+// its small letter, an extended key as its scan code. The two share one
+// range of numbers, so "<" reads as F2 (scan::kF2) and ">" as F4.
+int GetKey(Ui& ui);
 // Switches off Caps, Num and Scroll Lock and Insert; a terminal keeps no
 // such states for the program, so there is nothing to do.
 void ResetKeyboardFlags(Ui& ui);

@@ -26,10 +26,6 @@ struct Ui {
   Keyboard keyboard;
   std::array<ScreenCells, kScreenSlotCount> slots{};  // saved screens, slots 1..3
 
-  // The last key read by GetKey.
-  int key_code = 0;
-  std::uint8_t key_text = 0;
-
   // Line of the help text at which F1 opens the help screen.
   int help_topic_line = 1;
   // Set while the add form or the search entry runs with Esc armed; the

@@ -54,6 +54,7 @@ enum class Keys { kTeams, kRepeating, kNames };
 // are nearly all different.
 std::vector<std::string> KeysOf(Keys kind) {
   static const char* const kTeams[] = {
+      // Octal escapes: a hex one would take the letters after it.
       "Atlanta Braves", "Boston Red Sox", "Montr\202al Expos", "", "Chicago Cubs",
       "n/a", "New York Mets", "\216rzte", "Oakland A's", "chicago cubs"};
   static const char* const kPositions[] = {"Pitcher", "Catcher", "Shortstop", "Pitcher",

@@ -152,7 +152,7 @@ std::optional<ScreenShot> ParseGolden(std::string_view text, std::string* error)
     at = end + 1;
   }
   auto fail = [&](const std::string& why) {
-    *error = why;
+    if (error != nullptr) *error = why;
     return std::nullopt;
   };
   if (lines.size() < 2 * kRows + 3 || lines[0] != "screen" || lines[kRows + 1] != "colours")
@@ -262,8 +262,17 @@ std::string GoldenPath(const std::string& name) {
 ::testing::AssertionResult MatchesGoldenFile(const ScreenShot& actual, const std::string& path) {
   const char* update = std::getenv("STACKARD_UPDATE_GOLDENS");
   if (update != nullptr && *update != '\0' && std::string_view(update) != "0") {
+    // A golden that two cases share must get one screen from both.
+    static std::map<std::string, std::string> written;
+    const std::string text = GoldenText(actual);
+    auto [it, first] = written.try_emplace(path, text);
+    if (!first && it->second != text) {
+      return ::testing::AssertionFailure()
+             << "two different screens for " << path << ":\n"
+             << GoldenDiff(*ParseGolden(it->second, nullptr), actual);
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << GoldenText(actual);
+    out << text;
     if (!out) return ::testing::AssertionFailure() << "cannot write " << path;
     return ::testing::AssertionSuccess();
   }

@@ -35,7 +35,7 @@ ScreenShot ShotOf(const TextScreen& screen);
 ScreenShot ShotOf(const ScreenCells& cells);  // a presented screen: no cursor
 
 std::string GoldenText(const ScreenShot& shot);
-// Nothing, with the reason in `error`, when `text` is not a golden.
+// Nothing, with the reason in `error` (when given), when `text` is not a golden.
 std::optional<ScreenShot> ParseGolden(std::string_view text, std::string* error);
 // The differences, for a reader; empty when there are none.
 std::string GoldenDiff(const ScreenShot& expected, const ScreenShot& actual);

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace stackard::testing {
 
 namespace cups_fs = std::filesystem;
@@ -53,9 +55,6 @@ bool Eventually(F done) {
 class PrivateCups {
  public:
   PrivateCups() {
-    std::string tmpl = "/tmp/stackard-cups-XXXXXX";  // short: the socket path has a length limit
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = tmpl;
     cups_fs::permissions(root_, cups_fs::perms::owner_all | cups_fs::perms::group_read | cups_fs::perms::group_exec |
                                cups_fs::perms::others_read | cups_fs::perms::others_exec);
     for (const char* d :
@@ -154,8 +153,6 @@ class PrivateCups {
       int status = 0;
       waitpid(pid_, &status, 0);
     }
-    std::error_code ec;
-    cups_fs::remove_all(root_, ec);
     for (const auto& [name, value] : saved_env_) {
       if (value)
         setenv(name.c_str(), value->c_str(), 1);
@@ -190,6 +187,10 @@ class PrivateCups {
   // Runs a command of the CUPS tools against this server.
   static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
+  // The scheduler stops answering (its connections stay open) and goes on.
+  void Freeze() const { kill(pid_, SIGSTOP); }
+  void Thaw() const { kill(pid_, SIGCONT); }
+
   std::string Log() const {
     return ReadFile(root_ / "log/cupsd.out") + ReadFile(root_ / "log/error_log");
   }
@@ -209,7 +210,8 @@ class PrivateCups {
   static constexpr const char* kCupsEnvironment[] = {"CUPS_SERVER", "CUPS_SERVERROOT", "HOME",
                                                        "LPDEST", "PRINTER"};
 
-  cups_fs::path root_;
+  TempDir dir_{"cups", "/tmp"};  // short: the socket path has a length limit
+  cups_fs::path root_ = dir_.path();
   std::string socket_;
   pid_t pid_ = -1;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
