@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Stackard with the address and undefined-behaviour sanitizers, checks
-# every source with clang-tidy as it compiles, and runs every test.
+# the program's and the tools' sources with clang-tidy as they compile, and
+# runs every test.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$src/scripts/deps.sh"

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -98,6 +100,8 @@ class Stackard {
   // card fewer.
   Reply Delete(int count) {
     p_.Press(kF8, [this] { return p_.Shows("y/n"); });
+    // A key struck during the warning's beeps is thrown away: answer after them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     return p_.Press("y", [this, count] {
       return ShownCount() == count - 1 && !p_.Shows("Stand by") && !p_.Shows("y/n");
     });
