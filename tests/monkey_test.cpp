@@ -289,6 +289,9 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   Application* app = nullptr;
   long waits = 0, editing = 0, browsing = 0;
   std::string failure;
+  // Only when a second failure kept a card from being put back does one
+  // stay marked, and the run's last line said so.
+  bool marked_told = false;
   term.at_wait = [&] {
     if (!failure.empty()) throw InputClosed();
     ++waits;
@@ -301,9 +304,13 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
       why << "counts " << app->file.RecordCount() << " records in " << size << " bytes; ";
     }
     std::string now = ReadWhole(dir / "Stackard.Dat");
+    bool marked = false;
     for (std::size_t i = 0; i < now.size() / kRecordSize; ++i) {
-      if (RecordAt(now, i).starts_with(kDeleteMark)) why << "record " << i + 1 << " left marked; ";
+      if (!RecordAt(now, i).starts_with(kDeleteMark)) continue;
+      marked = true;
+      if (!marked_told) why << "record " << i + 1 << " left marked; ";
     }
+    marked_told = marked_told && marked;  // until a compaction takes it
     if (Distance(last, now) > 1) why << "more than one card changed at one key; ";
     last = std::move(now);
     const Listing& l = app->listing.listing;
@@ -330,6 +337,7 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   };
 
   int runs = 0, fatal = 0;
+  std::string last_fatal;
   while (term.StepsLeft() > 0 && failure.empty()) {
     Application a(term, tones, clock, printer, config);
     app = &a;
@@ -344,13 +352,16 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
         failure = "the program ended with no clear line: " + what;
       }
       ++fatal;
+      last_fatal = what;
+      if (what.find("it stays marked") != std::string::npos) marked_told = true;
     } catch (const std::exception& e) {
       failure = std::string("the program ended with: ") + e.what();
     }
     app = nullptr;
   }
   EXPECT_EQ(failure, "") << where << ", after " << steps - term.StepsLeft()
-                         << " keys; the last keys: " << term.LastKeys();
+                         << " keys; the last keys: " << term.LastKeys()
+                         << "; the last run ended by a failed call: " << last_fatal;
   const std::string data = dir.Exists("Stackard.Dat") ? dir.Read("Stackard.Dat") : "";
   EXPECT_EQ(data.size() % kRecordSize, 0u) << where;
   EXPECT_FALSE(dir.Exists("Temp.Dat")) << where;
