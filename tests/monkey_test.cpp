@@ -292,6 +292,8 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   // Only when a second failure kept a card from being put back does one
   // stay marked, and the run's last line said so.
   bool marked_told = false;
+  // Likewise part of a card at the end, after an add whose cut-off failed.
+  bool tail_told = false;
   term.at_wait = [&] {
     if (!failure.empty()) throw InputClosed();
     ++waits;
@@ -299,8 +301,10 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
     struct stat st {};
     const bool exists = ::stat((dir / "Stackard.Dat").c_str(), &st) == 0;
     const long long size = exists ? st.st_size : 0;
-    if (size % kRecordSize != 0) why << "file of " << size << " bytes; ";
-    if (app->file.IsOpen() && app->file.RecordCount() * 1LL * kRecordSize != size) {
+    if (size % kRecordSize != 0 && !tail_told) why << "file of " << size << " bytes; ";
+    tail_told = tail_told && size % kRecordSize != 0;  // until an add writes over it
+    if (app->file.IsOpen() &&
+        app->file.RecordCount() * 1LL * kRecordSize != size - size % kRecordSize) {
       why << "counts " << app->file.RecordCount() << " records in " << size << " bytes; ";
     }
     std::string now = ReadWhole(dir / "Stackard.Dat");
@@ -354,6 +358,7 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
       ++fatal;
       last_fatal = what;
       if (what.find("it stays marked") != std::string::npos) marked_told = true;
+      if (what.find("left at the end of the file") != std::string::npos) tail_told = true;
     } catch (const std::exception& e) {
       failure = std::string("the program ended with: ") + e.what();
     }
