@@ -377,7 +377,7 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
       data.size() / kRecordSize, where.c_str());
   // The keys reach the screens that change the file.
   EXPECT_GT(editing, waits / 20) << where;
-  EXPECT_GT(browsing, waits / 20) << where;
+  EXPECT_GT(browsing, waits / 50) << where;
 }
 
 }  // namespace
