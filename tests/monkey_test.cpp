@@ -256,20 +256,22 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   ops.enabled = EnvOr("STACKARD_MONKEY_FAULTS", 1) != 0;
 
   TempDir dir;
-  {
-    std::vector<CardRecord> cards;
-    std::mt19937 rng(seed);
+  std::mt19937 card_rng(seed);
+  // Cards to append to the file, told apart by player and team.
+  auto more_cards = [&](int n) {
     const char* teams[] = {"Atlanta Braves", "Boston Red Sox", "Chicago Cubs", "Detroit Tigers"};
-    for (int i = 1; i <= 300; ++i) {
+    std::vector<CardRecord> cards;
+    for (int i = 1; i <= n; ++i) {
       CardValues v;
-      v.player = "Player " + std::to_string(rng() % 1000);
-      v.team = teams[rng() % 4];
-      v.year = std::to_string(1950 + rng() % 40);
-      v.quantity = static_cast<int>(rng() % 5);
+      v.player = "Player " + std::to_string(card_rng() % 1000);
+      v.team = teams[card_rng() % 4];
+      v.year = std::to_string(1950 + card_rng() % 40);
+      v.quantity = static_cast<int>(card_rng() % 5);
       cards.push_back(MakeCard(v));
     }
-    dir.Write("Stackard.Dat", FileOf(cards));
-  }
+    return FileOf(cards);
+  };
+  dir.Write("Stackard.Dat", more_cards(300));
   {
     std::string help;
     for (int i = 1; i <= 220; ++i) help += "Line " + std::to_string(i) + "\r\n";
@@ -343,6 +345,14 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   int runs = 0, fatal = 0;
   std::string last_fatal;
   while (term.StepsLeft() > 0 && failure.empty()) {
+    // A long run deletes much; between runs the file is filled up again so
+    // that the listings stay a few hundred cards long.
+    if (std::string now = ReadWhole(dir / "Stackard.Dat"); now.size() / kRecordSize < 100 &&
+                                                           now.size() % kRecordSize == 0 &&
+                                                           Distance(last, now) <= 1) {
+      last = now + more_cards(200);
+      dir.Write("Stackard.Dat", last);
+    }
     Application a(term, tones, clock, printer, config);
     app = &a;
     ++runs;
