@@ -168,10 +168,13 @@ void InventoryFile::Write(int n) {
   const long long size_before = SizeBytes();
   auto fail = [&] {
     int e = errno;
+    std::string what = "cannot write " + Quoted(path_) + ": " + std::strerror(e);
     // Part of a new record at the end would make the length no longer a
     // whole number of records; the old end is put back.
-    if (at >= size_before) ops_->Truncate(fd_, static_cast<off_t>(size_before));
-    throw FatalError("cannot write " + Quoted(path_) + ": " + std::strerror(e));
+    if (at >= size_before && ops_->Truncate(fd_, static_cast<off_t>(size_before)) != 0) {
+      what += "; part of the card may be left at the end of the file, where it is not counted";
+    }
+    throw FatalError(what);
   };
   std::size_t put = 0;
   while (put < b.size()) {
