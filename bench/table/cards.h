@@ -44,14 +44,14 @@ inline CardRecord VariedCard(Seeded& rng) {
   static constexpr std::array<const char*, 24> kLast = {
       "Aaron",   "Boggs",     "Clemens",  "Dawson",    "Eckersley", "Fern\x87ndez", "Gwynn",
       "Henderson", "Iorg",    "Jackson",  "Kittle",    "Larkin",    "Mu\x81oz",     "Nettles",
-      "O'Neill", "Pe\xa4" "a", "Quisenberry", "Ripken", "Sandberg", "Trammell", "Ugueto",
+      "O'Neill", "Pe\244a", "Quisenberry", "Ripken", "Sandberg", "Trammell", "Ugueto",
       "Valenzuela", "\x90rik", "Yount"};
   static constexpr std::array<const char*, 12> kFirst = {
       "Hank", "Wade", "Roger", "Andre", "Dennis", "Tony", "Rickey", "Jos\x82", "Reggie",
       "Ozzie", "Cal", "Robin"};
   static constexpr std::array<const char*, 28> kTeams = {
       "Atlanta Braves",     "Chicago Cubs",       "Cincinnati Reds",       "Houston Astros",
-      "Los Angeles Dodgers", "Montr\x82" "al Expos", "New York Mets",      "Philadelphia Phillies",
+      "Los Angeles Dodgers", "Montr\202al Expos", "New York Mets",      "Philadelphia Phillies",
       "Pittsburgh Pirates", "St. Louis Cardinals", "San Diego Padres",     "San Francisco Giants",
       "Baltimore Orioles",  "Boston Red Sox",     "California Angels",     "Chicago White Sox",
       "Cleveland Indians",  "Detroit Tigers",     "Kansas City Royals",    "Milwaukee Brewers",

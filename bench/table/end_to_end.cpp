@@ -257,7 +257,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   Place place(cards);
 
   // Start-up, both programs in turn.
-  {
+  if (o.Wants("start-up")) {
     Pty* minimal = nullptr;
     Paired p = Alternate(
         o.e2e_rounds,
@@ -279,7 +279,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   }
 
   // Sorting by Team, then browsing: time and bytes per key.
-  {
+  if (o.WantsAny("sort", "keystroke", "compact")) {
     std::vector<double> enter_ms, enter_bytes;
     for (int k = 0; k < o.e2e_rounds; ++k) {
       Stackard s(o, place);
@@ -331,7 +331,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   }
 
   // The sort's worst size, repeating keys sorted by Position.
-  {
+  if (o.Wants("sort")) {
     const int worst = std::min(o.worst_sort_size, count);
     Place regular(CardFile(worst, CardKind::kRegular));
     std::vector<double> ms;
@@ -347,7 +347,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   }
 
   // A search on one field.
-  {
+  if (o.Wants("search")) {
     std::vector<double> ms;
     for (int k = 0; k < o.e2e_rounds; ++k) {
       Stackard s(o, place);
@@ -360,7 +360,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
 
   // Peak resident size: sort, browse, search, modify, delete, quit; against
   // the minimal program started and ended by a key.
-  {
+  if (o.Wants("memory")) {
     std::vector<double> ours, floor;
     for (int k = 0; k < (o.quick ? 1 : 3); ++k) {
       {

@@ -288,9 +288,10 @@ std::string Cards(int n) { return std::to_string(n) + " cards"; }
 void LibraryRows(Options& o, const AddRow& add) {
   // The quick run only proves that every row still works.
   const int full = o.quick ? 2000 : kMaxRecords;
-  {
+  if (o.WantsAny("sort", "search", "compact")) {
     Inventory inv(full);
     for (const SortField& s : kSortFields) {
+      if (!o.Wants("sort")) break;
       const std::string sql = std::string("SELECT rowid FROM cards ORDER BY ") + ColumnOf(s.field);
       const std::string what = std::string("sort: ") + s.text + ", file to listing, " + Cards(full);
       auto ours = [&] { return SortFromFile(inv.file, s.field); };
@@ -305,6 +306,7 @@ void LibraryRows(Options& o, const AddRow& add) {
                   "std::stable_sort", "ms", 1.5));
     }
     for (const Criteria& c : kCriteria) {
+      if (!o.Wants("search")) break;
       const SearchParameters params = MakeSearchParameters(c.entries);
       const std::string sql = SearchSql(c);
       const std::string what = std::string("search: ") + c.name + ", " + Cards(full);
@@ -314,6 +316,7 @@ void LibraryRows(Options& o, const AddRow& add) {
       add(MakeRow(what, Alternate(o.rounds, ours, [&] { return SqlMs(*inv.disk, sql); }),
                   "SQLite LIKE, on disk", "ms", std::nullopt));
     }
+    if (o.Wants("compact"))
     add(MakeRow("compact: one card deleted, " + Cards(full),
                 Alternate(o.rounds, [&] { return CompactOne(inv); },
                           [&] { return SyncedCopy(inv); }),
@@ -322,7 +325,7 @@ void LibraryRows(Options& o, const AddRow& add) {
 
   // The sort's worst case: regularly repeating keys, every size from 1000 to
   // 9999.
-  {
+  if (o.Wants("sort")) {
     Inventory inv(full, CardKind::kRegular, false);
     const Listing all = Built(inv.file, Field::kPosition);
     int worst_n = 0;
@@ -356,7 +359,7 @@ void LibraryRows(Options& o, const AddRow& add) {
       o.quick ? std::vector<int>{500, 12000} : std::vector<int>{1000, 3000, 9999, 100000};
   const SearchParameters one = MakeSearchParameters(kCriteria[0].entries);
   const std::string one_sql = SearchSql(kCriteria[0]);
-  for (int n : sizes) {
+  for (int n : o.Wants("scaling") ? sizes : std::vector<int>{}) {
     Inventory inv(n);
     const int rounds = n > 20000 ? std::max(3, o.rounds / 3) : o.rounds;
     add(MakeRow("sort: Team, file to listing, scaling, " + Cards(n),

@@ -151,15 +151,20 @@ void InventoryFile::Load(int n) {
 }
 
 std::vector<CardRecord> InventoryFile::ReadAll() const {
-  static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
   std::vector<CardRecord> records(static_cast<std::size_t>(record_count_));
-  auto* data = reinterpret_cast<std::uint8_t*>(records.data());
-  const std::size_t want = records.size() * kRecordSize;
-  const std::size_t got = ReadAt(*ops_, fd_, data, want, 0, path_);
-  // A file cut short since it was counted reads as zero bytes, like Load.
-  // (No records: no buffer at all, and memset may not be handed null.)
-  if (got < want) std::memset(data + got, 0, want - got);
+  ReadRange(1, record_count_, records.data());
   return records;
+}
+
+void InventoryFile::ReadRange(int first, int count, CardRecord* out) const {
+  static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
+  if (count <= 0) return;
+  auto* data = reinterpret_cast<std::uint8_t*>(out);
+  const std::size_t want = static_cast<std::size_t>(count) * kRecordSize;
+  const std::size_t got =
+      ReadAt(*ops_, fd_, data, want, static_cast<off_t>(first - 1) * kRecordSize, path_);
+  // A file cut short since it was counted reads as zero bytes, like Load.
+  if (got < want) std::memset(data + got, 0, want - got);
 }
 
 void InventoryFile::Write(int n) {

@@ -2,6 +2,7 @@
 // The inventory file: a headerless run of 300-byte records, numbered from 1
 // by their place, with one record buffer seen through the field views.
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -53,9 +54,24 @@ class InventoryFile {
   // Writes the buffer as record n and waits until it is on the disk. A
   // failed append is cut off again, so the file stays whole records.
   void Write(int n);
-  // Records 1 to RecordCount in one read, for the scans that see every card;
-  // the record buffer is left alone.
+  // Records 1 to RecordCount in one read; the record buffer is left alone.
   std::vector<CardRecord> ReadAll() const;
+  // Records first to first + count - 1 (from 1) into `out` in one read;
+  // bytes beyond the end of the file read as 0, as with Load.
+  void ReadRange(int first, int count, CardRecord* out) const;
+  // f(n, record) for every record 1 to RecordCount in order, read a block
+  // at a time: the scans that see every card never hold the whole file.
+  template <typename F>
+  void ForEachRecord(F&& f) const {
+    const int total = record_count_;
+    std::vector<CardRecord> block(static_cast<std::size_t>(std::min(total, kReadBlockRecords)));
+    for (int first = 1; first <= total; first += kReadBlockRecords) {
+      const int count = std::min(kReadBlockRecords, total - first + 1);
+      ReadRange(first, count, block.data());
+      for (int k = 0; k < count; ++k) f(first + k, block[static_cast<std::size_t>(k)]);
+    }
+  }
+  static constexpr int kReadBlockRecords = 256;
 
   CardRecord& Buffer() { return buffer_; }
   const CardRecord& Buffer() const { return buffer_; }
