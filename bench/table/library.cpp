@@ -239,9 +239,9 @@ void MarkMiddle(Inventory& inv) {
   inv.dir.Write(kDataFileName, inv.bytes);
   inv.file.Open();
   int middle = std::max(1, inv.file.RecordCount() / 2);
-  inv.file.Load(middle);
-  MarkDeleted(inv.file.Buffer());
-  inv.file.Write(middle);
+  CardRecord card = inv.file.Load(middle);
+  MarkDeleted(card);
+  inv.file.Write(middle, card);
 }
 
 // One card deleted from the middle and the file compacted, with its syncs.
