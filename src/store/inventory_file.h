@@ -2,6 +2,7 @@
 // The inventory file: a headerless run of 300-byte records, numbered from 1
 // by their place, read and written one card at a time.
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -55,6 +56,22 @@ class InventoryFile {
   void Write(int n, const CardRecord& card);
   // Records 1 to RecordCount in one read, for the scans that see every card.
   std::vector<CardRecord> ReadAll() const;
+  // Records first to first + count - 1 (from 1) into `out` in one read;
+  // bytes beyond the end of the file read as 0, as with Load.
+  void ReadRange(int first, int count, CardRecord* out) const;
+  // f(n, record) for every record 1 to RecordCount in order, read a block
+  // at a time: the scans that see every card never hold the whole file.
+  template <typename F>
+  void ForEachRecord(F&& f) const {
+    const int total = record_count_;
+    std::vector<CardRecord> block(static_cast<std::size_t>(std::min(total, kReadBlockRecords)));
+    for (int first = 1; first <= total; first += kReadBlockRecords) {
+      const int count = std::min(kReadBlockRecords, total - first + 1);
+      ReadRange(first, count, block.data());
+      for (int k = 0; k < count; ++k) f(first + k, block[static_cast<std::size_t>(k)]);
+    }
+  }
+  static constexpr int kReadBlockRecords = 256;
 
   // Length of the file in bytes (the file must be open).
   long long SizeBytes() const;
