@@ -282,13 +282,12 @@ TEST(FileSafety, AFailedAddLeavesWholeRecordsOrSaysWhatIsLeft) {
     ops.max_write = 100;
     InventoryFile file(dir.path(), ops);
     file.Open();
-    file.Buffer() = Named("New");
     ops.fail_at = static_cast<int>(ops.calls.size()) + 2;  // the second piece of the record
     ops.fail_errno = ENOSPC;
     if (cut_fails) ops.also_fail = {ops.fail_at + 1};
     std::string message;
     try {
-      file.Write(3);
+      file.Write(3, Named("New"));
     } catch (const FatalError& e) {
       message = e.what();
     }
@@ -305,8 +304,7 @@ TEST(FileSafety, AFailedAddLeavesWholeRecordsOrSaysWhatIsLeft) {
     InventoryFile again(dir.path());
     again.Open();
     EXPECT_EQ(again.RecordCount(), 2);
-    again.Buffer() = Named("New");
-    again.Write(3);
+    again.Write(3, Named("New"));
     EXPECT_EQ(dir.Read("Stackard.Dat"), FileOf({Named("Card 1"), Named("Card 2"), Named("New")}));
   }
 }

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "cards.h"
 #include "support/temp_dir.h"
 #include "pty.h"
 #include "sections.h"
+#include "support/cards.h"
 #include "store/card_record.h"
 #include "store/inventory_file.h"
 
@@ -252,12 +252,12 @@ double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v
 
 void EndToEndRows(const Options& o, const AddRow& add) {
   const int count = o.quick ? 2000 : kMaxRecords;
-  const std::string cards = CardFile(count, CardKind::kVaried);
+  const std::string cards = testing::CardFile(count, testing::CardKind::kVaried);
   const std::string n_cards = std::to_string(count) + " cards";
   Place place(cards);
 
   // Start-up, both programs in turn.
-  {
+  if (o.Wants("start-up")) {
     Pty* minimal = nullptr;
     Paired p = Alternate(
         o.e2e_rounds,
@@ -279,7 +279,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   }
 
   // Sorting by Team, then browsing: time and bytes per key.
-  {
+  if (o.WantsAny("sort", "keystroke", "compact")) {
     std::vector<double> enter_ms, enter_bytes;
     for (int k = 0; k < o.e2e_rounds; ++k) {
       Stackard s(o, place);
@@ -331,9 +331,9 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   }
 
   // The sort's worst size, repeating keys sorted by Position.
-  {
+  if (o.Wants("sort")) {
     const int worst = std::min(o.worst_sort_size, count);
-    Place regular(CardFile(worst, CardKind::kRegular));
+    Place regular(testing::CardFile(worst, testing::CardKind::kRegular));
     std::vector<double> ms;
     for (int k = 0; k < o.e2e_rounds; ++k) {
       Stackard s(o, regular);
@@ -347,7 +347,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   }
 
   // A search on one field.
-  {
+  if (o.Wants("search")) {
     std::vector<double> ms;
     for (int k = 0; k < o.e2e_rounds; ++k) {
       Stackard s(o, place);
@@ -360,7 +360,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
 
   // Peak resident size: sort, browse, search, modify, delete, quit; against
   // the minimal program started and ended by a key.
-  {
+  if (o.Wants("memory")) {
     std::vector<double> ours, floor;
     for (int k = 0; k < (o.quick ? 1 : 3); ++k) {
       {

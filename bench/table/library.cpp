@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "cards.h"
 #include "support/temp_dir.h"
 #include "listing/listing_choice.h"
 #include "listing/search.h"
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "sections.h"
+#include "support/cards.h"
 #include "store/compact.h"
 #include "store/inventory_file.h"
 #include "tui/ui.h"
@@ -117,8 +117,9 @@ const char* ColumnOf(Field f) {
 // One inventory in a scratch directory, open as the program opens it, and the
 // same cards in SQLite in memory and on disk.
 struct Inventory {
-  explicit Inventory(int count, CardKind kind = CardKind::kVaried, bool with_sql = true)
-      : bytes(CardFile(count, kind)), file(dir.path()) {
+  explicit Inventory(int count, testing::CardKind kind = testing::CardKind::kVaried,
+                     bool with_sql = true)
+      : bytes(testing::CardFile(count, kind)), file(dir.path()) {
     dir.Write(kDataFileName, bytes);
     file.Open();
     if (with_sql) {
@@ -238,9 +239,9 @@ void MarkMiddle(Inventory& inv) {
   inv.dir.Write(kDataFileName, inv.bytes);
   inv.file.Open();
   int middle = std::max(1, inv.file.RecordCount() / 2);
-  inv.file.Load(middle);
-  MarkDeleted(inv.file.Buffer());
-  inv.file.Write(middle);
+  CardRecord card = inv.file.Load(middle);
+  MarkDeleted(card);
+  inv.file.Write(middle, card);
 }
 
 // One card deleted from the middle and the file compacted, with its syncs.
@@ -288,9 +289,10 @@ std::string Cards(int n) { return std::to_string(n) + " cards"; }
 void LibraryRows(Options& o, const AddRow& add) {
   // The quick run only proves that every row still works.
   const int full = o.quick ? 2000 : kMaxRecords;
-  {
+  if (o.WantsAny("sort", "search", "compact")) {
     Inventory inv(full);
     for (const SortField& s : kSortFields) {
+      if (!o.Wants("sort")) break;
       const std::string sql = std::string("SELECT rowid FROM cards ORDER BY ") + ColumnOf(s.field);
       const std::string what = std::string("sort: ") + s.text + ", file to listing, " + Cards(full);
       auto ours = [&] { return SortFromFile(inv.file, s.field); };
@@ -305,6 +307,7 @@ void LibraryRows(Options& o, const AddRow& add) {
                   "std::stable_sort", "ms", 1.5));
     }
     for (const Criteria& c : kCriteria) {
+      if (!o.Wants("search")) break;
       const SearchParameters params = MakeSearchParameters(c.entries);
       const std::string sql = SearchSql(c);
       const std::string what = std::string("search: ") + c.name + ", " + Cards(full);
@@ -314,6 +317,7 @@ void LibraryRows(Options& o, const AddRow& add) {
       add(MakeRow(what, Alternate(o.rounds, ours, [&] { return SqlMs(*inv.disk, sql); }),
                   "SQLite LIKE, on disk", "ms", std::nullopt));
     }
+    if (o.Wants("compact"))
     add(MakeRow("compact: one card deleted, " + Cards(full),
                 Alternate(o.rounds, [&] { return CompactOne(inv); },
                           [&] { return SyncedCopy(inv); }),
@@ -322,8 +326,8 @@ void LibraryRows(Options& o, const AddRow& add) {
 
   // The sort's worst case: regularly repeating keys, every size from 1000 to
   // 9999.
-  {
-    Inventory inv(full, CardKind::kRegular, false);
+  if (o.Wants("sort")) {
+    Inventory inv(full, testing::CardKind::kRegular, false);
     const Listing all = Built(inv.file, Field::kPosition);
     int worst_n = 0;
     double worst_ms = -1;
@@ -356,7 +360,7 @@ void LibraryRows(Options& o, const AddRow& add) {
       o.quick ? std::vector<int>{500, 12000} : std::vector<int>{1000, 3000, 9999, 100000};
   const SearchParameters one = MakeSearchParameters(kCriteria[0].entries);
   const std::string one_sql = SearchSql(kCriteria[0]);
-  for (int n : sizes) {
+  for (int n : o.Wants("scaling") ? sizes : std::vector<int>{}) {
     Inventory inv(n);
     const int rounds = n > 20000 ? std::max(3, o.rounds / 3) : o.rounds;
     add(MakeRow("sort: Team, file to listing, scaling, " + Cards(n),
