@@ -3,6 +3,7 @@
 #include "cards/entry_form.h"
 #include "cards/modify_item.h"
 #include "support/direct_ui.h"
+#include "support/golden.h"
 
 namespace stackard::testing {
 namespace {
@@ -14,13 +15,9 @@ struct ModifyScreen : DirectUi {
     minus.quantity = -3;
     WriteCards({Named("Aaron, Hank"), Named("Smith, John"), MakeCard(minus)});
     before = DataFile();
-    file.Load(listing.CurrentRecord());  // as the browser leaves it
   }
   NextScreen Run() { return ModifyItem(ui, file, listing, field); }
-  CardRecord Stored(int n) {
-    file.Load(n);
-    return file.Buffer();
-  }
+  CardRecord Stored(int n) { return file.Load(n); }
 
   Listing listing = ListingOf({3, 2, 1}, 2);  // record 2 on screen
   int field = 0;
@@ -58,15 +55,10 @@ TEST(Modify, ShowsTheHintAndMovesTheHighlightWithWrap) {
     EXPECT_EQ(m.ui.help_topic_line,
               kFormLayout[static_cast<std::size_t>(c.highlighted - 1)].help_line);
   }
+  // The hint with its ENTER and Esc keys, the first row highlighted.
   ModifyScreen m;
   EXPECT_THROW(m.Run(), InputClosed);
-  EXPECT_EQ(m.Row(25, 2, 79),
-            "Highlight the field you wish to modify and press  ENTER            Esc  Return");
-  EXPECT_EQ(m.Fg(25, 2), 12);
-  EXPECT_EQ(m.Bg(25, 51), 7);
-  EXPECT_EQ(m.Bg(25, 58), 0);
-  EXPECT_EQ(m.Bg(25, 68), 7);
-  EXPECT_EQ(m.Fg(25, 73), 6);
+  EXPECT_SCREEN(m.screen(), "modify_choosing_the_row");
 }
 
 TEST(Modify, EscCancelsWithTheFileAndListingUntouched) {

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "cards.h"
 #include "support/temp_dir.h"
 #include "pty.h"
 #include "sections.h"
+#include "support/cards.h"
 #include "store/card_record.h"
 #include "store/inventory_file.h"
 
@@ -252,7 +252,7 @@ double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v
 
 void EndToEndRows(const Options& o, const AddRow& add) {
   const int count = o.quick ? 2000 : kMaxRecords;
-  const std::string cards = CardFile(count, CardKind::kVaried);
+  const std::string cards = testing::CardFile(count, testing::CardKind::kVaried);
   const std::string n_cards = std::to_string(count) + " cards";
   Place place(cards);
 
@@ -333,7 +333,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   // The sort's worst size, repeating keys sorted by Position.
   if (o.Wants("sort")) {
     const int worst = std::min(o.worst_sort_size, count);
-    Place regular(CardFile(worst, CardKind::kRegular));
+    Place regular(testing::CardFile(worst, testing::CardKind::kRegular));
     std::vector<double> ms;
     for (int k = 0; k < o.e2e_rounds; ++k) {
       Stackard s(o, regular);

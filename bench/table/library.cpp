@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "cards.h"
 #include "support/temp_dir.h"
 #include "listing/listing_choice.h"
 #include "listing/search.h"
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "sections.h"
+#include "support/cards.h"
 #include "store/compact.h"
 #include "store/inventory_file.h"
 #include "tui/ui.h"
@@ -117,8 +117,9 @@ const char* ColumnOf(Field f) {
 // One inventory in a scratch directory, open as the program opens it, and the
 // same cards in SQLite in memory and on disk.
 struct Inventory {
-  explicit Inventory(int count, CardKind kind = CardKind::kVaried, bool with_sql = true)
-      : bytes(CardFile(count, kind)), file(dir.path()) {
+  explicit Inventory(int count, testing::CardKind kind = testing::CardKind::kVaried,
+                     bool with_sql = true)
+      : bytes(testing::CardFile(count, kind)), file(dir.path()) {
     dir.Write(kDataFileName, bytes);
     file.Open();
     if (with_sql) {
@@ -238,9 +239,9 @@ void MarkMiddle(Inventory& inv) {
   inv.dir.Write(kDataFileName, inv.bytes);
   inv.file.Open();
   int middle = std::max(1, inv.file.RecordCount() / 2);
-  inv.file.Load(middle);
-  MarkDeleted(inv.file.Buffer());
-  inv.file.Write(middle);
+  CardRecord card = inv.file.Load(middle);
+  MarkDeleted(card);
+  inv.file.Write(middle, card);
 }
 
 // One card deleted from the middle and the file compacted, with its syncs.
@@ -326,7 +327,7 @@ void LibraryRows(Options& o, const AddRow& add) {
   // The sort's worst case: regularly repeating keys, every size from 1000 to
   // 9999.
   if (o.Wants("sort")) {
-    Inventory inv(full, CardKind::kRegular, false);
+    Inventory inv(full, testing::CardKind::kRegular, false);
     const Listing all = Built(inv.file, Field::kPosition);
     int worst_n = 0;
     double worst_ms = -1;

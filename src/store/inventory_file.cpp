@@ -144,10 +144,11 @@ long long InventoryFile::SizeBytes() const {
   return st.st_size;
 }
 
-void InventoryFile::Load(int n) {
-  auto& b = buffer_.bytes();
-  b.fill(0);
+CardRecord InventoryFile::Load(int n) const {
+  CardRecord card;
+  auto& b = card.bytes();
   ReadAt(*ops_, fd_, b.data(), b.size(), static_cast<off_t>(n - 1) * kRecordSize, path_);
+  return card;
 }
 
 std::vector<CardRecord> InventoryFile::ReadAll() const {
@@ -167,16 +168,19 @@ void InventoryFile::ReadRange(int first, int count, CardRecord* out) const {
   if (got < want) std::memset(data + got, 0, want - got);
 }
 
-void InventoryFile::Write(int n) {
-  const auto& b = buffer_.bytes();
+void InventoryFile::Write(int n, const CardRecord& card) {
+  const auto& b = card.bytes();
   const off_t at = static_cast<off_t>(n - 1) * kRecordSize;
   const long long size_before = SizeBytes();
   auto fail = [&] {
     int e = errno;
+    std::string what = "cannot write " + Quoted(path_) + ": " + std::strerror(e);
     // Part of a new record at the end would make the length no longer a
     // whole number of records; the old end is put back.
-    if (at >= size_before) ops_->Truncate(fd_, static_cast<off_t>(size_before));
-    throw FatalError("cannot write " + Quoted(path_) + ": " + std::strerror(e));
+    if (at >= size_before && ops_->Truncate(fd_, static_cast<off_t>(size_before)) != 0) {
+      what += "; part of the card may be left at the end of the file, where it is not counted";
+    }
+    throw FatalError(what);
   };
   std::size_t put = 0;
   while (put < b.size()) {
