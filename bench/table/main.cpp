@@ -97,9 +97,9 @@ int Main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) {
       o.quick = true;
-      o.rounds = 3;
+      o.rounds = 1;
       o.e2e_rounds = 1;
-      stackard::bench::Pty::quiet_ms = 25;
+      stackard::bench::Pty::quiet_ms = 15;
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
       const std::string list = argv[++i];
       for (std::size_t at = 0; at <= list.size();) {
