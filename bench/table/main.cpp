@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,10 +47,12 @@ void PrintTable(const std::vector<Row>& rows) {
               "Stackard", "peer", static_cast<int>(peer), "peer name", "ratio", "goal", "met");
   for (const Row& r : rows) {
     const std::string goal = r.goal ? Ratio(*r.goal) : "-";
-    std::printf("%-*s  %11s  %11s  %-*s  %7s  %7s  %s\n", static_cast<int>(op),
-                r.operation.c_str(), Figure(r.stackard, r.unit).c_str(),
-                Figure(r.peer, r.unit).c_str(), static_cast<int>(peer), r.peer_name.c_str(),
-                Ratio(r.ratio).c_str(), goal.c_str(), !r.goal ? "-" : r.Met() ? "yes" : "NO");
+    std::printf("%-*s  %11s  %11s  %-*s  %7s  %7s  %s\n", static_cast<int>(op), r.operation.c_str(),
+                Figure(r.stackard, r.unit).c_str(), Figure(r.peer, r.unit).c_str(),
+                static_cast<int>(peer), r.peer_name.c_str(), Ratio(r.ratio).c_str(), goal.c_str(),
+                !r.goal   ? "-"
+                : r.Met() ? "yes"
+                          : "NO");
   }
 }
 
