@@ -19,9 +19,9 @@ void BM_CompactAfterOneDeletion(benchmark::State& state) {
     state.PauseTiming();
     dir.Write("Stackard.Dat", full);
     file.Open();
-    file.Load(5000);
-    MarkDeleted(file.Buffer());
-    file.Write(5000);
+    CardRecord card = file.Load(5000);
+    MarkDeleted(card);
+    file.Write(5000, card);
     state.ResumeTiming();
     benchmark::DoNotOptimize(CompactInventory(file));
   }

@@ -98,8 +98,8 @@ class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
     std::ofstream(dir_ / "Stackard.Dat", std::ios::binary) << std::string(300, 'x');
-    fs::last_write_time(dir_ / "Stackard.Dat", fs::file_time_type::clock::now() -
-                                                   std::chrono::hours(24));
+    fs::last_write_time(dir_ / "Stackard.Dat",
+                        fs::file_time_type::clock::now() - std::chrono::hours(24));
     stamp_ = fs::last_write_time(dir_ / "Stackard.Dat");
   }
 
@@ -139,7 +139,7 @@ TEST_F(CommandLine, HelpAndVersionPrintAndSucceed) {
 TEST_F(CommandLine, AnyOtherArgumentIsAUsageError) {
   const std::vector<std::vector<std::string>> cases = {
       {"-h"}, {"--verbose"}, {"Stackard.Dat"}, {""}, {"--help", "--version"}, {"--version", "x"},
-      {"--"}, {"--HELP"}, {"\x1b[2J"}};
+      {"--"}, {"--HELP"},    {"\x1b[2J"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);
     Outcome o = RunProgram(dir_, args);

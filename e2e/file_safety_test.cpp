@@ -131,4 +131,34 @@ TEST(FileSafetyEndToEnd, AFullDiskEndsADeletionWithTheReasonAndTheFileAsItWas) {
   EXPECT_TRUE(s.CursorVisible());
 }
 
+// A card whose fields hold the bytes a terminal would act on (a title
+// change, a screen clear, the 8-bit CSI): shown as their glyphs, acted on
+// never.
+TEST(FileSafetyEndToEnd, ControlBytesInACardAreShownNotObeyed) {
+  stackard::testing::CardValues v;
+  v.player =
+      "\x1b]0;owned\x07\x1b[2J\x9b"
+      "31m";
+  v.team =
+      "\r\n\b\t\x7f\x1b"
+      "c";
+  Session s(80, 25, {}, {},
+            {{"Stackard.Dat", stackard::testing::FileOf({stackard::testing::MakeCard(v)})}});
+  ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  s.Type(kEnter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("All items"); }));
+  s.Type(kEnter);
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Sort by:"); }));
+  s.Type(kEnter);
+  ASSERT_TRUE(s.WaitForText(1, 68, "   1 of    1"));
+  EXPECT_TRUE(s.WaitForText(10, 17, "\u2190]0;owned\u2022\u2190[2J\u00a231m"));
+  EXPECT_TRUE(s.WaitForText(11, 17, "\u266a\u25d9\u25d8\u25cb\u2302\u2190c"));
+  // The frame and the title bar are still there: nothing cleared or reset.
+  EXPECT_TRUE(s.Shows("Stackard"));
+  EXPECT_TRUE(s.Shows("Player's Name:"));
+  EXPECT_TRUE(s.AltScreen());
+}
+
 }  // namespace

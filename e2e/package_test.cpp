@@ -1,7 +1,7 @@
 // The Debian package made from the build tree: unpacked into a scratch root
 // with dpkg -x, it holds the program and its companion commands, the help
-// text and the manual pages in their places, names the libraries the program needs, and the unpacked
-// program finds its help text beside itself.
+// text and the manual pages in their places, names the libraries the program needs, and the
+// unpacked program finds its help text beside itself.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -74,7 +74,8 @@ TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {
   EXPECT_EQ(Read(root_ / "usr/share/stackard/Stackard.Hlp"),
             Read(fs::path(STACKARD_SOURCE_DIR) / "Stackard.Hlp"));
   // Every command with its manual page, compressed as Debian keeps them.
-  for (const char* command : {"stackard", "stackard-export", "stackard-import", "stackard-summary"}) {
+  for (const char* command :
+       {"stackard", "stackard-export", "stackard-import", "stackard-summary"}) {
     SCOPED_TRACE(command);
     const std::string page = std::string(command) + ".1";
     EXPECT_TRUE(fs::exists(root_ / "usr/bin" / command));
@@ -87,7 +88,8 @@ TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {
   // the help text it came with.
   const fs::path work = scratch_ / "work";
   fs::create_directory(work);
-  Session s(80, 25, {}, {"/bin/sh", "-c", "cd '" + work.string() + "' && exec '" + program.string() + "'"});
+  Session s(80, 25, {},
+            {"/bin/sh", "-c", "cd '" + work.string() + "' && exec '" + program.string() + "'"});
   ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
   s.Type("x");
   ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));

@@ -65,8 +65,6 @@ TEST(Browser, ShowsTheFirstCardOnTheEntryForm) {
   EXPECT_SCREEN(t.screen(), "browser_first_card");
   EXPECT_EQ(t.app().ui.help_topic_line, 76);
   EXPECT_EQ(t.app().ui.keyboard.Help(), TrapState::kArmed);
-  // The record buffer holds the card on screen.
-  EXPECT_EQ(t.app().file.Buffer().Text(Field::kPlayerName), Pad("Ryan, Nolan", 30));
 }
 
 TEST(Browser, AShorterQuantityLeavesNoDigitsOfTheLongerOne) {

@@ -62,8 +62,7 @@ TEST(Compact, DropsEveryMarkedRecordAndKeepsTheOrder) {
   EXPECT_EQ(d.DataFile(), FileOf({Card(1), Card(3), Card(5), Card(6)}));
   EXPECT_EQ(d.file.RecordCount(), 4);
   EXPECT_TRUE(d.file.IsOpen());
-  d.file.Load(4);
-  EXPECT_EQ(d.file.Buffer().Whole(), Card(6).Whole());
+  EXPECT_EQ(d.file.Load(4).Whole(), Card(6).Whole());
   EXPECT_FALSE(d.dir.Exists("Temp.Dat"));
 }
 

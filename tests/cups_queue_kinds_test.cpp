@@ -52,7 +52,8 @@ long InkedPixels(const fs::path& pdf, int page) {
   const std::size_t start = static_cast<std::size_t>(used) + 1;
   if (pgm.size() < start + static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return -1;
   long inked = 0;
-  for (std::size_t i = start; i < pgm.size(); ++i) inked += static_cast<unsigned char>(pgm[i]) < 128;
+  for (std::size_t i = start; i < pgm.size(); ++i)
+    inked += static_cast<unsigned char>(pgm[i]) < 128;
   return inked;
 }
 

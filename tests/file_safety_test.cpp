@@ -266,6 +266,43 @@ std::vector<std::string> DeleteCalls() {
   return s.ops->calls;
 }
 
+// A failed add cuts the file back to whole records; when even that fails
+// the message says part of the card is left, and the next add writes over it.
+TEST(FileSafety, AFailedAddLeavesWholeRecordsOrSaysWhatIsLeft) {
+  for (bool cut_fails : {false, true}) {
+    TempDir dir;
+    dir.Write("Stackard.Dat", FileOf(Numbered(2)));
+    SeamOps ops(dir.path());
+    ops.max_write = 100;
+    InventoryFile file(dir.path(), ops);
+    file.Open();
+    ops.fail_at = static_cast<int>(ops.calls.size()) + 2;  // the second piece of the record
+    ops.fail_errno = ENOSPC;
+    if (cut_fails) ops.also_fail = {ops.fail_at + 1};
+    std::string message;
+    try {
+      file.Write(3, Named("New"));
+    } catch (const FatalError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(ops.calls.back(), "ftruncate Stackard.Dat");
+    if (!cut_fails) {
+      EXPECT_EQ(message, "cannot write \"Stackard.Dat\": No space left on device");
+      EXPECT_EQ(dir.Read("Stackard.Dat"), FileOf(Numbered(2)));
+      continue;
+    }
+    EXPECT_EQ(message,
+              "cannot write \"Stackard.Dat\": No space left on device; part of the card may be "
+              "left at the end of the file, where it is not counted");
+    EXPECT_EQ(dir.Read("Stackard.Dat").size(), 2u * kRecordSize + 100);
+    InventoryFile again(dir.path());
+    again.Open();
+    EXPECT_EQ(again.RecordCount(), 2);
+    again.Write(3, Named("New"));
+    EXPECT_EQ(dir.Read("Stackard.Dat"), FileOf({Named("Card 1"), Named("Card 2"), Named("New")}));
+  }
+}
+
 // Before the rename, whatever fails, the card goes back: a mark cut off
 // half way, a read error or no memory while the new file is made.
 TEST(FileSafety, EveryFailureBeforeTheRenamePutsTheCardBack) {

@@ -87,6 +87,7 @@ TEST(HostileFiles, EachOpensOrIsRefusedAndIsLeftAsItWas) {
     TestApp t;
     t.WriteNumberedHelp();
     t.dir.Write("Stackard.Dat", c.bytes);
+    const DirFiles before = ReadDirFiles(t.dir.path());
     Browse(t.term);
     std::string message;
     try {
@@ -98,8 +99,7 @@ TEST(HostileFiles, EachOpensOrIsRefusedAndIsLeftAsItWas) {
     EXPECT_EQ(message, c.message) << c.what;
     EXPECT_TRUE(t.term.Empty()) << c.what << ": stopped before all keys were taken";
     EXPECT_EQ(t.app().file.RecordCount(), c.records) << c.what;
-    EXPECT_TRUE(t.DataFile() == c.bytes) << c.what;
-    EXPECT_FALSE(t.dir.Exists("Temp.Dat")) << c.what;
+    EXPECT_TRUE(ReadDirFiles(t.dir.path()) == before) << c.what << ": a file was written";
   }
   std::printf("%d hostile data files tried\n", tried);
 }

@@ -97,8 +97,7 @@ TEST_F(InventoryFileTest, ShortTailIsNotCountedAndTheNextAppendOverwritesIt) {
   dir.Write("Stackard.Dat", bytes);
   file.Open();
   EXPECT_EQ(file.RecordCount(), 2);
-  file.Buffer() = MakeCard({.number = "3"});
-  file.Write(file.RecordCount() + 1);
+  file.Write(file.RecordCount() + 1, MakeCard({.number = "3"}));
   file.SetRecordCount(3);
   std::string after = dir.Read("Stackard.Dat");
   ASSERT_EQ(after.size(), 900u);
@@ -112,32 +111,27 @@ TEST_F(InventoryFileTest, LoadReadsRecordNAndZerosPastTheEnd) {
   dir.Write("Stackard.Dat",
             FileOf({MakeCard({.number = "1"}), MakeCard({.number = "2"})}) + std::string(50, 'z'));
   file.Open();
-  file.Load(2);
-  EXPECT_EQ(file.Buffer().Text(Field::kCardNumber), "2     ");
-  file.Load(1);
-  EXPECT_EQ(file.Buffer().Text(Field::kCardNumber), "1     ");
+  EXPECT_EQ(file.Load(2).Text(Field::kCardNumber), "2     ");
+  EXPECT_EQ(file.Load(1).Text(Field::kCardNumber), "1     ");
   // Record 3 is partly there: 50 bytes, then zeros.
-  file.Load(3);
-  EXPECT_EQ(file.Buffer().Whole().substr(0, 50), std::string(50, 'z'));
-  EXPECT_EQ(file.Buffer().Whole().substr(50), std::string(250, '\0'));
-  file.Load(4);
-  EXPECT_EQ(file.Buffer().Whole(), std::string(300, '\0'));
+  const CardRecord partial = file.Load(3);
+  EXPECT_EQ(partial.Whole().substr(0, 50), std::string(50, 'z'));
+  EXPECT_EQ(partial.Whole().substr(50), std::string(250, '\0'));
+  EXPECT_EQ(file.Load(4).Whole(), std::string(300, '\0'));
 }
 
 TEST_F(InventoryFileTest, LoadPastTheEndOfAWholeFileGivesZeros) {
   dir.Write("Stackard.Dat", FileOf({MakeCard({})}));
   file.Open();
-  file.Load(1);
-  file.Load(file.RecordCount() + 1);
-  EXPECT_EQ(file.Buffer().Whole(), std::string(300, '\0'));
+  EXPECT_EQ(file.Load(file.RecordCount() + 1).Whole(), std::string(300, '\0'));
 }
 
 TEST_F(InventoryFileTest, WriteInPlaceChangesOnlyThatRecord) {
   dir.Write("Stackard.Dat", FileOf({MakeCard({.number = "1"}), MakeCard({.number = "2"})}));
   file.Open();
-  file.Load(1);
-  file.Buffer().SetText(Field::kTeam, "Boston Red Sox");
-  file.Write(1);
+  CardRecord card = file.Load(1);
+  card.SetText(Field::kTeam, "Boston Red Sox");
+  file.Write(1, card);
   std::string after = dir.Read("Stackard.Dat");
   EXPECT_EQ(after.size(), 600u);
   EXPECT_EQ(after.substr(89, 14), "Boston Red Sox");
@@ -209,8 +203,7 @@ TEST_F(InventoryFileTest, MoreThan9999RecordsAreAllCounted) {
   dir.Write("Stackard.Dat", std::string(10001 * 300, 'r'));
   file.Open();
   EXPECT_EQ(file.RecordCount(), 10001);
-  file.Load(10001);
-  EXPECT_EQ(file.Buffer().Whole(), std::string(300, 'r'));
+  EXPECT_EQ(file.Load(10001).Whole(), std::string(300, 'r'));
 }
 
 // Permissions cannot make a file unreadable for root, who runs these tests;

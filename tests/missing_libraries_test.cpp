@@ -61,7 +61,7 @@ TEST(TextForm, CodePage437BecomesUtf8) {
       {"Page 1 \r\n", "Page 1 \r\n"},
       {"\xc4\xc4\r\n", "\u2500\u2500\r\n"},
       {"\xb0\xb0\f", "\u2591\u2591\f"},
-      {"Pe\xa4" "a, M\x81" "ller", "Pe\u00f1a, M\u00fcller"},
+      {"Nu\xa4o, M\x81ller", "Nu\u00f1o, M\u00fcller"},
       {std::string("\x01\x7f\x00", 3), "\u263a\u2302 "},
       {"\x9c\xab\xe1\xfe", "\u00a3\u00bd\u00df\u25a0"},
   };

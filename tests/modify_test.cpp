@@ -15,13 +15,9 @@ struct ModifyScreen : DirectUi {
     minus.quantity = -3;
     WriteCards({Named("Aaron, Hank"), Named("Smith, John"), MakeCard(minus)});
     before = DataFile();
-    file.Load(listing.CurrentRecord());  // as the browser leaves it
   }
   NextScreen Run() { return ModifyItem(ui, file, listing, field); }
-  CardRecord Stored(int n) {
-    file.Load(n);
-    return file.Buffer();
-  }
+  CardRecord Stored(int n) { return file.Load(n); }
 
   Listing listing = ListingOf({3, 2, 1}, 2);  // record 2 on screen
   int field = 0;

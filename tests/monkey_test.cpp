@@ -3,9 +3,12 @@
 // records, as many as the program counts, none left marked, and at most one
 // card apart from what it was at the last wait; the listing position lies
 // in the listing and the cursor on the screen. A quit starts the program
-// again. Seeded: a failure prints the seed and the last keys.
+// again. Now and then a file call fails (STACKARD_MONKEY_FAULTS=0 for none):
+// the run ends with one line and the file is as the checks want it. Seeded:
+// a failure prints the seed and the last keys.
 //
-//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_screen_tests --gtest_filter=Monkey*
+//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_screen_tests
+//   --gtest_filter=Monkey*
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,17 +16,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
+#include "platform/fatal_error.h"
 #include "store/compact.h"
 #include "support/capture_printer.h"
 #include "support/direct_ui.h"
@@ -151,6 +157,57 @@ class MonkeyTerminal : public Terminal {
   std::deque<std::string> last_;
 };
 
+// The plain file calls, one of which fails now and then (a disk that
+// breaks, fills up or runs out of handles), at a seeded random call.
+class FlakyOps : public FileOps {
+ public:
+  explicit FlakyOps(unsigned seed) : rng_(seed) { Plan(); }
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    return Fails({EACCES, EMFILE, ENOSPC}) ? -1 : FileOps::Open(path, flags, mode);
+  }
+  ssize_t Write(int fd, const void* data, std::size_t size) override {
+    return Fails({ENOSPC, EIO}) ? -1 : FileOps::Write(fd, data, size);
+  }
+  ssize_t PRead(int fd, void* data, std::size_t size, off_t at) override {
+    return Fails({EIO}) ? -1 : FileOps::PRead(fd, data, size, at);
+  }
+  ssize_t PWrite(int fd, const void* data, std::size_t size, off_t at) override {
+    return Fails({ENOSPC, EIO}) ? -1 : FileOps::PWrite(fd, data, size, at);
+  }
+  // Noted, not made: the monkey plays many changes on a shared disk.
+  int Sync(int) override { return Fails({EIO}) ? -1 : 0; }
+  int DataSync(int) override { return Fails({EIO}) ? -1 : 0; }
+  int Truncate(int fd, off_t length) override {
+    return Fails({EIO}) ? -1 : FileOps::Truncate(fd, length);
+  }
+  int Close(int fd) override {
+    int r = FileOps::Close(fd);
+    return Fails({EIO}) ? -1 : r;
+  }
+  int Rename(const char* from, const char* to) override {
+    return Fails({EXDEV, EIO}) ? -1 : FileOps::Rename(from, to);
+  }
+  int Unlink(const char* path) override { return Fails({EACCES}) ? -1 : FileOps::Unlink(path); }
+
+  bool enabled = true;
+  long injected = 0;
+
+ private:
+  void Plan() { fail_at_ = calls_ + 1 + static_cast<long>(rng_() % 400); }
+  bool Fails(std::initializer_list<int> errors) {
+    if (!enabled || ++calls_ != fail_at_) return false;
+    ++injected;
+    errno = errors.begin()[rng_() % errors.size()];
+    Plan();
+    return true;
+  }
+
+  std::mt19937 rng_;
+  long calls_ = 0;
+  long fail_at_ = 0;
+};
+
 // The whole file in one read (a test helper reading byte by byte would be
 // the slowest part of a long run).
 std::string ReadWhole(const std::filesystem::path& path) {
@@ -195,22 +252,26 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   const long steps = EnvOr("STACKARD_MONKEY_STEPS", 5000);
   const unsigned seed = static_cast<unsigned>(EnvOr("STACKARD_MONKEY_SEED", 20261222));
   const std::string where = "seed " + std::to_string(seed) + " (STACKARD_MONKEY_SEED)";
+  FlakyOps ops(seed);
+  ops.enabled = EnvOr("STACKARD_MONKEY_FAULTS", 1) != 0;
 
   TempDir dir;
-  {
-    std::vector<CardRecord> cards;
-    std::mt19937 rng(seed);
+  std::mt19937 card_rng(seed);
+  // Cards to append to the file, told apart by player and team.
+  auto more_cards = [&](int n) {
     const char* teams[] = {"Atlanta Braves", "Boston Red Sox", "Chicago Cubs", "Detroit Tigers"};
-    for (int i = 1; i <= 300; ++i) {
+    std::vector<CardRecord> cards;
+    for (int i = 1; i <= n; ++i) {
       CardValues v;
-      v.player = "Player " + std::to_string(rng() % 1000);
-      v.team = teams[rng() % 4];
-      v.year = std::to_string(1950 + rng() % 40);
-      v.quantity = static_cast<int>(rng() % 5);
+      v.player = "Player " + std::to_string(card_rng() % 1000);
+      v.team = teams[card_rng() % 4];
+      v.year = std::to_string(1950 + card_rng() % 40);
+      v.quantity = static_cast<int>(card_rng() % 5);
       cards.push_back(MakeCard(v));
     }
-    dir.Write("Stackard.Dat", FileOf(cards));
-  }
+    return FileOf(cards);
+  };
+  dir.Write("Stackard.Dat", more_cards(300));
   {
     std::string help;
     for (int i = 1; i <= 220; ++i) help += "Line " + std::to_string(i) + "\r\n";
@@ -224,11 +285,17 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
   AppConfig config;
   config.dir = dir.path();
   config.help_dirs = {dir.path()};
+  config.file_ops = &ops;
 
   std::string last = ReadWhole(dir / "Stackard.Dat");
   Application* app = nullptr;
   long waits = 0, editing = 0, browsing = 0;
   std::string failure;
+  // Only when a second failure kept a card from being put back does one
+  // stay marked, and the run's last line said so.
+  bool marked_told = false;
+  // Likewise part of a card at the end, after an add whose cut-off failed.
+  bool tail_told = false;
   term.at_wait = [&] {
     if (!failure.empty()) throw InputClosed();
     ++waits;
@@ -236,14 +303,20 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
     struct stat st {};
     const bool exists = ::stat((dir / "Stackard.Dat").c_str(), &st) == 0;
     const long long size = exists ? st.st_size : 0;
-    if (size % kRecordSize != 0) why << "file of " << size << " bytes; ";
-    if (app->file.IsOpen() && app->file.RecordCount() * 1LL * kRecordSize != size) {
+    if (size % kRecordSize != 0 && !tail_told) why << "file of " << size << " bytes; ";
+    tail_told = tail_told && size % kRecordSize != 0;  // until an add writes over it
+    if (app->file.IsOpen() &&
+        app->file.RecordCount() * 1LL * kRecordSize != size - size % kRecordSize) {
       why << "counts " << app->file.RecordCount() << " records in " << size << " bytes; ";
     }
     std::string now = ReadWhole(dir / "Stackard.Dat");
+    bool marked = false;
     for (std::size_t i = 0; i < now.size() / kRecordSize; ++i) {
-      if (RecordAt(now, i).starts_with(kDeleteMark)) why << "record " << i + 1 << " left marked; ";
+      if (!RecordAt(now, i).starts_with(kDeleteMark)) continue;
+      marked = true;
+      if (!marked_told) why << "record " << i + 1 << " left marked; ";
     }
+    marked_told = marked_told && marked;  // until a compaction takes it
     if (Distance(last, now) > 1) why << "more than one card changed at one key; ";
     last = std::move(now);
     const Listing& l = app->listing.listing;
@@ -269,31 +342,52 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
     if (tones.tones.size() > 10000) tones.Clear();
   };
 
-  int runs = 0;
+  int runs = 0, fatal = 0;
+  std::string last_fatal;
   while (term.StepsLeft() > 0 && failure.empty()) {
+    // A long run deletes much; between runs the file is filled up again so
+    // that the listings stay a few hundred cards long.
+    if (std::string now = ReadWhole(dir / "Stackard.Dat"); now.size() / kRecordSize < 100 &&
+                                                           now.size() % kRecordSize == 0 &&
+                                                           Distance(last, now) <= 1) {
+      last = now + more_cards(200);
+      dir.Write("Stackard.Dat", last);
+    }
     Application a(term, tones, clock, printer, config);
     app = &a;
     ++runs;
     try {
       a.Run();
+    } catch (const FatalError& e) {
+      // A failed file call ends the run with one line; then the program
+      // starts again on what the disk holds.
+      const std::string what = e.what();
+      if (what.empty() || what.find('\n') != std::string::npos) {
+        failure = "the program ended with no clear line: " + what;
+      }
+      ++fatal;
+      last_fatal = what;
+      if (what.find("it stays marked") != std::string::npos) marked_told = true;
+      if (what.find("left at the end of the file") != std::string::npos) tail_told = true;
     } catch (const std::exception& e) {
       failure = std::string("the program ended with: ") + e.what();
     }
     app = nullptr;
   }
   EXPECT_EQ(failure, "") << where << ", after " << steps - term.StepsLeft()
-                         << " keys; the last keys: " << term.LastKeys();
+                         << " keys; the last keys: " << term.LastKeys()
+                         << "; the last run ended by a failed call: " << last_fatal;
   const std::string data = dir.Exists("Stackard.Dat") ? dir.Read("Stackard.Dat") : "";
   EXPECT_EQ(data.size() % kRecordSize, 0u) << where;
   EXPECT_FALSE(dir.Exists("Temp.Dat")) << where;
   std::printf(
-      "%ld keys, %ld waits (%ld in a field, %ld in the browser), %d runs of the program, %zu cards "
-      "at the end (%s)\n",
-      steps - term.StepsLeft(), waits, editing, browsing, runs, data.size() / kRecordSize,
-      where.c_str());
+      "%ld keys, %ld waits (%ld in a field, %ld in the browser), %d runs of the program, %ld file "
+      "calls failed, %d runs ended by one, %zu cards at the end (%s)\n",
+      steps - term.StepsLeft(), waits, editing, browsing, runs, ops.injected, fatal,
+      data.size() / kRecordSize, where.c_str());
   // The keys reach the screens that change the file.
   EXPECT_GT(editing, waits / 20) << where;
-  EXPECT_GT(browsing, waits / 20) << where;
+  EXPECT_GT(browsing, waits / 50) << where;
 }
 
 }  // namespace

@@ -53,8 +53,6 @@ TEST(PrintJob, AllPrintsThreeCardsToAPage) {
     SCOPED_TRACE(c.cards);
     PrintTest t(c.cards);
     t.listing.pos = 2;
-    t.file.Load(t.listing.CurrentRecord());
-    const std::string on_screen(t.file.Buffer().Whole());
     t.term.Press(key::kEnter).Press(key::kEnter);
     EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
     const std::string heading =
@@ -66,7 +64,6 @@ TEST(PrintJob, AllPrintsThreeCardsToAPage) {
     EXPECT_FALSE(t.printer.job_open);
     EXPECT_EQ(t.printer.ready_calls, c.form_feeds);  // one probe per page
     EXPECT_EQ(t.listing.pos, 2);
-    EXPECT_EQ(t.file.Buffer().Whole(), on_screen);  // the browser's card is still loaded
     EXPECT_EQ(t.tones.tones, Concat({{kClick, kClick},
                                      kPrintingTones,
                                      c.form_feeds == 2 ? kPrintingTones : std::vector<Tone>{}}));

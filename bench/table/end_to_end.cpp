@@ -2,21 +2,21 @@
 // from the key written to the last byte of the program's answer.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "pty.h"
 #include "sections.h"
-#include "support/cards.h"
 #include "store/card_record.h"
 #include "store/inventory_file.h"
+#include "support/cards.h"
+#include "support/temp_dir.h"
 
 namespace stackard::bench {
 namespace {
@@ -49,12 +49,13 @@ std::pair<int, int> CounterOf(const Pty& p) {
           std::atoi(t.c_str() + of + 4)};
 }
 
-bool Counter(const Pty& p, int pos, int count) { return CounterOf(p) == std::pair{pos, count}; }
+bool Counter(const Pty& p, int pos, int count) {
+  return CounterOf(p) == std::pair{pos, count};
+}
 
 class Stackard {
  public:
-  Stackard(const Options& o, const Place& place)
-      : p_(place.dir.path(), {o.stackard_binary}) {}
+  Stackard(const Options& o, const Place& place) : p_(place.dir.path(), {o.stackard_binary}) {}
 
   Reply Start() {
     return p_.Started([this] { return p_.Text(20, 33, 48) == "Press any key..."; });
@@ -76,7 +77,8 @@ class Stackard {
   }
   // Enter on the sort line until the first card of `count` is drawn.
   Reply SortEnter(int count) {
-    return p_.Press(kEnter, [this, count] { return Counter(p_, 1, count) && p_.Shows("Comments-"); });
+    return p_.Press(kEnter,
+                    [this, count] { return Counter(p_, 1, count) && p_.Shows("Comments-"); });
   }
   // From the main menu: a search on the team "braves", the last Enter timed.
   Reply Search() {
@@ -87,8 +89,8 @@ class Stackard {
     for (char c : std::string("braves")) p_.Press(std::string(1, c));
     for (int row = 7; row <= 9; ++row) p_.Press(kEnter);
     return p_.Press(kEnter, [this] {
-      return p_.Text(1, 20, 59).find("Certain items") != std::string::npos &&
-             ShownCount() > 0 && p_.Shows("Comments-");
+      return p_.Text(1, 20, 59).find("Certain items") != std::string::npos && ShownCount() > 0 &&
+             p_.Shows("Comments-");
     });
   }
   int ShownCount() const { return CounterOf(p_).second; }
@@ -145,10 +147,10 @@ std::size_t FewestBytes(const Screen& from, const Screen& to) {
   auto sgr = [&](const Cell* now, const Cell& want) -> std::size_t {
     std::vector<std::size_t> params;
     auto colour = [&](int c, int base) -> std::size_t {
-      if (c < 0) return 2;                                     // 39 / 49
-      if (c < 8) return 2;                                     // 3x / 4x
-      if (c < 16) return base == 30 ? 2 : 3;                   // 9x / 10x
-      return 5 + digits(c);                                    // 38;5;n
+      if (c < 0) return 2;                    // 39 / 49
+      if (c < 8) return 2;                    // 3x / 4x
+      if (c < 16) return base == 30 ? 2 : 3;  // 9x / 10x
+      return 5 + digits(c);                   // 38;5;n
     };
     if (!now || now->fg != want.fg) params.push_back(colour(want.fg, 30));
     if (!now || now->bg != want.bg) params.push_back(colour(want.bg, 40));
@@ -171,7 +173,7 @@ std::size_t FewestBytes(const Screen& from, const Screen& to) {
       if (cur_r != r || cur_c != c) {
         std::size_t jump = 4 + digits(r + 1) + digits(c + 1);  // ESC [ r ; c H
         if (cur_r == r && cur_c < c) {
-          jump = std::min(jump, 3 + digits(c - cur_c));         // ESC [ n C
+          jump = std::min(jump, 3 + digits(c - cur_c));  // ESC [ n C
           std::size_t rewrite = 0;
           bool same = true;
           for (int k = cur_c; k < c; ++k) {
@@ -246,7 +248,9 @@ double MinimalBytesPerKey(const Options& o, const Place& place, const std::vecto
   return Median(bytes);
 }
 
-double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+double Max(const std::vector<double>& v) {
+  return *std::max_element(v.begin(), v.end());
+}
 
 }  // namespace
 
@@ -257,7 +261,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   Place place(cards);
 
   // Start-up, both programs in turn.
-  {
+  if (o.Wants("start-up")) {
     Pty* minimal = nullptr;
     Paired p = Alternate(
         o.e2e_rounds,
@@ -279,7 +283,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   }
 
   // Sorting by Team, then browsing: time and bytes per key.
-  {
+  if (o.WantsAny("sort", "keystroke", "compact")) {
     std::vector<double> enter_ms, enter_bytes;
     for (int k = 0; k < o.e2e_rounds; ++k) {
       Stackard s(o, place);
@@ -331,7 +335,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   }
 
   // The sort's worst size, repeating keys sorted by Position.
-  {
+  if (o.Wants("sort")) {
     const int worst = std::min(o.worst_sort_size, count);
     Place regular(testing::CardFile(worst, testing::CardKind::kRegular));
     std::vector<double> ms;
@@ -347,7 +351,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
   }
 
   // A search on one field.
-  {
+  if (o.Wants("search")) {
     std::vector<double> ms;
     for (int k = 0; k < o.e2e_rounds; ++k) {
       Stackard s(o, place);
@@ -360,7 +364,7 @@ void EndToEndRows(const Options& o, const AddRow& add) {
 
   // Peak resident size: sort, browse, search, modify, delete, quit; against
   // the minimal program started and ended by a key.
-  {
+  if (o.Wants("memory")) {
     std::vector<double> ours, floor;
     for (int k = 0; k < (o.quick ? 1 : 3); ++k) {
       {

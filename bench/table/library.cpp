@@ -8,22 +8,22 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "listing/listing_choice.h"
 #include "listing/search.h"
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "sections.h"
-#include "support/cards.h"
 #include "store/compact.h"
 #include "store/inventory_file.h"
+#include "support/cards.h"
+#include "support/temp_dir.h"
 #include "tui/ui.h"
 
 namespace stackard::bench {
@@ -38,7 +38,9 @@ class NullTerminal : public Terminal {
 };
 
 volatile std::size_t g_sink = 0;  // keeps results alive
-void Keep(std::size_t v) { g_sink = g_sink + v; }
+void Keep(std::size_t v) {
+  g_sink = g_sink + v;
+}
 
 // The cards as a SQLite table, one column per field holding its stored bytes
 // (BLOBs compare byte by byte, as the listing's sort does).
@@ -100,16 +102,26 @@ class CardTable {
 
 const char* ColumnOf(Field f) {
   switch (f) {
-    case Field::kIssueYear: return "year";
-    case Field::kIssueCompany: return "company";
-    case Field::kTypeSet: return "typeset";
-    case Field::kCardNumber: return "cardno";
-    case Field::kQuantity: return "quantity";
-    case Field::kPlayerName: return "player";
-    case Field::kTeam: return "team";
-    case Field::kPosition: return "position";
-    case Field::kKeyPhrases: return "phrases";
-    case Field::kComments: return "comments";
+    case Field::kIssueYear:
+      return "year";
+    case Field::kIssueCompany:
+      return "company";
+    case Field::kTypeSet:
+      return "typeset";
+    case Field::kCardNumber:
+      return "cardno";
+    case Field::kQuantity:
+      return "quantity";
+    case Field::kPlayerName:
+      return "player";
+    case Field::kTeam:
+      return "team";
+    case Field::kPosition:
+      return "position";
+    case Field::kKeyPhrases:
+      return "phrases";
+    case Field::kComments:
+      return "comments";
   }
   return "";
 }
@@ -239,9 +251,9 @@ void MarkMiddle(Inventory& inv) {
   inv.dir.Write(kDataFileName, inv.bytes);
   inv.file.Open();
   int middle = std::max(1, inv.file.RecordCount() / 2);
-  inv.file.Load(middle);
-  MarkDeleted(inv.file.Buffer());
-  inv.file.Write(middle);
+  CardRecord card = inv.file.Load(middle);
+  MarkDeleted(card);
+  inv.file.Write(middle, card);
 }
 
 // One card deleted from the middle and the file compacted, with its syncs.
@@ -282,16 +294,19 @@ double SyncedCopy(Inventory& inv) {
   return MsSince(t0);
 }
 
-std::string Cards(int n) { return std::to_string(n) + " cards"; }
+std::string Cards(int n) {
+  return std::to_string(n) + " cards";
+}
 
 }  // namespace
 
 void LibraryRows(Options& o, const AddRow& add) {
   // The quick run only proves that every row still works.
   const int full = o.quick ? 2000 : kMaxRecords;
-  {
+  if (o.WantsAny("sort", "search", "compact")) {
     Inventory inv(full);
     for (const SortField& s : kSortFields) {
+      if (!o.Wants("sort")) break;
       const std::string sql = std::string("SELECT rowid FROM cards ORDER BY ") + ColumnOf(s.field);
       const std::string what = std::string("sort: ") + s.text + ", file to listing, " + Cards(full);
       auto ours = [&] { return SortFromFile(inv.file, s.field); };
@@ -300,12 +315,14 @@ void LibraryRows(Options& o, const AddRow& add) {
       add(MakeRow(what, Alternate(o.rounds, ours, [&] { return SqlMs(*inv.disk, sql); }),
                   "SQLite ORDER BY, on disk", "ms", std::nullopt));
       const Listing built = Built(inv.file, s.field);
-      add(MakeRow(std::string("sort: ") + s.text + ", keys only, " + Cards(full),
-                  Alternate(o.rounds, [&] { return SortOnly(built); },
-                            [&] { return StableSortOnly(built); }),
-                  "std::stable_sort", "ms", 1.5));
+      add(MakeRow(
+          std::string("sort: ") + s.text + ", keys only, " + Cards(full),
+          Alternate(
+              o.rounds, [&] { return SortOnly(built); }, [&] { return StableSortOnly(built); }),
+          "std::stable_sort", "ms", 1.5));
     }
     for (const Criteria& c : kCriteria) {
+      if (!o.Wants("search")) break;
       const SearchParameters params = MakeSearchParameters(c.entries);
       const std::string sql = SearchSql(c);
       const std::string what = std::string("search: ") + c.name + ", " + Cards(full);
@@ -315,15 +332,16 @@ void LibraryRows(Options& o, const AddRow& add) {
       add(MakeRow(what, Alternate(o.rounds, ours, [&] { return SqlMs(*inv.disk, sql); }),
                   "SQLite LIKE, on disk", "ms", std::nullopt));
     }
-    add(MakeRow("compact: one card deleted, " + Cards(full),
-                Alternate(o.rounds, [&] { return CompactOne(inv); },
-                          [&] { return SyncedCopy(inv); }),
-                "copy + fsync + rename + directory sync", "ms", 1.5));
+    if (o.Wants("compact"))
+      add(MakeRow("compact: one card deleted, " + Cards(full),
+                  Alternate(
+                      o.rounds, [&] { return CompactOne(inv); }, [&] { return SyncedCopy(inv); }),
+                  "copy + fsync + rename + directory sync", "ms", 1.5));
   }
 
   // The sort's worst case: regularly repeating keys, every size from 1000 to
   // 9999.
-  {
+  if (o.Wants("sort")) {
     Inventory inv(full, testing::CardKind::kRegular, false);
     const Listing all = Built(inv.file, Field::kPosition);
     int worst_n = 0;
@@ -343,11 +361,13 @@ void LibraryRows(Options& o, const AddRow& add) {
     add(MakeRow("sort: Position, repeating keys, worst size of " +
                     std::to_string(std::min(1000, full)) + "-" + std::to_string(full) + " (" +
                     Cards(worst_n) + ")",
-                Alternate(o.rounds, [&] { return SortOnly(l); }, [&] { return StableSortOnly(l); }),
+                Alternate(
+                    o.rounds, [&] { return SortOnly(l); }, [&] { return StableSortOnly(l); }),
                 "std::stable_sort", "ms", 1.5));
     l.count = std::min(8192, full);
     add(MakeRow("sort: Position, repeating keys, " + Cards(l.count),
-                Alternate(o.rounds, [&] { return SortOnly(l); }, [&] { return StableSortOnly(l); }),
+                Alternate(
+                    o.rounds, [&] { return SortOnly(l); }, [&] { return StableSortOnly(l); }),
                 "std::stable_sort", "ms", 1.5));
   }
 
@@ -357,21 +377,22 @@ void LibraryRows(Options& o, const AddRow& add) {
       o.quick ? std::vector<int>{500, 12000} : std::vector<int>{1000, 3000, 9999, 100000};
   const SearchParameters one = MakeSearchParameters(kCriteria[0].entries);
   const std::string one_sql = SearchSql(kCriteria[0]);
-  for (int n : sizes) {
+  for (int n : o.Wants("scaling") ? sizes : std::vector<int>{}) {
     Inventory inv(n);
     const int rounds = n > 20000 ? std::max(3, o.rounds / 3) : o.rounds;
     add(MakeRow("sort: Team, file to listing, scaling, " + Cards(n),
-                Alternate(rounds, [&] { return SortFromFile(inv.file, Field::kTeam); },
-                          [&] {
-                            return SqlMs(*inv.memory, "SELECT rowid FROM cards ORDER BY team");
-                          }),
+                Alternate(
+                    rounds, [&] { return SortFromFile(inv.file, Field::kTeam); },
+                    [&] { return SqlMs(*inv.memory, "SELECT rowid FROM cards ORDER BY team"); }),
                 "SQLite ORDER BY, in memory", "ms", std::nullopt));
     add(MakeRow("search: 1 criterion, scaling, " + Cards(n),
-                Alternate(rounds, [&] { return SearchScan(inv.file, one); },
-                          [&] { return SqlMs(*inv.memory, one_sql); }),
+                Alternate(
+                    rounds, [&] { return SearchScan(inv.file, one); },
+                    [&] { return SqlMs(*inv.memory, one_sql); }),
                 "SQLite LIKE, in memory", "ms", std::nullopt));
     add(MakeRow("compact: one card deleted, scaling, " + Cards(n),
-                Alternate(rounds, [&] { return CompactOne(inv); }, [&] { return SyncedCopy(inv); }),
+                Alternate(
+                    rounds, [&] { return CompactOne(inv); }, [&] { return SyncedCopy(inv); }),
                 "copy + fsync + rename + directory sync", "ms", std::nullopt));
   }
 }

@@ -1,16 +1,16 @@
 // The benchmark table: every user action on generated inventories, each
 // against its peer, measured side by side in one run.
-//   stackard_bench [--quick] [--json FILE]
+//   stackard_bench [--quick] [--json FILE] [--only KIND,...]
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,10 +47,12 @@ void PrintTable(const std::vector<Row>& rows) {
               "Stackard", "peer", static_cast<int>(peer), "peer name", "ratio", "goal", "met");
   for (const Row& r : rows) {
     const std::string goal = r.goal ? Ratio(*r.goal) : "-";
-    std::printf("%-*s  %11s  %11s  %-*s  %7s  %7s  %s\n", static_cast<int>(op),
-                r.operation.c_str(), Figure(r.stackard, r.unit).c_str(),
-                Figure(r.peer, r.unit).c_str(), static_cast<int>(peer), r.peer_name.c_str(),
-                Ratio(r.ratio).c_str(), goal.c_str(), !r.goal ? "-" : r.Met() ? "yes" : "NO");
+    std::printf("%-*s  %11s  %11s  %-*s  %7s  %7s  %s\n", static_cast<int>(op), r.operation.c_str(),
+                Figure(r.stackard, r.unit).c_str(), Figure(r.peer, r.unit).c_str(),
+                static_cast<int>(peer), r.peer_name.c_str(), Ratio(r.ratio).c_str(), goal.c_str(),
+                !r.goal   ? "-"
+                : r.Met() ? "yes"
+                          : "NO");
   }
 }
 
@@ -97,19 +99,32 @@ int Main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) {
       o.quick = true;
-      o.rounds = 3;
+      o.rounds = 1;
       o.e2e_rounds = 1;
-      stackard::bench::Pty::quiet_ms = 25;
+      stackard::bench::Pty::quiet_ms = 15;
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      const std::string list = argv[++i];
+      for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        o.only.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+      }
     } else if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc) {
       json = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--quick] [--json FILE]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--quick] [--json FILE] [--only KIND,...]\n"
+                   "  kinds: sort search compact keystroke start-up memory scaling\n",
+                   argv[0]);
       return 2;
     }
   }
   std::vector<Row> rows;
   try {
-    auto add = [&rows](Row r) {
+    auto add = [&rows, &o](Row r) {
+      const std::string kind = r.operation.substr(0, r.operation.find(':'));
+      const bool scaling = r.operation.find(", scaling,") != std::string::npos;
+      if (!o.Wants(kind) && !(scaling && o.Wants("scaling"))) return;
       std::fprintf(stderr, ".");
       rows.push_back(std::move(r));
     };

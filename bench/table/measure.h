@@ -73,7 +73,7 @@ inline Row MakeRow(std::string operation, const Paired& p, std::string peer_name
 // A figure against a fixed bound (one 60 Hz frame): the ratio is to the bound.
 inline Row BoundRow(std::string operation, double value, double bound, std::string bound_name,
                     std::string unit, std::optional<double> goal) {
-  return {std::move(operation), value, bound, std::move(bound_name), std::move(unit),
+  return {std::move(operation),          value, bound, std::move(bound_name), std::move(unit),
           bound > 0 ? value / bound : 0, goal};
 }
 

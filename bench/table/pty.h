@@ -99,7 +99,8 @@ class Pty {
 
   // Types `key` and waits for the answer that makes `done` true, then for
   // the output to end.
-  Reply Press(const std::string& key, const std::function<bool()>& done = [] { return true; }) {
+  Reply Press(
+      const std::string& key, const std::function<bool()>& done = [] { return true; }) {
     // A key typed while the program is busy would wait, or be dropped by a
     // screen that empties the type-ahead: type when it reads.
     auto give_up = Clock::now() + std::chrono::seconds(10);
@@ -111,8 +112,8 @@ class Pty {
     }
     Reply r = Await(t0, before, done);
     if (std::getenv("STACKARD_BENCH_TRACE")) {
-      std::fprintf(stderr, "key %02x...: %.2f ms, %zu bytes\n", static_cast<unsigned char>(key[0]), r.ms,
-                   r.bytes);
+      std::fprintf(stderr, "key %02x...: %.2f ms, %zu bytes\n", static_cast<unsigned char>(key[0]),
+                   r.ms, r.bytes);
     }
     return r;
   }
@@ -128,8 +129,8 @@ class Pty {
     while (arg.size() < 6 && in >> word) arg.push_back(std::stoull(word, nullptr, 16));
     if (arg.size() < 6) return false;
     constexpr unsigned long long kForever = 0xffffffff;  // an int -1
-    switch (nr) {  // x86-64
-      case 0:  // read
+    switch (nr) {                                        // x86-64
+      case 0:                                            // read
         return true;
       case 7:  // poll(fds, n, timeout)
         return arg[2] == kForever;
@@ -204,7 +205,6 @@ class Pty {
   }
 
  private:
-
   Reply Await(Clock::time_point t0, std::size_t before, const std::function<bool()>& done) {
     auto give_up = Clock::now() + std::chrono::seconds(30);
     while (!done()) {

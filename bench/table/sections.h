@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the benchmark table.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +16,16 @@ struct Options {
   int e2e_rounds = 7;  // pairs per end-to-end row
   std::string stackard_binary;
   std::string minimal_binary;
-  int worst_sort_size = 8192;  // found by the library rows, used end to end
+  int worst_sort_size = 8192;     // found by the library rows, used end to end
+  std::vector<std::string> only;  // kinds to run (sort, search, ...); empty: all
+
+  bool Wants(const std::string& kind) const {
+    return only.empty() || std::find(only.begin(), only.end(), kind) != only.end();
+  }
+  template <typename... K>
+  bool WantsAny(const K&... kinds) const {
+    return (Wants(kinds) || ...);
+  }
 };
 
 using AddRow = std::function<void(Row)>;

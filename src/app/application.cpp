@@ -70,12 +70,7 @@ void Application::TitlePage() {
 }
 
 void Application::EscapeHandler() {
-  ui.keyboard.SetEscape(TrapState::kOff);
-  ui.add_entry_active = false;
-  ui.search_entry_active = false;
-  ui.screen.ShowCursor(false);
-  ui.screen.SetCursorShape(CursorShape::kUnderline);
-  throw AbandonToMainMenu{};
+  AbandonEntry(ui);
 }
 
 NextScreen Application::MainMenu() {

@@ -50,7 +50,7 @@ NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
   ui.add_entry_active = false;
 
   int n = file.RecordCount() + 1;
-  CardRecord& card = file.Buffer();
+  CardRecord card;
   for (int k = 0; k < kFieldCount; ++k) {
     const FormRow& row = kFormLayout[static_cast<std::size_t>(k)];
     if (row.field == Field::kQuantity) {
@@ -59,7 +59,7 @@ NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
       card.SetText(row.field, draft.texts[static_cast<std::size_t>(k)]);
     }
   }
-  file.Write(n);
+  file.Write(n, card);
   file.SetRecordCount(n);
   return NextScreen::kMainMenu;
 }

@@ -56,15 +56,13 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
   PrintAt(ui, 25, 2, "Resorting the file--   ", kYellow, kBlack);
   PrintAt(ui, 25, 25, "Stand by...", kBrown, kBlack);
   ui.keyboard.Present();
-  file.Load(n);
-  const CardRecord original = file.Buffer();
+  const CardRecord original = file.Load(n);
   // Until the rename the old file is in place: a failure puts the card back
   // (also over a half-written mark), so that a failed deletion leaves the
   // file exactly as it was. Should that fail too, the message says so.
   auto put_back_or_say_why = [&](const FatalError& e) {
-    file.Buffer() = original;
     try {
-      file.Write(n);
+      file.Write(n, original);
     } catch (const FatalError& again) {
       std::string what = e.what();
       const std::string unchanged = "; the inventory file is unchanged";
@@ -73,9 +71,10 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
                        "): it stays marked and goes with the next deletion");
     }
   };
-  MarkDeleted(file.Buffer());
+  CardRecord marked = original;
+  MarkDeleted(marked);
   try {
-    file.Write(n);
+    file.Write(n, marked);
   } catch (const FatalError& e) {
     put_back_or_say_why(e);
     throw;

@@ -18,22 +18,15 @@ struct FormRow {
   Field field;
 };
 
-inline constexpr std::array<FormRow, kFieldCount> kFormLayout = {{
-    {4, 4, 107, "   Issue Year:", "Enter the year the card or set was issued", Field::kIssueYear},
-    {5, 22, 112, "Issue Company:", "e.g.:  Topps, Fleer, etc.", Field::kIssueCompany},
-    {6, 25, 118, "     Type Set:", "e.g.:  Standard Issue, MVPs, Team Trades, etc.",
-     Field::kTypeSet},
-    {7, 6, 126, "       Card #:", "Enter the number of the card", Field::kCardNumber},
-    {8, 4, 133, "     Quantity:", "Enter the number of this particular card you possess",
-     Field::kQuantity},
-    {10, 30, 141, "Player's Name:",
-     "Use a LastName, FirstName format (See help screen for example)", Field::kPlayerName},
-    {11, 38, 151, "         Team:", "Enter the team represented on the card", Field::kTeam},
-    {12, 25, 158, "     Position:", "Enter the player's position", Field::kPosition},
-    {14, 74, 164, "Key Phrases-", "Enter any key words or phrases for later associative indexing",
-     Field::kKeyPhrases},
-    {19, 74, 192, "Comments-", "Enter any comments here...", Field::kComments},
-}};
+// The rows in record order, from the field table.
+inline constexpr std::array<FormRow, kFieldCount> kFormLayout = [] {
+  std::array<FormRow, kFieldCount> rows{};
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const CardField& f = kCardFields[k];
+    rows[k] = {f.form_row, f.form_width, f.help_line, f.label, f.prompt, f.field};
+  }
+  return rows;
+}();
 
 // Where a row's text stands: column 17 of its row, or two rows lower at
 // column 4 for the boxed rows.

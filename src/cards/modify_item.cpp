@@ -62,12 +62,10 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
 
   ClearMessageLine(ui);
   ui.help_topic_line = r.help_line;
-  // The browser left this card in the buffer; it is read again so that only
-  // the chosen field can differ from what the file holds.
+  // The card as the file holds it, so that only the chosen field can differ.
   const int n = listing.CurrentRecord();
-  file.Load(n);
-  const CardRecord original = file.Buffer();
-  CardRecord& card = file.Buffer();
+  const CardRecord original = file.Load(n);
+  CardRecord card = original;
   const bool quantity = r.field == Field::kQuantity;
   std::string text = quantity ? std::to_string(card.Quantity()) : std::string(card.Text(r.field));
   PrintAt(ui, 23, 2, std::string(78, ' '), kLightRed, kBlack);
@@ -82,12 +80,11 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
     card.SetText(r.field, text);
   }
   try {
-    file.Write(n);
+    file.Write(n, card);
   } catch (const FatalError&) {
     // Reported as not done, so not left half done: the old card goes back.
-    file.Buffer() = original;
     try {
-      file.Write(n);
+      file.Write(n, original);
     } catch (const FatalError&) {
     }
     throw;

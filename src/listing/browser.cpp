@@ -1,6 +1,7 @@
 #include "listing/browser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -16,16 +17,49 @@ struct ValueCell {
   int row, col;
   DosColor colour;
 };
-constexpr ValueCell kValues[kFieldCount] = {
-    {Field::kIssueYear, 4, 17, kGreen},   {Field::kIssueCompany, 5, 17, kMagenta},
-    {Field::kTypeSet, 6, 17, kCyan},      {Field::kCardNumber, 7, 17, kLightMagenta},
-    {Field::kQuantity, 8, 16, kMagenta},  {Field::kPlayerName, 10, 17, kLightCyan},
-    {Field::kTeam, 11, 17, kMagenta},     {Field::kPosition, 12, 17, kGreen},
-    {Field::kKeyPhrases, 16, 4, kYellow}, {Field::kComments, 21, 4, kLightRed},
-};
+// Where the entry form takes the values, the quantity one column further
+// left for its sign.
+constexpr std::array<ValueCell, kFieldCount> kValues = [] {
+  std::array<ValueCell, kFieldCount> cells{};
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const CardField& f = kCardFields[k];
+    const FormPlace at = PlaceOf(kFormLayout[k]);
+    const bool quantity = f.field == Field::kQuantity;
+    cells[k] = {f.field, at.row, quantity ? at.col - 1 : at.col, f.value_colour};
+  }
+  return cells;
+}();
 
 // Sign, up to five digits and a blank: columns 16 to 22.
 constexpr int kQuantityCells = 7;
+
+enum class Command { kScroll, kHelp, kNextOrFirst, kParameters, kPrint, kModify, kDelete, kLeave };
+
+// The browser's keys: what each does and, for those on the hint line, in
+// its order, the key's name and label there.
+struct BrowserKey {
+  int key;  // as GetKey gives it
+  Command command;
+  std::string_view name, label;
+};
+constexpr BrowserKey kBrowserKeys[] = {
+    {scan::kUp, Command::kScroll, cp::kUpDownArrows, " Scroll  "},  // and the other scroll keys
+    {scan::kF1, Command::kHelp, " F1 ", " Help   "},                // served by the F1 event
+    {scan::kF2, Command::kPrint, " F2 ", " Print    "},
+    {scan::kF4, Command::kModify, " F4 ", " Modify   "},
+    {scan::kF8, Command::kDelete, " F8 ", " Delete   "},
+    {ascii::kEsc, Command::kLeave, " Esc ", " Return"},
+    {ascii::kSpace, Command::kNextOrFirst, {}, {}},
+    {scan::kIns, Command::kParameters, {}, {}},  // named by the note of a search listing
+};
+
+// Any key not in the table is left to the scrolling walk.
+Command CommandOf(int key) {
+  for (const BrowserKey& k : kBrowserKeys) {
+    if (k.key == key) return k.command;
+  }
+  return Command::kScroll;
+}
 
 void RedrawBrowser(Ui& ui, const Listing& listing) {
   DrawTitleBar(ui, listing.title, kGreen);
@@ -45,16 +79,11 @@ void DrawHintLines(Ui& ui, const Listing& listing) {
     PrintAt(ui, 23, 28, " key to see the given parameters for this list", kLightMagenta, kBlack);
   }
   int col = 2;
-  auto hint = [&](std::string_view key, std::string_view label) {
-    PrintHint(ui, 25, col, key, label);
-    col += static_cast<int>(key.size() + label.size());
-  };
-  hint(cp::kUpDownArrows, " Scroll  ");
-  hint(" F1 ", " Help   ");
-  hint(" F2 ", " Print    ");
-  hint(" F4 ", " Modify   ");
-  hint(" F8 ", " Delete   ");
-  hint(" Esc ", " Return");
+  for (const BrowserKey& k : kBrowserKeys) {
+    if (k.name.empty()) continue;
+    PrintHint(ui, 25, col, k.name, k.label);
+    col += static_cast<int>(k.name.size() + k.label.size());
+  }
 }
 
 void ShowParameters(Ui& ui) {
@@ -80,8 +109,8 @@ Step AfterAction(NextScreen next) {
 
 }  // namespace
 
-void ShowEntry(Ui& ui, InventoryFile& file, const Listing& listing) {
-  file.Load(listing.CurrentRecord());
+void ShowEntry(Ui& ui, const InventoryFile& file, const Listing& listing) {
+  const CardRecord card = file.Load(listing.CurrentRecord());
   // Four cells a number. A file holding more cards than the program allows
   // gets wider numbers, sized by the listing's room so that they keep one
   // width while deletions shrink it; the counter ends where it always does.
@@ -91,7 +120,6 @@ void ShowEntry(Ui& ui, InventoryFile& file, const Listing& listing) {
   char counter[32];
   int len = std::snprintf(counter, sizeof counter, "%*d of %*d", w, listing.pos, w, listing.count);
   PrintAt(ui, 1, 80 - len, counter, kLightMagenta, kBlack);
-  const CardRecord& card = file.Buffer();
   for (const ValueCell& v : kValues) {
     if (v.field == Field::kQuantity) {
       std::string q = NumberForm(card.Quantity());
@@ -131,26 +159,27 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
       ui.keyboard.SetHelp(TrapState::kArmed);
       const int key = GetKey(ui);
       int& p = listing.pos;
-      switch (key) {
-        case ascii::kSpace:  // Space goes on past the last card to the first
+      switch (CommandOf(key)) {
+        case Command::kNextOrFirst:  // Space goes on past the last card to the first
           p = p + 1 > listing.count ? 1 : p + 1;
           break;
-        case scan::kIns:
+        case Command::kParameters:
           if (listing.from_search) ShowParameters(ui);
           break;
-        case scan::kF2:
+        case Command::kPrint:
           act(actions.Print());
           break;
-        case scan::kF4:
+        case Command::kModify:
           act(actions.Modify());
           break;
-        case scan::kF8:
+        case Command::kDelete:
           act(actions.Delete());
           break;
-        case ascii::kEsc:
+        case Command::kLeave:
           listing.from_search = false;
           return NextScreen::kMainMenu;
-        default:
+        case Command::kHelp:
+        case Command::kScroll:
           ScrollStep(ui, key, p, listing.count, 10);
           break;
       }

@@ -23,8 +23,8 @@ class BrowserActions {
 NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActions& actions,
                       NextScreen entry);
 
-// Loads the card at the listing's position into the record buffer and
-// writes the counter and its ten values; nothing else on screen changes.
-void ShowEntry(Ui& ui, InventoryFile& file, const Listing& listing);
+// Reads the card at the listing's position and writes the counter and its
+// ten values; nothing else on screen changes.
+void ShowEntry(Ui& ui, const InventoryFile& file, const Listing& listing);
 
 }  // namespace stackard

@@ -46,17 +46,16 @@ int SortFieldMenu(Ui& ui) {
 }
 
 void BuildSortedListing(InventoryFile& file, Listing& listing, Field field) {
-  std::vector<CardRecord> records = file.ReadAll();
-  const int n = static_cast<int>(records.size());
+  const int n = file.RecordCount();
   if (static_cast<int>(listing.record_no.size()) < n) {
     listing.record_no.resize(static_cast<std::size_t>(n));
     listing.key.resize(static_cast<std::size_t>(n));
   }
-  for (int r = 1; r <= n; ++r) {
+  file.ForEachRecord([&listing, field](int r, const CardRecord& card) {
     std::size_t i = static_cast<std::size_t>(r - 1);
     listing.record_no[i] = r;
-    listing.key[i] = records[i].Text(field);
-  }
+    listing.key[i] = card.Text(field);
+  });
   listing.count = n;
 }
 

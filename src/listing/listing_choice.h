@@ -25,14 +25,16 @@ struct SortField {
   const char* text;
   Field field;
 };
-inline constexpr std::array<SortField, 6> kSortFields = {{
-    {"Issue Year", Field::kIssueYear},
-    {"Issuing Company", Field::kIssueCompany},
-    {"Type Set", Field::kTypeSet},
-    {"Player's Name", Field::kPlayerName},
-    {"Team", Field::kTeam},
-    {"Position", Field::kPosition},
-}};
+// The fields of the table that have a sort text, in record order.
+inline constexpr std::array<SortField, 6> kSortFields = [] {
+  std::array<SortField, 6> lines{};
+  std::size_t n = 0;
+  for (const CardField& f : kCardFields) {
+    if (f.sort_text != nullptr) lines.at(n++) = {f.sort_text, f.field};
+  }
+  return lines;
+}();
+static_assert(kSortFields.back().text != nullptr, "six fields sort the listing");
 
 // Draws over the main menu; returns kBrowseListing with a fresh Listing, or
 // kMainMenu.

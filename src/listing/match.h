@@ -21,18 +21,15 @@ struct SearchRow {
   Field field;
 };
 
-inline constexpr std::array<SearchRow, kFieldCount> kSearchLayout = {{
-    {9, 4, "   Issue Year:", Field::kIssueYear},
-    {10, 22, "Issue Company:", Field::kIssueCompany},
-    {11, 25, "     Type Set:", Field::kTypeSet},
-    {12, 6, "       Card #:", Field::kCardNumber},
-    {13, 4, "     Quantity:", Field::kQuantity},
-    {15, 30, "Player's Name:", Field::kPlayerName},
-    {16, 34, "         Team:", Field::kTeam},
-    {17, 25, "     Position:", Field::kPosition},
-    {18, 34, "   Key Phrase:", Field::kKeyPhrases},
-    {19, 34, "      Comment:", Field::kComments},
-}};
+// From the field table.
+inline constexpr std::array<SearchRow, kFieldCount> kSearchLayout = [] {
+  std::array<SearchRow, kFieldCount> rows{};
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const CardField& f = kCardFields[k];
+    rows[k] = {f.search_row, f.search_width, f.search_label, f.field};
+  }
+  return rows;
+}();
 
 inline constexpr int kSearchLabelCol = 16;
 inline constexpr int kSearchEntryCol = 31;

@@ -1,6 +1,8 @@
 #include "listing/search.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "tui/edit_field.h"
@@ -70,27 +72,24 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
   DrawBox(ui, 21, 14, 23, 41, kMagenta, kBlack);
   PrintAt(ui, 22, 16, "Searching", kYellow, kBlack);
   ui.screen.SetForeground(kMagenta);
-  // Every record is read once, in one go; the progress still counts them
+  // Every record is read once, a block at a time; the progress counts them
   // one by one and the keyboard is polled between them, so F1 and Esc are
   // served during the scan.
-  std::vector<CardRecord> records = file.ReadAll();
-  int n = static_cast<int>(records.size());
+  const int n = file.RecordCount();
   listing.Reset(kListingTitle, n);
-  // The progress " r of n " is rewritten in place: only the number changes.
-  std::string progress = " ";
-  const std::size_t digits_at = progress.size();
+  // The progress " r of n " is made in place: only the number changes.
   const std::string of_count = " of" + NumberForm(n);
-  for (int r = 1; r <= n; ++r) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, r).ptr;
-    progress.replace(digits_at, std::string::npos, digits, static_cast<std::size_t>(end - digits));
-    progress += of_count;
-    PrintAt(ui, 22, 25, progress, kMagenta, kBlack);
+  char progress[64];
+  progress[0] = ' ';
+  const std::size_t tail = std::min(of_count.size(), sizeof progress - 16);
+  file.ForEachRecord([&](int r, const CardRecord& card) {
+    char* end = std::to_chars(progress + 1, progress + 16, r).ptr;
+    std::memcpy(end, of_count.data(), tail);
+    const std::size_t len = static_cast<std::size_t>(end - progress) + tail;
+    PrintAt(ui, 22, 25, std::string_view(progress, len), kMagenta, kBlack);
     ui.keyboard.Poll();
-    if (Matches(params, records[static_cast<std::size_t>(r - 1)])) {
-      listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
-    }
-  }
+    if (Matches(params, card)) listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
+  });
   ui.keyboard.SetEscape(TrapState::kOff);
   ui.search_entry_active = false;
   // A help screen closed during the scan showed the cursor again for the

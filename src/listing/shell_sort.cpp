@@ -83,6 +83,35 @@ void SortChain(std::vector<Ranked>& e, std::size_t start, std::size_t g,
   }
 }
 
+// The same pass where the gap before was twice this one: the chain start,
+// start+g, ... then interleaves two chains that pass left sorted, at the even
+// and at the odd places. Its stable sort is their merge, equal keys going in
+// the order of their places: the even entry i before the odd entry j while
+// i <= j. One linear merge instead of insertions that can go quadratic.
+void MergeChain(std::vector<Ranked>& e, std::size_t start, std::size_t g,
+                std::vector<Ranked>& scratch) {
+  const std::size_t n = e.size();
+  const std::size_t len = (n - 1 - start) / g + 1;
+  const std::size_t evens = (len + 1) / 2, odds = len / 2;
+  scratch.resize(len);
+  for (std::size_t c = 0; c < len; ++c) scratch[c] = e[start + c * g];
+  std::size_t i = 0, j = 0, out = start;
+  while (i < evens && j < odds) {
+    const Ranked& a = scratch[2 * i];
+    const Ranked& b = scratch[2 * j + 1];
+    if (a.rank < b.rank || (a.rank == b.rank && i <= j)) {
+      e[out] = a;
+      ++i;
+    } else {
+      e[out] = b;
+      ++j;
+    }
+    out += g;
+  }
+  for (; i < evens; ++i, out += g) e[out] = scratch[2 * i];
+  for (; j < odds; ++j, out += g) e[out] = scratch[2 * j + 1];
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> ShellSortOrder(std::span<const std::string> key) {
@@ -97,9 +126,15 @@ std::vector<std::uint32_t> ShellSortOrder(std::span<const std::string> key) {
   }
   std::vector<std::uint64_t> scratch;
   std::vector<std::uint32_t> from;
-  for (std::size_t g = n / 2; g > 0; g /= 2) {
+  std::vector<Ranked> halves;
+  std::size_t before = 0;  // the gap of the pass before
+  for (std::size_t g = n / 2; g > 0; before = g, g /= 2) {
     for (std::size_t start = 0; start < g && start + g < n; ++start) {
-      SortChain(e, start, g, scratch, from);
+      if (before == 2 * g) {
+        MergeChain(e, start, g, halves);
+      } else {
+        SortChain(e, start, g, scratch, from);
+      }
     }
   }
   for (std::size_t p = 0; p < n; ++p) order[p] = e[p].from;

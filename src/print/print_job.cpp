@@ -20,8 +20,8 @@ void DrawChoices(Ui& ui, int choice) {
   }
 }
 
-void PrintField(PrinterChannel& printer, std::string_view label, const CardRecord& card, Field f) {
-  printer.Print(label);
+void PrintField(PrinterChannel& printer, const CardRecord& card, Field f) {
+  printer.Print(FieldOf(f).print_label);
   printer.Line(card.Text(f));
 }
 
@@ -68,23 +68,23 @@ void PrinterFault(Ui& ui, PrinterPort& port) {
 }  // namespace
 
 void PrintCard(PrinterChannel& printer, const CardRecord& card) {
-  PrintField(printer, "   Issue Year: ", card, Field::kIssueYear);
-  PrintField(printer, "Issue Company: ", card, Field::kIssueCompany);
-  PrintField(printer, "     Type Set: ", card, Field::kTypeSet);
-  PrintField(printer, "       Card #: ", card, Field::kCardNumber);
-  printer.Print("     Quantity:");
+  PrintField(printer, card, Field::kIssueYear);
+  PrintField(printer, card, Field::kIssueCompany);
+  PrintField(printer, card, Field::kTypeSet);
+  PrintField(printer, card, Field::kCardNumber);
+  printer.Print(FieldOf(Field::kQuantity).print_label);
   printer.Line(NumberForm(card.Quantity()));
   printer.LineEnd();
-  PrintField(printer, "Player's Name: ", card, Field::kPlayerName);
-  PrintField(printer, "         Team: ", card, Field::kTeam);
-  PrintField(printer, "     Position: ", card, Field::kPosition);
+  PrintField(printer, card, Field::kPlayerName);
+  PrintField(printer, card, Field::kTeam);
+  PrintField(printer, card, Field::kPosition);
   printer.LineEnd();
-  printer.Line("Key Phrases-");
+  printer.Line(FieldOf(Field::kKeyPhrases).print_label);
   printer.Print("** ");
   printer.Print(card.Text(Field::kKeyPhrases));
   printer.Line("**");
   printer.LineEnd();
-  printer.Line("Comments-  ");
+  printer.Line(FieldOf(Field::kComments).print_label);
   printer.Print("** ");
   printer.Print(card.Text(Field::kComments));
   printer.Line("**");
@@ -96,8 +96,6 @@ void PrintJob(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& 
               int first, int last) {
   ServeKeysWhileWaiting serve_keys(ui, port);
   PrinterChannel printer(ui, port);
-  // The browser keeps the card on screen in the record buffer.
-  const CardRecord on_screen = file.Buffer();
   int page = 1;
   int pos = first;
   bool done = false;
@@ -112,8 +110,7 @@ void PrintJob(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& 
     int items_on_page = 0;
     for (; pos <= last && printer.Ok(); ++pos) {
       ++items_on_page;
-      file.Load(listing.RecordNo(pos));
-      PrintCard(printer, file.Buffer());
+      PrintCard(printer, file.Load(listing.RecordNo(pos)));
       if (items_on_page == kCardsPerPage && pos < last) {
         ++pos;
         ++page;
@@ -128,7 +125,6 @@ void PrintJob(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPort& 
     }
     if (!printer.Ok()) break;
   }
-  file.Buffer() = on_screen;
   if (!done || !port.EndJob()) PrinterFault(ui, port);
 }
 

@@ -5,24 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "store/card_fields.h"
+
 namespace stackard {
 
 inline constexpr int kRecordSize = 300;
 inline constexpr int kMaxRecords = 9999;
-
-enum class Field {
-  kIssueYear,
-  kIssueCompany,
-  kTypeSet,
-  kCardNumber,
-  kQuantity,
-  kPlayerName,
-  kTeam,
-  kPosition,
-  kKeyPhrases,
-  kComments,
-};
-inline constexpr int kFieldCount = 10;
 
 struct FieldSpec {
   int offset;
@@ -30,10 +18,20 @@ struct FieldSpec {
 };
 
 constexpr FieldSpec SpecOf(Field f) {
-  constexpr FieldSpec kSpecs[kFieldCount] = {{0, 4},   {4, 22},  {26, 25},  {51, 6},   {57, 2},
-                                             {59, 30}, {89, 38}, {127, 25}, {152, 74}, {226, 74}};
-  return kSpecs[static_cast<int>(f)];
+  return {FieldOf(f).offset, FieldOf(f).width};
 }
+
+// The fields follow each other without a gap and fill the record.
+constexpr bool FieldsFillTheRecord() {
+  int at = 0;
+  for (int k = 0; k < kFieldCount; ++k) {
+    const CardField& f = kCardFields[static_cast<std::size_t>(k)];
+    if (static_cast<int>(f.field) != k || f.offset != at) return false;
+    at += f.width;
+  }
+  return at == kRecordSize;
+}
+static_assert(FieldsFillTheRecord());
 
 class CardRecord {
  public:

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -70,7 +71,7 @@ void TempFile::Fail(const char* what) {
             std::strerror(e));
 }
 
-void TempFile::WriteAllAndSync(std::string_view bytes) {
+void TempFile::Write(std::string_view bytes) {
   std::size_t put = 0;
   while (put < bytes.size()) {
     std::size_t chunk = std::min(kCompactBlockBytes, bytes.size() - put);
@@ -82,10 +83,18 @@ void TempFile::WriteAllAndSync(std::string_view bytes) {
     }
     put += static_cast<std::size_t>(w);
   }
+}
+
+void TempFile::SyncAndClose() {
   if (ops_.Sync(fd_) != 0) Fail("sync");
   int fd = fd_;
   fd_ = -1;
   if (ops_.Close(fd) != 0) Fail("close");
+}
+
+void TempFile::WriteAllAndSync(std::string_view bytes) {
+  Write(bytes);
+  SyncAndClose();
 }
 
 void TempFile::RenameOver(const fs::path& target) {
@@ -93,17 +102,18 @@ void TempFile::RenameOver(const fs::path& target) {
   renamed_ = true;
 }
 
-void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops) {
-  mode_t mode = 0644;
+namespace {
+
+mode_t ModeOf(const InventoryFile& file) {
   struct stat st {};
-  if (file.IsOpen() && ::fstat(file.Fd(), &st) == 0) mode = st.st_mode & 07777;
-  {
-    TempFile temp(file.Dir(), ops, mode);
-    temp.WriteAllAndSync(bytes);
-    temp.RenameOver(file.Path());
-  }
+  if (file.IsOpen() && ::fstat(file.Fd(), &st) == 0) return st.st_mode & 07777;
+  return 0644;
+}
+
+// After the rename: the new file opened, and the rename itself on the disk
+// before the old file is gone for good.
+void Reopen(InventoryFile& file, FileOps& ops) {
   file.Open();
-  // The rename itself must reach the disk before the old file is gone for good.
   if (!SyncDirectory(ops, file.Dir())) {
     int e = errno;
     throw FatalError("cannot sync the directory of \"" + file.Path().filename().string() +
@@ -111,36 +121,63 @@ void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops)
   }
 }
 
-std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
-  // The kept records close up within the one copy of the file, so that a
-  // compaction holds the inventory in memory once, not twice.
-  std::vector<CardRecord> records;
-  std::vector<int> dropped;
-  std::size_t kept = 0;
-  // Nothing is written before the rename, so a failed read or a lack of
-  // memory leaves the old file, to be put right by the caller.
-  try {
-    records = file.ReadAll();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      if (IsMarked(records[i])) {
-        dropped.push_back(static_cast<int>(i) + 1);
-      } else {
-        if (kept != i) records[kept] = records[i];
-        ++kept;
-      }
-    }
-  } catch (const InventoryUnchanged&) {
-    throw;
-  } catch (const FatalError& e) {
-    Unchanged(e.what());
-  } catch (const std::bad_alloc&) {
-    Unchanged("not enough memory to rewrite the inventory file");
+}  // namespace
+
+void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops) {
+  {
+    TempFile temp(file.Dir(), ops, ModeOf(file));
+    temp.WriteAllAndSync(bytes);
+    temp.RenameOver(file.Path());
   }
-  static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
-  ReplaceInventory(file,
-                   std::string_view(reinterpret_cast<const char*>(records.data()),
-                                    kept * kRecordSize),
-                   ops);
+  Reopen(file, ops);
+}
+
+std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
+  std::vector<int> dropped;
+  {
+    // A block at a time, read before the scratch file is made for it: the
+    // whole inventory is never in memory. Nothing is renamed before every
+    // block is written and synced, so a failed read or a lack of memory
+    // leaves the old file, to be put right by the caller.
+    std::optional<TempFile> temp;
+    const mode_t mode = ModeOf(file);
+    try {
+      const int total = file.RecordCount();
+      std::vector<CardRecord> block(
+          static_cast<std::size_t>(std::min(total, InventoryFile::kReadBlockRecords)));
+      // Written in whole blocks of kCompactBlockBytes, the last one shorter.
+      std::string out;
+      out.reserve(kCompactBlockBytes + kRecordSize);
+      for (int first = 1; first <= total; first += InventoryFile::kReadBlockRecords) {
+        const int count = std::min(InventoryFile::kReadBlockRecords, total - first + 1);
+        file.ReadRange(first, count, block.data());
+        if (!temp) temp.emplace(file.Dir(), ops, mode);
+        for (int k = 0; k < count; ++k) {
+          const CardRecord& r = block[static_cast<std::size_t>(k)];
+          if (IsMarked(r)) {
+            dropped.push_back(first + k);
+            continue;
+          }
+          out.append(r.Whole());
+          if (out.size() >= kCompactBlockBytes) {
+            temp->Write(std::string_view(out).substr(0, kCompactBlockBytes));
+            out.erase(0, kCompactBlockBytes);
+          }
+        }
+      }
+      if (!temp) temp.emplace(file.Dir(), ops, mode);
+      temp->Write(out);
+    } catch (const InventoryUnchanged&) {
+      throw;
+    } catch (const FatalError& e) {
+      Unchanged(e.what());
+    } catch (const std::bad_alloc&) {
+      Unchanged("not enough memory to rewrite the inventory file");
+    }
+    temp->SyncAndClose();
+    temp->RenameOver(file.Path());
+  }
+  Reopen(file, ops);
   return dropped;
 }
 

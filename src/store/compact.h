@@ -47,6 +47,9 @@ class TempFile {
 
   // Writes all bytes, synced to the disk, and closes the file.
   void WriteAllAndSync(std::string_view bytes);
+  // The same in steps: bytes appended, then synced and closed.
+  void Write(std::string_view bytes);
+  void SyncAndClose();
   // Renames the finished file over `target`.
   void RenameOver(const std::filesystem::path& target);
 

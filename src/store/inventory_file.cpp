@@ -144,34 +144,43 @@ long long InventoryFile::SizeBytes() const {
   return st.st_size;
 }
 
-void InventoryFile::Load(int n) {
-  auto& b = buffer_.bytes();
-  b.fill(0);
+CardRecord InventoryFile::Load(int n) const {
+  CardRecord card;
+  auto& b = card.bytes();
   ReadAt(*ops_, fd_, b.data(), b.size(), static_cast<off_t>(n - 1) * kRecordSize, path_);
+  return card;
 }
 
 std::vector<CardRecord> InventoryFile::ReadAll() const {
-  static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
   std::vector<CardRecord> records(static_cast<std::size_t>(record_count_));
-  auto* data = reinterpret_cast<std::uint8_t*>(records.data());
-  const std::size_t want = records.size() * kRecordSize;
-  const std::size_t got = ReadAt(*ops_, fd_, data, want, 0, path_);
-  // A file cut short since it was counted reads as zero bytes, like Load.
-  // (No records: no buffer at all, and memset may not be handed null.)
-  if (got < want) std::memset(data + got, 0, want - got);
+  ReadRange(1, record_count_, records.data());
   return records;
 }
 
-void InventoryFile::Write(int n) {
-  const auto& b = buffer_.bytes();
+void InventoryFile::ReadRange(int first, int count, CardRecord* out) const {
+  static_assert(sizeof(CardRecord) == kRecordSize && std::is_trivially_copyable_v<CardRecord>);
+  if (count <= 0) return;
+  auto* data = reinterpret_cast<std::uint8_t*>(out);
+  const std::size_t want = static_cast<std::size_t>(count) * kRecordSize;
+  const std::size_t got =
+      ReadAt(*ops_, fd_, data, want, static_cast<off_t>(first - 1) * kRecordSize, path_);
+  // A file cut short since it was counted reads as zero bytes, like Load.
+  if (got < want) std::memset(data + got, 0, want - got);
+}
+
+void InventoryFile::Write(int n, const CardRecord& card) {
+  const auto& b = card.bytes();
   const off_t at = static_cast<off_t>(n - 1) * kRecordSize;
   const long long size_before = SizeBytes();
   auto fail = [&] {
     int e = errno;
+    std::string what = "cannot write " + Quoted(path_) + ": " + std::strerror(e);
     // Part of a new record at the end would make the length no longer a
     // whole number of records; the old end is put back.
-    if (at >= size_before) ops_->Truncate(fd_, static_cast<off_t>(size_before));
-    throw FatalError("cannot write " + Quoted(path_) + ": " + std::strerror(e));
+    if (at >= size_before && ops_->Truncate(fd_, static_cast<off_t>(size_before)) != 0) {
+      what += "; part of the card may be left at the end of the file, where it is not counted";
+    }
+    throw FatalError(what);
   };
   std::size_t put = 0;
   while (put < b.size()) {

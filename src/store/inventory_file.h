@@ -1,7 +1,8 @@
 #pragma once
 // The inventory file: a headerless run of 300-byte records, numbered from 1
-// by their place, with one record buffer seen through the field views.
+// by their place, read and written one card at a time.
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -48,17 +49,29 @@ class InventoryFile {
   // Raised by one when a record is appended.
   void SetRecordCount(int n) { record_count_ = n; }
 
-  // Copies record n into the buffer; bytes beyond the end of the file read as 0.
-  void Load(int n);
-  // Writes the buffer as record n and waits until it is on the disk. A
-  // failed append is cut off again, so the file stays whole records.
-  void Write(int n);
-  // Records 1 to RecordCount in one read, for the scans that see every card;
-  // the record buffer is left alone.
+  // Record n; bytes beyond the end of the file read as 0.
+  CardRecord Load(int n) const;
+  // Writes `card` as record n and waits until it is on the disk. A failed
+  // append is cut off again, so the file stays whole records.
+  void Write(int n, const CardRecord& card);
+  // Records 1 to RecordCount in one read, for the scans that see every card.
   std::vector<CardRecord> ReadAll() const;
-
-  CardRecord& Buffer() { return buffer_; }
-  const CardRecord& Buffer() const { return buffer_; }
+  // Records first to first + count - 1 (from 1) into `out` in one read;
+  // bytes beyond the end of the file read as 0, as with Load.
+  void ReadRange(int first, int count, CardRecord* out) const;
+  // f(n, record) for every record 1 to RecordCount in order, read a block
+  // at a time: the scans that see every card never hold the whole file.
+  template <typename F>
+  void ForEachRecord(F&& f) const {
+    const int total = record_count_;
+    std::vector<CardRecord> block(static_cast<std::size_t>(std::min(total, kReadBlockRecords)));
+    for (int first = 1; first <= total; first += kReadBlockRecords) {
+      const int count = std::min(kReadBlockRecords, total - first + 1);
+      ReadRange(first, count, block.data());
+      for (int k = 0; k < count; ++k) f(first + k, block[static_cast<std::size_t>(k)]);
+    }
+  }
+  static constexpr int kReadBlockRecords = 256;
 
   // Length of the file in bytes (the file must be open).
   long long SizeBytes() const;
@@ -74,7 +87,6 @@ class InventoryFile {
   bool located_ = false;
   int fd_ = -1;
   int record_count_ = 0;
-  CardRecord buffer_;
 };
 
 // Holds an exclusive lock on a directory, so that only one Stackard works

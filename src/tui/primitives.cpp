@@ -70,6 +70,15 @@ void ErrorBuzz(Ui& ui) {
   ui.speaker.Play(MakeTone(110, 4));
 }
 
+void AbandonEntry(Ui& ui) {
+  ui.keyboard.SetEscape(TrapState::kOff);
+  ui.add_entry_active = false;
+  ui.search_entry_active = false;
+  ui.screen.ShowCursor(false);
+  ui.screen.SetCursorShape(CursorShape::kUnderline);
+  throw AbandonToMainMenu{};
+}
+
 void FlushKeys(Ui& ui) {
   ui.keyboard.Flush();
 }

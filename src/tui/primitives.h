@@ -36,6 +36,11 @@ void KeyClick(Ui& ui);
 void ErrorClick(Ui& ui);
 void ErrorBuzz(Ui& ui);
 
+// What the Esc event does: leaves any entry screen (Esc an ordinary key
+// again, no entry active, the cursor hidden and normal) and throws
+// AbandonToMainMenu.
+[[noreturn]] void AbandonEntry(Ui& ui);
+
 void FlushKeys(Ui& ui);
 void WaitAnyKey(Ui& ui);
 // Waits for a fresh key (type-ahead thrown away) and clicks: a letter as

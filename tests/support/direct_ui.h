@@ -1,7 +1,7 @@
 #pragma once
 // One screen called directly: a Ui on test doubles and an inventory file in
-// a directory of its own. Esc, when armed, abandons to the main menu as the
-// application's handler does (test_doubles_test.cpp holds the two together).
+// a directory of its own. Esc, when armed, abandons to the main menu through
+// the application's own handler.
 
 #include <string>
 #include <vector>
@@ -11,20 +11,14 @@
 #include "support/bare_ui.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"
+#include "tui/primitives.h"
 #include "tui/ui.h"
 
 namespace stackard::testing {
 
 struct DirectUi : BareUi {
   DirectUi() {
-    ui.keyboard.BindEscape([this] {
-      ui.keyboard.SetEscape(TrapState::kOff);
-      ui.add_entry_active = false;
-      ui.search_entry_active = false;
-      ui.screen.ShowCursor(false);
-      ui.screen.SetCursorShape(CursorShape::kUnderline);
-      throw AbandonToMainMenu{};
-    });
+    ui.keyboard.BindEscape([this] { AbandonEntry(ui); });
     ui.keyboard.SetHelp(TrapState::kArmed);
   }
 

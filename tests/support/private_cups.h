@@ -55,8 +55,9 @@ bool Eventually(F done) {
 class PrivateCups {
  public:
   PrivateCups() {
-    cups_fs::permissions(root_, cups_fs::perms::owner_all | cups_fs::perms::group_read | cups_fs::perms::group_exec |
-                               cups_fs::perms::others_read | cups_fs::perms::others_exec);
+    cups_fs::permissions(root_, cups_fs::perms::owner_all | cups_fs::perms::group_read |
+                                    cups_fs::perms::group_exec | cups_fs::perms::others_read |
+                                    cups_fs::perms::others_exec);
     for (const char* d :
          {"conf", "spool", "tmp", "log", "cache", "state", "bin/backend", "out", "home"}) {
       cups_fs::create_directories(root_ / d);
@@ -208,7 +209,7 @@ class PrivateCups {
 
  private:
   static constexpr const char* kCupsEnvironment[] = {"CUPS_SERVER", "CUPS_SERVERROOT", "HOME",
-                                                       "LPDEST", "PRINTER"};
+                                                     "LPDEST", "PRINTER"};
 
   TempDir dir_{"cups", "/tmp"};  // short: the socket path has a length limit
   cups_fs::path root_ = dir_.path();

@@ -12,14 +12,17 @@
 namespace stackard::companion {
 
 // The header of an export and of an import, in record order.
-inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
-    "IssueYear",  "IssueCompany", "TypeSet",  "CardNumber", "Quantity",
-    "PlayerName", "Team",         "Position", "KeyPhrases", "Comments"};
+inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = [] {
+  std::array<std::string_view, kFieldCount> names{};
+  for (std::size_t k = 0; k < names.size(); ++k) names[k] = kCardFields[k].name;
+  return names;
+}();
 
-inline constexpr std::array<Field, kFieldCount> kAllFields = {
-    Field::kIssueYear,  Field::kIssueCompany, Field::kTypeSet, Field::kCardNumber,
-    Field::kQuantity,   Field::kPlayerName,   Field::kTeam,    Field::kPosition,
-    Field::kKeyPhrases, Field::kComments};
+inline constexpr std::array<Field, kFieldCount> kAllFields = [] {
+  std::array<Field, kFieldCount> fields{};
+  for (std::size_t k = 0; k < fields.size(); ++k) fields[k] = kCardFields[k].field;
+  return fields;
+}();
 
 inline std::string_view NameOf(Field f) {
   return kFieldNames[static_cast<std::size_t>(f)];
