@@ -259,6 +259,19 @@ std::string GoldenPath(const std::string& name) {
   return std::string(STACKARD_SOURCE_DIR) + "/tests/goldens/" + name + ".txt";
 }
 
+ScreenShot Golden(const std::string& name) {
+  const std::string path = GoldenPath(name);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string error = "cannot read it";
+  std::optional<ScreenShot> shot = in ? ParseGolden(text, &error) : std::nullopt;
+  if (!shot) {
+    ADD_FAILURE() << path << ": " << error;
+    return {};
+  }
+  return *shot;
+}
+
 ::testing::AssertionResult MatchesGoldenFile(const ScreenShot& actual, const std::string& path) {
   const char* update = std::getenv("STACKARD_UPDATE_GOLDENS");
   if (update != nullptr && *update != '\0' && std::string_view(update) != "0") {

@@ -42,6 +42,9 @@ std::string GoldenDiff(const ScreenShot& expected, const ScreenShot& actual);
 
 // tests/goldens/<name>.txt in the source tree.
 std::string GoldenPath(const std::string& name);
+// That golden read back; a test fails (and gets a blank screen) when it
+// cannot be read.
+ScreenShot Golden(const std::string& name);
 
 // Compares with (or, under the update switch, rewrites) the golden at `path`.
 ::testing::AssertionResult MatchesGoldenFile(const ScreenShot& actual, const std::string& path);
