@@ -69,7 +69,8 @@ std::string Glyph(std::uint8_t byte) {
 }
 
 std::string RowLabel(int row) {
-  return (row < 10 ? " " : "") + std::to_string(row) + "|";
+  std::string label = row < 10 ? " " : "";
+  return label.append(std::to_string(row)).append("|");
 }
 
 std::string CursorText(const ScreenShot& s) {
