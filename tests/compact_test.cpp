@@ -17,10 +17,6 @@ CardRecord Card(int i) {
   return Named("Card " + std::to_string(i));
 }
 
-std::vector<CardRecord> Numbered(int n) {
-  return Cards(n, [](int i) { return CardValues{.player = "Card " + std::to_string(i)}; });
-}
-
 // The plain calls, logged by name; the call numbered `fail_at` (from 1)
 // fails as a full or broken disk would.
 class FaultyOps : public FileOps {

@@ -7,10 +7,6 @@
 namespace stackard::testing {
 namespace {
 
-std::vector<CardRecord> Numbered(int n) {
-  return Cards(n, [](int i) { return CardValues{.player = "Card " + std::to_string(i)}; });
-}
-
 CardRecord Marked() {
   CardRecord r;
   MarkDeleted(r);

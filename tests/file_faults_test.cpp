@@ -22,12 +22,6 @@
 namespace stackard::testing {
 namespace {
 
-std::vector<CardRecord> Numbered(int n) {
-  std::vector<CardRecord> cards;
-  for (int i = 1; i <= n; ++i) cards.push_back(Named("Card " + std::to_string(i)));
-  return cards;
-}
-
 std::vector<std::string> Records(const std::string& data) {
   std::vector<std::string> r;
   for (std::size_t at = 0; at + kRecordSize <= data.size(); at += kRecordSize) {

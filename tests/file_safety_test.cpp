@@ -29,12 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<CardRecord> Numbered(int n) {
-  std::vector<CardRecord> cards;
-  for (int i = 1; i <= n; ++i) cards.push_back(Named("Card " + std::to_string(i)));
-  return cards;
-}
-
 // A data file of numbered cards in a directory of its own, and the delete
 // screen run on it through the seam.
 struct Shelf : BareUi {

@@ -23,12 +23,6 @@
 namespace stackard::testing {
 namespace {
 
-std::vector<CardRecord> Numbered(int n) {
-  std::vector<CardRecord> cards;
-  for (int i = 1; i <= n; ++i) cards.push_back(Named("Card " + std::to_string(i)));
-  return cards;
-}
-
 // Fills the file system of `dir` up to the last byte.
 void FillUp(const std::filesystem::path& dir) {
   std::FILE* f = std::fopen((dir / "filler").c_str(), "wb");

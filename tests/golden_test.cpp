@@ -55,7 +55,7 @@ TEST(Golden, TheFileReadsAsTheScreen) {
   EXPECT_NE(text.find("\n 3|    \u2554\u2550\u2557 "), std::string::npos);
   EXPECT_NE(text.find("\n 4|    \u2400 "), std::string::npos);  // not a blank
   EXPECT_NE(text.find("\ncolours\n 1|abbbbbbbbbbbbbbaaaa"), std::string::npos);
-  EXPECT_NE(text.find("\na = 7 on 0  white on black\nb = 15 on 1  bright white on blue\n"
+  EXPECT_NE(text.find("\na = 7 on 0  light gray on black\nb = 15 on 1  white on blue\n"
                       "c = 14 on 0  yellow on black\nd = 30 on 4  blinking yellow on red\n"
                       "cursor hidden\n"),
             std::string::npos);
@@ -75,7 +75,7 @@ TEST(Golden, ADifferenceIsToldByRowColumnsAndColour) {
   EXPECT_NE(diff.find("\n  actual   |     Nate:"), std::string::npos) << diff;
   EXPECT_NE(diff.find("\n" + std::string(18, ' ') + "^\n"), std::string::npos) << diff;
   EXPECT_NE(diff.find("row 10 columns 17-21 colour: expected 11 on 0 (light cyan on black), "
-                      "actual 7 on 0 (white on black)"),
+                      "actual 7 on 0 (light gray on black)"),
             std::string::npos)
       << diff;
   EXPECT_NE(diff.find("cursor: expected 10 17 underline, actual hidden"), std::string::npos)

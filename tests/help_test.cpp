@@ -327,19 +327,8 @@ TEST(HelpScreen, MissingFileNotice) {
   TestApp t;  // no help file
   t.term.Press(key::kF1);
   t.Run();
-  EXPECT_EQ(t.screen().At(8, 25).ch, 201);
-  EXPECT_EQ(t.screen().At(17, 55).ch, 188);
-  EXPECT_EQ(t.Fg(8, 25), 11);
-  EXPECT_EQ(t.Row(10, 34, 46), "Cannot locate");
-  EXPECT_EQ(t.Fg(10, 34), 6);
-  EXPECT_EQ(t.Row(12, 34, 45), "Stackard.Hlp");
-  EXPECT_EQ(t.Fg(12, 34), 14);
-  EXPECT_EQ(t.Row(14, 38, 41), "file");
-  EXPECT_EQ(t.Fg(14, 38), 6);
-  EXPECT_EQ(t.Row(22, 12, 25), "Press any key-");
-  EXPECT_EQ(t.Fg(22, 12), 13);
-  EXPECT_EQ(t.Row(4, 12, 23), "Help Screen ");
-  EXPECT_EQ(t.Row(22, 57, 60), "    ");  // no browsing hints
+  // The notice in the help frame, without the browsing hints.
+  EXPECT_SCREEN(t.screen(), "help_missing_notice");
 }
 
 TEST(HelpScreen, MissingNoticeClosesOnAnyKeyEvenF1) {

@@ -28,9 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Cards(int n) {
-  std::vector<CardRecord> cards;
-  for (int i = 1; i <= n; ++i) cards.push_back(Named("Card " + std::to_string(i)));
-  return FileOf(cards);
+  return FileOf(Numbered(n));
 }
 
 std::string Random(std::size_t n, unsigned seed) {

@@ -188,9 +188,7 @@ TEST(MainMenu, QuitPromptAndItsTones) {
   TestApp t;
   t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter);
   t.Run();
-  EXPECT_EQ(t.Row(15, 30, 48), "Are you sure?   y/n");
-  EXPECT_EQ(t.Fg(15, 30), 14);
-  EXPECT_EQ(t.Fg(15, 46), 12);
+  EXPECT_SCREEN(t.screen(), "main_menu_quit_prompt");
   EXPECT_EQ(t.tones.tones.back(), kErrorClickTone);
   EXPECT_EQ(t.app().ui.help_topic_line, 204);
 }

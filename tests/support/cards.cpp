@@ -31,6 +31,10 @@ std::vector<CardRecord> Cards(int count, const std::function<CardValues(int)>& c
   return cards;
 }
 
+std::vector<CardRecord> Numbered(int n) {
+  return Cards(n, [](int i) { return CardValues{.player = "Card " + std::to_string(i)}; });
+}
+
 CardValues VariedCard(int i) {
   static constexpr std::array<const char*, 5> kCompanies = {"Topps", "Fleer", "Donruss",
                                                             "Upper Deck", "Score"};
@@ -39,7 +43,9 @@ CardValues VariedCard(int i) {
                                                         "Los Angeles Dodgers", "Oakland A's"};
   static constexpr std::array<const char*, 4> kPositions = {"Pitcher", "Catcher", "Shortstop",
                                                             "Outfield"};
-  const auto at = [i](const auto& names) { return names[static_cast<std::size_t>(i) % names.size()]; };
+  const auto at = [i](const auto& names) {
+    return names[static_cast<std::size_t>(i) % names.size()];
+  };
   return {.year = std::to_string(1950 + i % 45),
           .company = at(kCompanies),
           .type_set = i % 7 == 0 ? "Team Trades" : "Standard Issue",
@@ -61,28 +67,69 @@ CardRecord SeededCard(Seeded& rng) {
       "Topps", "Fleer", "Donruss", "Upper Deck", "Score", "Bowman", "O-Pee-Chee", "", "n/a"};
   static constexpr std::array<const char*, 7> kSets = {
       "Standard Issue", "Traded", "Update", "Rookie Cup", "All-Star", "Glossy Send-In", "n/a"};
-  static constexpr std::array<const char*, 24> kLast = {
-      "Aaron",   "Boggs",     "Clemens",  "Dawson",    "Eckersley", "Fern\x87ndez", "Gwynn",
-      "Henderson", "Iorg",    "Jackson",  "Kittle",    "Larkin",    "Mu\x81oz",     "Nettles",
-      "O'Neill", "Pe\xa4" "a", "Quisenberry", "Ripken", "Sandberg", "Trammell", "Ugueto",
-      "Valenzuela", "\x90rik", "Yount"};
-  static constexpr std::array<const char*, 12> kFirst = {
-      "Hank", "Wade", "Roger", "Andre", "Dennis", "Tony", "Rickey", "Jos\x82", "Reggie",
-      "Ozzie", "Cal", "Robin"};
-  static constexpr std::array<const char*, 28> kTeams = {
-      "Atlanta Braves",     "Chicago Cubs",       "Cincinnati Reds",       "Houston Astros",
-      "Los Angeles Dodgers", "Montr\x82" "al Expos", "New York Mets",      "Philadelphia Phillies",
-      "Pittsburgh Pirates", "St. Louis Cardinals", "San Diego Padres",     "San Francisco Giants",
-      "Baltimore Orioles",  "Boston Red Sox",     "California Angels",     "Chicago White Sox",
-      "Cleveland Indians",  "Detroit Tigers",     "Kansas City Royals",    "Milwaukee Brewers",
-      "Minnesota Twins",    "New York Yankees",   "Oakland Athletics",     "Seattle Mariners",
-      "Texas Rangers",      "Toronto Blue Jays",  "",                      "n/a"};
+  static constexpr std::array<const char*, 24> kLast = {"Aaron",
+                                                        "Boggs",
+                                                        "Clemens",
+                                                        "Dawson",
+                                                        "Eckersley",
+                                                        "Fern\x87ndez",
+                                                        "Gwynn",
+                                                        "Henderson",
+                                                        "Iorg",
+                                                        "Jackson",
+                                                        "Kittle",
+                                                        "Larkin",
+                                                        "Mu\x81oz",
+                                                        "Nettles",
+                                                        "O'Neill",
+                                                        "Pe\xa4"
+                                                        "a",
+                                                        "Quisenberry",
+                                                        "Ripken",
+                                                        "Sandberg",
+                                                        "Trammell",
+                                                        "Ugueto",
+                                                        "Valenzuela",
+                                                        "\x90rik",
+                                                        "Yount"};
+  static constexpr std::array<const char*, 12> kFirst = {"Hank",   "Wade",  "Roger",  "Andre",
+                                                         "Dennis", "Tony",  "Rickey", "Jos\x82",
+                                                         "Reggie", "Ozzie", "Cal",    "Robin"};
+  static constexpr std::array<const char*, 28> kTeams = {"Atlanta Braves",
+                                                         "Chicago Cubs",
+                                                         "Cincinnati Reds",
+                                                         "Houston Astros",
+                                                         "Los Angeles Dodgers",
+                                                         "Montr\x82"
+                                                         "al Expos",
+                                                         "New York Mets",
+                                                         "Philadelphia Phillies",
+                                                         "Pittsburgh Pirates",
+                                                         "St. Louis Cardinals",
+                                                         "San Diego Padres",
+                                                         "San Francisco Giants",
+                                                         "Baltimore Orioles",
+                                                         "Boston Red Sox",
+                                                         "California Angels",
+                                                         "Chicago White Sox",
+                                                         "Cleveland Indians",
+                                                         "Detroit Tigers",
+                                                         "Kansas City Royals",
+                                                         "Milwaukee Brewers",
+                                                         "Minnesota Twins",
+                                                         "New York Yankees",
+                                                         "Oakland Athletics",
+                                                         "Seattle Mariners",
+                                                         "Texas Rangers",
+                                                         "Toronto Blue Jays",
+                                                         "",
+                                                         "n/a"};
   static constexpr std::array<const char*, 12> kPositions = {
-      "Pitcher",     "Catcher",    "First Base",   "Second Base", "Third Base", "Shortstop",
-      "Left Field",  "Center Field", "Right Field", "Designated Hitter", "Outfield", ""};
+      "Pitcher",    "Catcher",      "First Base",  "Second Base",       "Third Base", "Shortstop",
+      "Left Field", "Center Field", "Right Field", "Designated Hitter", "Outfield",   ""};
   static constexpr std::array<const char*, 8> kPhrases = {
-      "rookie card", "all-star", "error card", "mint condition", "autographed",
-      "Hall of Fame", "traded", "caf\x82 ad on back"};
+      "rookie card", "all-star",     "error card", "mint condition",
+      "autographed", "Hall of Fame", "traded",     "caf\x82 ad on back"};
   static constexpr std::array<const char*, 6> kComments = {
       "bought at the show", "keep in the blue binder", "from Dad's shoebox", "", "n/a",
       "trade bait"};

@@ -28,6 +28,9 @@ std::string FileOf(const std::vector<CardRecord>& cards);
 // Cards 1..count, each made from its number, in that order.
 std::vector<CardRecord> Cards(int count, const std::function<CardValues(int)>& card);
 
+// Cards 1..n told apart by their players, "Card 1" to "Card n".
+std::vector<CardRecord> Numbered(int n);
+
 // Card i of a varied inventory: five companies, six teams, four positions,
 // years 1950-1994, long key phrases and comments.
 CardValues VariedCard(int i);

@@ -13,15 +13,15 @@
 namespace stackard::testing {
 namespace {
 
-constexpr std::string_view kKeys =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view kKeys = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 // Byte 0 shows as a blank on screen, but is not the blank byte.
 constexpr char32_t kZeroGlyph = U'\u2400';
 
+// As DosColor names them.
 constexpr std::array<const char*, 16> kColourNames = {
-    "black",     "blue",       "green",       "cyan",      "red",           "magenta",
-    "brown",     "white",      "grey",        "light blue", "light green", "light cyan",
-    "light red", "light magenta", "yellow",   "bright white"};
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light gray",    "dark gray", "light blue", "light green", "light cyan",
+    "light red", "light magenta", "yellow",    "white"};
 
 std::string ColourName(std::uint8_t attr) {
   const int fg = AttrFg(attr);
@@ -69,7 +69,8 @@ std::string Glyph(std::uint8_t byte) {
 }
 
 std::string RowLabel(int row) {
-  return (row < 10 ? " " : "") + std::to_string(row) + "|";
+  std::string label = row < 10 ? " " : "";
+  return label.append(std::to_string(row)).append("|");
 }
 
 std::string CursorText(const ScreenShot& s) {
@@ -162,7 +163,8 @@ std::optional<ScreenShot> ParseGolden(std::string_view text, std::string* error)
   for (int row = 1; row <= kRows; ++row) {
     auto glyphs = Framed(lines[static_cast<std::size_t>(row)]);
     const std::u32string chars = glyphs ? DecodeUtf8(*glyphs) : std::u32string();
-    if (chars.size() != kCols) return fail("screen row " + std::to_string(row) + " is not 80 cells");
+    if (chars.size() != kCols)
+      return fail("screen row " + std::to_string(row) + " is not 80 cells");
     for (int col = 1; col <= kCols; ++col) {
       const char32_t c = chars[static_cast<std::size_t>(col - 1)];
       std::optional<std::uint8_t> byte =
@@ -237,17 +239,16 @@ std::string GoldenDiff(const ScreenShot& expected, const ScreenShot& actual) {
         out += "row " + std::to_string(row) +
                (last == col ? " column " + std::to_string(col)
                             : " columns " + std::to_string(col) + "-" + std::to_string(last)) +
-               " colour: expected " + AttrText(want) + " (" +
-               ColourName(want) + "), actual " + AttrText(got) + " (" + ColourName(got) + ")\n";
+               " colour: expected " + AttrText(want) + " (" + ColourName(want) + "), actual " +
+               AttrText(got) + " (" + ColourName(got) + ")\n";
       }
       col = last + 1;
     }
   }
-  const bool cursor_same =
-      expected.cursor_visible == actual.cursor_visible &&
-      (!expected.cursor_visible ||
-       (expected.cursor_row == actual.cursor_row && expected.cursor_col == actual.cursor_col &&
-        expected.shape == actual.shape));
+  const bool cursor_same = expected.cursor_visible == actual.cursor_visible &&
+                           (!expected.cursor_visible || (expected.cursor_row == actual.cursor_row &&
+                                                         expected.cursor_col == actual.cursor_col &&
+                                                         expected.shape == actual.shape));
   if (!cursor_same) {
     out += "cursor: expected " + CursorText(expected).substr(7) + ", actual " +
            CursorText(actual).substr(7) + "\n";
@@ -259,6 +260,19 @@ std::string GoldenPath(const std::string& name) {
   return std::string(STACKARD_SOURCE_DIR) + "/tests/goldens/" + name + ".txt";
 }
 
+ScreenShot Golden(const std::string& name) {
+  const std::string path = GoldenPath(name);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string error = "cannot read it";
+  std::optional<ScreenShot> shot = in ? ParseGolden(text, &error) : std::nullopt;
+  if (!shot) {
+    ADD_FAILURE() << path << ": " << error;
+    return {};
+  }
+  return *shot;
+}
+
 ::testing::AssertionResult MatchesGoldenFile(const ScreenShot& actual, const std::string& path) {
   const char* update = std::getenv("STACKARD_UPDATE_GOLDENS");
   if (update != nullptr && *update != '\0' && std::string_view(update) != "0") {
@@ -267,9 +281,8 @@ std::string GoldenPath(const std::string& name) {
     const std::string text = GoldenText(actual);
     auto [it, first] = written.try_emplace(path, text);
     if (!first && it->second != text) {
-      return ::testing::AssertionFailure()
-             << "two different screens for " << path << ":\n"
-             << GoldenDiff(*ParseGolden(it->second, nullptr), actual);
+      return ::testing::AssertionFailure() << "two different screens for " << path << ":\n"
+                                           << GoldenDiff(*ParseGolden(it->second, nullptr), actual);
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;

@@ -10,7 +10,7 @@
 //   colours
 //    1|aaaaaaaaaaaaaaaabbbb...                                       |
 //   ...
-//   a = 15 on 1  bright white on blue
+//   a = 15 on 1  white on blue
 //   cursor 10 17 underline            (or: cursor hidden)
 
 #include <gtest/gtest.h>
@@ -42,16 +42,17 @@ std::string GoldenDiff(const ScreenShot& expected, const ScreenShot& actual);
 
 // tests/goldens/<name>.txt in the source tree.
 std::string GoldenPath(const std::string& name);
+// That golden read back; a test fails (and gets a blank screen) when it
+// cannot be read.
+ScreenShot Golden(const std::string& name);
 
 // Compares with (or, under the update switch, rewrites) the golden at `path`.
 ::testing::AssertionResult MatchesGoldenFile(const ScreenShot& actual, const std::string& path);
 // The same for tests/goldens/<name>.txt.
-inline ::testing::AssertionResult MatchesGolden(const ScreenShot& actual,
-                                                const std::string& name) {
+inline ::testing::AssertionResult MatchesGolden(const ScreenShot& actual, const std::string& name) {
   return MatchesGoldenFile(actual, GoldenPath(name));
 }
-inline ::testing::AssertionResult MatchesGolden(const TextScreen& screen,
-                                                const std::string& name) {
+inline ::testing::AssertionResult MatchesGolden(const TextScreen& screen, const std::string& name) {
   return MatchesGolden(ShotOf(screen), name);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/bare_ui.h"
+#include "support/golden.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
@@ -61,9 +62,6 @@ inline std::string Pad(std::string s, int width) {
   return s;
 }
 
-inline const std::string kKeyLine = std::string{'\x18', '\x19'} + " Scroll  " + " F1 " +
-                                    " Help   " + " F2 " + " Print    " + " F4 " + " Modify   " +
-                                    " F8 " + " Delete   " + " Esc " + " Return";  // columns 2 to 78
 inline const std::string kModifiedNote =
     "This list has been modified and may not be in correct order now";
 inline const std::string kInsNote = "Press the  Ins  key to see the given parameters for this list";
@@ -120,12 +118,14 @@ inline ScreenCells ScreenAfter(const std::function<void(Journey&)>& script) {
   return j.Run().screen().Cells();
 }
 
+// The browser's key line, columns 2 to 78 as its golden shows them: what
+// lies right of it may be left over from a prompt.
 inline void ExpectKeyLine(const TestApp& t) {
-  EXPECT_EQ(t.Row(25, 2, 78), kKeyLine);
-  EXPECT_EQ(t.Bg(25, 2), 7);
-  EXPECT_EQ(t.Fg(25, 4), 6);
-  EXPECT_EQ(t.Bg(25, 53), 7);  // " F8 "
-  EXPECT_EQ(t.Fg(25, 72), 6);  // " Return"
+  const ScreenShot browser = Golden("journey_browser_first_by_team");
+  for (int col = 2; col <= 78; ++col) {
+    const Cell want = browser.cells[static_cast<std::size_t>((kRows - 1) * kCols + col - 1)];
+    EXPECT_EQ(t.screen().At(kRows, col), want) << "key line, column " << col;
+  }
 }
 
 inline void ExpectCounter(const TestApp& t, const std::string& text) {
