@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include "platform/key_table.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -32,17 +34,17 @@ namespace fs = std::filesystem;
 
 constexpr auto kPatience = std::chrono::seconds(30);
 
-// xterm's keys.
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kEsc = "\x1b";
-constexpr const char* kDown = "\x1b[B";
-constexpr const char* kUp = "\x1b[A";
-constexpr const char* kEnter = "\r";
-constexpr const char* kIns = "\x1b[2~";
-constexpr const char* kPgDn = "\x1b[6~";
-constexpr const char* kF2 = "\x1bOQ";
-constexpr const char* kF8 = "\x1b[19~";
-constexpr const char* kEnd = "\x1b[F";
+// xterm's keys, from the key table.
+inline const std::string kF1{stackard::KeyNamed("F1").xterm};
+inline const std::string kEsc{stackard::KeyNamed("Esc").xterm};
+inline const std::string kDown{stackard::KeyNamed("Down").xterm};
+inline const std::string kUp{stackard::KeyNamed("Up").xterm};
+inline const std::string kEnter{stackard::KeyNamed("Enter").xterm};
+inline const std::string kIns{stackard::KeyNamed("Ins").xterm};
+inline const std::string kPgDn{stackard::KeyNamed("PgDn").xterm};
+inline const std::string kF2{stackard::KeyNamed("F2").xterm};
+inline const std::string kF8{stackard::KeyNamed("F8").xterm};
+inline const std::string kEnd{stackard::KeyNamed("End").xterm};
 
 inline std::string Utf8(std::uint32_t c) {
   std::string s;

@@ -11,6 +11,7 @@
 #include <vector>
 #include <string_view>
 
+#include "platform/key_table.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
 #include "support/fakes.h"
@@ -58,26 +59,26 @@ class ScriptedTerminal : public Terminal {
   std::int64_t taken_ms_ = 0;  // when the last key was taken
 };
 
-// Common keys.
+// Common keys, by their names in the key table.
 namespace key {
-inline constexpr RawKey kEnter = CharKey(13);
-inline constexpr RawKey kEsc = CharKey(27);
-inline constexpr RawKey kSpace = CharKey(32);
-inline constexpr RawKey kBackspace = CharKey(8);
-inline constexpr RawKey kUp = ExtKey(scan::kUp);
-inline constexpr RawKey kDown = ExtKey(scan::kDown);
-inline constexpr RawKey kLeft = ExtKey(scan::kLeft);
-inline constexpr RawKey kRight = ExtKey(scan::kRight);
-inline constexpr RawKey kHome = ExtKey(scan::kHome);
-inline constexpr RawKey kEnd = ExtKey(scan::kEnd);
-inline constexpr RawKey kPgUp = ExtKey(scan::kPgUp);
-inline constexpr RawKey kPgDn = ExtKey(scan::kPgDn);
-inline constexpr RawKey kIns = ExtKey(scan::kIns);
-inline constexpr RawKey kDel = ExtKey(scan::kDel);
-inline constexpr RawKey kF1 = ExtKey(scan::kF1);
-inline constexpr RawKey kF2 = ExtKey(scan::kF2);
-inline constexpr RawKey kF4 = ExtKey(scan::kF4);
-inline constexpr RawKey kF8 = ExtKey(scan::kF8);
+inline constexpr RawKey kEnter = KeyNamed("Enter").key;
+inline constexpr RawKey kEsc = KeyNamed("Esc").key;
+inline constexpr RawKey kSpace = KeyNamed("Space").key;
+inline constexpr RawKey kBackspace = KeyNamed("Backspace").key;
+inline constexpr RawKey kUp = KeyNamed("Up").key;
+inline constexpr RawKey kDown = KeyNamed("Down").key;
+inline constexpr RawKey kLeft = KeyNamed("Left").key;
+inline constexpr RawKey kRight = KeyNamed("Right").key;
+inline constexpr RawKey kHome = KeyNamed("Home").key;
+inline constexpr RawKey kEnd = KeyNamed("End").key;
+inline constexpr RawKey kPgUp = KeyNamed("PgUp").key;
+inline constexpr RawKey kPgDn = KeyNamed("PgDn").key;
+inline constexpr RawKey kIns = KeyNamed("Ins").key;
+inline constexpr RawKey kDel = KeyNamed("Del").key;
+inline constexpr RawKey kF1 = KeyNamed("F1").key;
+inline constexpr RawKey kF2 = KeyNamed("F2").key;
+inline constexpr RawKey kF4 = KeyNamed("F4").key;
+inline constexpr RawKey kF8 = KeyNamed("F8").key;
 constexpr RawKey Char(char c) {
   return CharKey(static_cast<std::uint8_t>(c));
 }

@@ -1,0 +1,44 @@
+// The key table against the decoder: every named key's xterm bytes decode to
+// that key, alone and in a burst with the others, so the tests' names, the
+// end-to-end runs' bytes and what the program reads cannot drift apart.
+#include "platform/key_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
+
+namespace stackard {
+namespace {
+
+std::vector<RawKey> Decode(std::string_view bytes) {
+  KeyDecoder d;
+  d.Feed(bytes, 0);
+  std::vector<RawKey> keys;
+  while (std::optional<RawKey> k = d.Next(1000)) keys.push_back(*k);
+  return keys;
+}
+
+TEST(KeyTable, EveryNamedKeyDecodesFromItsBytes) {
+  std::string burst;
+  std::vector<RawKey> all;
+  std::set<std::string_view> names;
+  for (const NamedKey& k : kKeyTable) {
+    SCOPED_TRACE(std::string(k.name));
+    EXPECT_TRUE(names.insert(k.name).second) << "named twice";
+    std::vector<RawKey> got = Decode(k.xterm);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], k.key);
+    if (k.name != "Esc") {  // a lone ESC in a burst starts the next key's sequence
+      burst += k.xterm;
+      all.push_back(k.key);
+    }
+  }
+  EXPECT_EQ(Decode(burst), all);
+}
+
+}  // namespace
+}  // namespace stackard
