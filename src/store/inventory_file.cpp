@@ -26,7 +26,10 @@ std::string Reason() {
 }
 
 std::string Quoted(const fs::path& path) {
-  return "\"" + path.filename().string() + "\"";
+  std::string q = "\"";  // built up: GCC 12's -Wrestrict misfires on "\"" + string
+  q += path.filename().string();
+  q += '"';
+  return q;
 }
 
 // Reads `size` bytes from `at`, or as many as the file holds there; returns
