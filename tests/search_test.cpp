@@ -180,6 +180,32 @@ TEST(SearchScreen, ShowsProgressForEveryRecordAndServesF1DuringTheScan) {
       << progress[0];
 }
 
+// The count is drawn only when the screen is shown: every frame shown during
+// a long scan must still give the record the scan has reached.
+TEST(SearchScreen, EveryFrameShownDuringALongScanCountsOnward) {
+  SearchScreen s;
+  const int n = 2000;
+  s.WriteCards(Numbered(n));
+  std::vector<int> counts;
+  const std::string total = " of " + std::to_string(n);
+  s.term.on_present = [&](const TextScreen& screen) {
+    std::string row = screen.RowText(22, 16, 40);
+    if (row.rfind("Searching ", 0) != 0) return;
+    std::size_t of = row.find(total);
+    ASSERT_NE(of, std::string::npos) << row;
+    counts.push_back(std::stoi(row.substr(10, of - 10)));
+  };
+  TypeRows(s.term, With({{kPlayer, "no such player"}}));
+  EXPECT_THROW(s.Run(), InputClosed);  // waiting on "No matches"
+  ASSERT_GT(counts.size(), 10u);
+  EXPECT_LT(counts.front(), 100);
+  EXPECT_GT(counts.back(), n - 100);
+  for (std::size_t i = 1; i < counts.size(); ++i) {
+    EXPECT_GT(counts[i], counts[i - 1]);
+    EXPECT_LT(counts[i] - counts[i - 1], 100) << "frame " << i;
+  }
+}
+
 // The heading and the rows while the values are typed, the Searching box
 // during the scan, and the parameter display that is saved for Ins.
 TEST(SearchScreen, DrawsItsBoxesLabelsAndProgressInTheirColours) {

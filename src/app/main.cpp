@@ -78,8 +78,12 @@ int Run() {
     return 1;
   }
   const fs::path data_dir = data_file.parent_path();
-  const std::string where =
-      data_dir == "." ? std::string("this directory") : "\"" + data_dir.string() + "\"";
+  std::string where = "this directory";
+  if (data_dir != ".") {  // built up: GCC 12's -Wrestrict misfires on "\"" + string
+    where = '"';
+    where += data_dir.string();
+    where += '"';
+  }
   InstanceLock lock(data_dir);
   if (!lock.Acquired()) {
     if (lock.Error() != 0) {

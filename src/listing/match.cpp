@@ -1,5 +1,7 @@
 #include "listing/match.h"
 
+#include <cstring>
+
 #include "store/quantity.h"
 #include "tui/primitives.h"
 
@@ -22,8 +24,6 @@ const UpperTable& Upper() {
   return table;
 }
 
-constexpr int kWidestField = 74;
-
 }  // namespace
 
 std::string UpperCased(std::string_view text) {
@@ -38,7 +38,17 @@ std::string EmptyRowText(int width) {
 }
 
 bool Occurs(std::string_view whole, std::string_view part) {
-  return whole.find(part) != std::string_view::npos;
+  // The fields are short: a plain loop beats a call to memchr per field.
+  if (part.size() > whole.size()) return false;
+  if (part.empty()) return true;
+  const char first = part.front();
+  const std::size_t rest = part.size() - 1;
+  const std::size_t last = whole.size() - part.size();
+  for (std::size_t i = 0; i <= last; ++i) {
+    if (whole[i] == first && std::memcmp(whole.data() + i + 1, part.data() + 1, rest) == 0)
+      return true;
+  }
+  return false;
 }
 
 SearchParameters MakeSearchParameters(const std::array<std::string, kFieldCount>& entries) {
@@ -56,9 +66,28 @@ SearchParameters MakeSearchParameters(const std::array<std::string, kFieldCount>
   return p;
 }
 
+namespace {
+
+// Whether `part` (upper-cased) occurs in `stored` read upper-cased, without
+// making the upper-cased copy.
+bool OccursUpperCased(std::string_view stored, std::string_view part, const UpperTable& up) {
+  if (part.size() > stored.size()) return false;
+  if (part.empty()) return true;
+  const char first = part.front();
+  const std::size_t last = stored.size() - part.size();
+  for (std::size_t i = 0; i <= last; ++i) {
+    if (up(stored[i]) != first) continue;
+    std::size_t k = 1;
+    while (k < part.size() && up(stored[i + k]) == part[k]) ++k;
+    if (k == part.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Matches(const SearchParameters& params, const CardRecord& card) {
   const UpperTable& up = Upper();
-  char field[kWidestField];
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     if (!params.filled[i]) continue;
     Field f = kSearchLayout[i].field;
@@ -67,21 +96,9 @@ bool Matches(const SearchParameters& params, const CardRecord& card) {
       continue;
     }
     std::string_view stored = card.Text(f);
-    if (f != Field::kIssueYear) {
-      // a-z without a branch, so the loop runs many bytes at a time; the few
-      // code page 437 small letters only where a byte above 127 occurs.
-      unsigned high = 0;
-      for (std::size_t k = 0; k < stored.size(); ++k) {
-        auto c = static_cast<unsigned char>(stored[k]);
-        high |= c;
-        field[k] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
-      }
-      if (high & 0x80) {
-        for (std::size_t k = 0; k < stored.size(); ++k) field[k] = up(stored[k]);
-      }
-      stored = std::string_view(field, stored.size());
-    }
-    if (!Occurs(stored, params.text[i])) return false;
+    bool found = f == Field::kIssueYear ? Occurs(stored, params.text[i])
+                                        : OccursUpperCased(stored, params.text[i], up);
+    if (!found) return false;
   }
   return true;
 }

@@ -72,9 +72,10 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
   DrawBox(ui, 21, 14, 23, 41, kMagenta, kBlack);
   PrintAt(ui, 22, 16, "Searching", kYellow, kBlack);
   ui.screen.SetForeground(kMagenta);
-  // Every record is read once, a block at a time; the progress counts them
-  // one by one and the keyboard is polled between them, so F1 and Esc are
-  // served during the scan.
+  // Every record is read once, a block at a time, and the keyboard is polled
+  // between them, so F1 and Esc are served during the scan. The progress
+  // " r of n " counts them; it is drawn only when the screen is about to be
+  // seen, which is all a count of thousands a millisecond needs.
   const int n = file.RecordCount();
   listing.Reset(kListingTitle, n);
   // The progress " r of n " is made in place: only the number changes.
@@ -82,14 +83,17 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
   char progress[64];
   progress[0] = ' ';
   const std::size_t tail = std::min(of_count.size(), sizeof progress - 16);
-  file.ForEachRecord([&](int r, const CardRecord& card) {
+  auto draw_progress = [&](int r) {
     char* end = std::to_chars(progress + 1, progress + 16, r).ptr;
     std::memcpy(end, of_count.data(), tail);
     const std::size_t len = static_cast<std::size_t>(end - progress) + tail;
     PrintAt(ui, 22, 25, std::string_view(progress, len), kMagenta, kBlack);
-    ui.keyboard.Poll();
+  };
+  file.ForEachRecord([&](int r, const CardRecord& card) {
+    ui.keyboard.Poll([&] { draw_progress(r); });
     if (Matches(params, card)) listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
   });
+  if (n > 0) draw_progress(n);
   ui.keyboard.SetEscape(TrapState::kOff);
   ui.search_entry_active = false;
   // A help screen closed during the scan showed the cursor again for the

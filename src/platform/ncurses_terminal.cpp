@@ -309,6 +309,8 @@ void NcursesTerminal::Draw() {
       shape_state_ = shape;
     }
   }
+  // A hidden cursor stays wherever the drawing left it: no move to send.
+  leaveok(stdscr, want == 0 && TermString("civis") != nullptr ? TRUE : FALSE);
   move(fit.CursorTermRow(s.CursorRow()), ox + s.CursorCol() - 1);
   refresh();
 }

@@ -8,10 +8,6 @@
 namespace stackard {
 
 namespace {
-constexpr std::int64_t kFrameMs = 33;
-// A look at the terminal is a system call; a busy loop over thousands of
-// records looks this often at most, well inside a frame.
-constexpr std::int64_t kLookMs = 4;
 // The steps of a pause, so that a trapped key is served within a frame.
 constexpr int kPauseStepMs = 10;
 }
@@ -60,7 +56,7 @@ bool Keyboard::Trap(const RawKey& key) {
 
 void Keyboard::Present() {
   terminal_.Present(screen_);
-  last_present_ms_ = clock_.MonotonicMs();
+  last_present_ms_ = clock_.CoarseMs();
 }
 
 RawKey Keyboard::Wait() {
@@ -77,16 +73,10 @@ RawKey Keyboard::Wait() {
 }
 
 void Keyboard::TakeWaiting() {
-  last_look_ms_ = clock_.MonotonicMs();
+  last_look_ms_ = clock_.CoarseMs();
   while (std::optional<RawKey> key = terminal_.ReadKey(0)) {
     if (!Trap(*key)) ahead_.push_back(*key);
   }
-}
-
-void Keyboard::Poll() {
-  std::int64_t now = clock_.MonotonicMs();
-  if (now - last_present_ms_ >= kFrameMs) Present();
-  if (now - last_look_ms_ >= kLookMs || now < last_look_ms_) TakeWaiting();
 }
 
 void Keyboard::Pause(int ms) {
@@ -101,7 +91,7 @@ void Keyboard::Pause(int ms) {
 
 void Keyboard::Flush() {
   ahead_.clear();
-  last_look_ms_ = clock_.MonotonicMs();
+  last_look_ms_ = clock_.CoarseMs();
   // Keys typed before the flush go, but a trapped key among them still acts.
   while (std::optional<RawKey> key = terminal_.ReadKey(0)) Trap(*key);
 }

@@ -40,7 +40,21 @@ class Keyboard {
   // the type-ahead. Busy loops call it between steps, as often as they like:
   // it looks at the terminal only every few milliseconds and shows the
   // screen at most about 30 times a second.
-  void Poll();
+  void Poll() {
+    Poll([] {});
+  }
+  // Poll, running `draw` first whenever the screen is about to be shown or
+  // a trapped key could act: for a display that changes with every step
+  // (a count of records) but is seen only then.
+  template <typename Draw>
+  void Poll(Draw&& draw) {
+    const std::int64_t now = clock_.CoarseMs();
+    const bool show = now - last_present_ms_ >= kFrameMs;
+    const bool look = now - last_look_ms_ >= kLookMs || now < last_look_ms_;
+    if (show || look) draw();
+    if (show) Present();
+    if (look) TakeWaiting();
+  }
   // Waits `ms` with the keyboard live: F1 and Esc are served as they come,
   // other keys go to the type-ahead.
   void Pause(int ms);
@@ -50,6 +64,12 @@ class Keyboard {
   void Present();
 
  private:
+  // The screen is shown at most once a frame. A look at the terminal is a
+  // system call: a busy loop over thousands of records looks this often at
+  // most, so a trapped key still acts well within a frame.
+  static constexpr std::int64_t kFrameMs = 33;
+  static constexpr std::int64_t kLookMs = 4;
+
   // One trapped event: its state, a press remembered while held, its action.
   struct Event {
     TrapState state = TrapState::kOff;

@@ -8,6 +8,7 @@
 // during a wait the run ends with InputClosed.
 
 #include <deque>
+#include <functional>
 #include <vector>
 #include <string_view>
 
@@ -30,6 +31,7 @@ class ScriptedTerminal : public Terminal {
   void Present(const TextScreen& screen) override {
     ++presents;
     shown = screen.Cells();
+    if (on_present) on_present(screen);
   }
   std::optional<RawKey> ReadKey(int timeout_ms) override;
   void Bell() override { ++bells; }
@@ -48,6 +50,7 @@ class ScriptedTerminal : public Terminal {
 
   int presents = 0;
   ScreenCells shown{};  // what the last Present showed
+  std::function<void(const TextScreen&)> on_present;  // sees every screen shown
   int bells = 0;
   FixedClock* clock = nullptr;  // the program's clock, for keys given a delay
   std::vector<std::int64_t> taken_at;  // the clock when each key was taken
