@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 
 #include "listing/match.h"
 #include "support/direct_ui.h"
@@ -84,6 +85,37 @@ TEST(SearchMatch, FindsCardsByTheRowsFilledIn) {
     SearchParameters p = MakeSearchParameters(c.entries);
     EXPECT_EQ(MatchingRecords(p, cards), c.found) << c.what;
   }
+}
+
+// Random teams over a few letters in both cases, code page 437 letters among
+// them, searched for pieces of themselves and near misses: the match agrees
+// with upper-casing both and looking for one in the other.
+TEST(SearchMatch, AgreesWithUpperCasingBothOnRandomTexts) {
+  const std::string letters = "aAbB \x81\x9A\x82\x90\xA4\xA5\xE1";  // ü Ü é É ñ Ñ ß
+  std::mt19937 rng(7);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  int found = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string team;
+    for (std::size_t k = 1 + pick(38); k > 0; --k) team += letters[pick(letters.size())];
+    std::string part;
+    if (pick(2) == 0) {
+      std::size_t from = pick(team.size());
+      part = team.substr(from, 1 + pick(team.size() - from));
+    } else {
+      for (std::size_t k = 1 + pick(4); k > 0; --k) part += letters[pick(letters.size())];
+    }
+    CardValues v;
+    v.team = team;
+    const CardRecord card = MakeCard(v);
+    const bool want =
+        UpperCased(card.Text(Field::kTeam)).find(UpperCased(part)) != std::string::npos;
+    EXPECT_EQ(Matches(MakeSearchParameters(With({{kTeam, part}})), card), want)
+        << "team \"" << team << "\", searched for \"" << part << "\"";
+    found += want ? 1 : 0;
+  }
+  EXPECT_GT(found, 1000);  // both outcomes are tried often
+  EXPECT_LT(found, 2900);
 }
 
 TEST(SearchMatch, AnEmptyQuantityRowIsNoCriterion) {
