@@ -15,13 +15,7 @@
 namespace stackard::bench {
 namespace {
 
-// A terminal with no keys and nothing to show.
-class NullTerminal : public Terminal {
- public:
-  void Present(const TextScreen&) override {}
-  std::optional<RawKey> ReadKey(int) override { return std::nullopt; }
-  void Bell() override {}
-};
+using testing::NullTerminal;
 
 // Ten rows that every card satisfies, so that no card is let go early.
 SearchParameters TenCriteria() {

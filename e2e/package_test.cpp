@@ -12,22 +12,14 @@
 #include <string>
 
 #include "session.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using e2e::Session;
+using stackard::testing::ShellOutput;
 namespace fs = std::filesystem;
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -52,7 +44,7 @@ class DebianPackage : public ::testing::Test {
   }
 
   std::string Field(const std::string& name) const {
-    std::string v = Output("dpkg-deb -f '" + deb_.string() + "' " + name);
+    std::string v = ShellOutput("dpkg-deb -f '" + deb_.string() + "' " + name);
     while (!v.empty() && v.back() == '\n') v.pop_back();
     return v;
   }
@@ -79,10 +71,10 @@ TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {
     SCOPED_TRACE(command);
     const std::string page = std::string(command) + ".1";
     EXPECT_TRUE(fs::exists(root_ / "usr/bin" / command));
-    EXPECT_EQ(Output("gzip -dc '" + (root_ / "usr/share/man/man1" / (page + ".gz")).string() + "'"),
+    EXPECT_EQ(ShellOutput("gzip -dc '" + (root_ / "usr/share/man/man1" / (page + ".gz")).string() + "'"),
               Read(fs::path(STACKARD_SOURCE_DIR) / "man" / page));
   }
-  EXPECT_EQ(Output("'" + program.string() + "' --version"), "Stackard v2.3b\n");
+  EXPECT_EQ(ShellOutput("'" + program.string() + "' --version"), "Stackard v2.3b\n");
 
   // Started in a directory without a help file, the unpacked program opens
   // the help text it came with.

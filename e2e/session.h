@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/vterm_cell.h"
 
 namespace e2e {
 
@@ -66,16 +67,7 @@ inline std::string Utf8(std::uint32_t c) {
   return s;
 }
 
-struct CellView {
-  std::uint32_t ch = ' ';
-  int fg = -1;  // palette index; -1 the terminal's default
-  int bg = -1;
-  bool bold = false;
-  bool blink = false;
-  bool reverse = false;
-
-  bool operator==(const CellView&) const = default;
-};
+using stackard::testing::CellView;
 
 // One run of the program: a temp directory, a pty, an emulator behind it.
 class Session {
@@ -181,18 +173,7 @@ class Session {
   }
 
   // Rows and columns count from 1, as on the program's screen.
-  CellView Cell(int row, int col) const {
-    VTermScreenCell c{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
-    CellView v;
-    v.ch = c.chars[0] ? c.chars[0] : ' ';
-    if (VTERM_COLOR_IS_INDEXED(&c.fg)) v.fg = c.fg.indexed.idx;
-    if (VTERM_COLOR_IS_INDEXED(&c.bg)) v.bg = c.bg.indexed.idx;
-    v.bold = c.attrs.bold;
-    v.blink = c.attrs.blink;
-    v.reverse = c.attrs.reverse;
-    return v;
-  }
+  CellView Cell(int row, int col) const { return stackard::testing::CellAt(screen_, row, col); }
 
   std::string Text(int row, int from, int to) const {
     std::string s;

@@ -343,12 +343,7 @@ TEST(CompanionCommands, TheTerminalsModesAreLeftAlone) {
       dup2(slave, 1);
       dup2(slave, 2);
       close(master);
-      std::vector<char*> args;
-      args.reserve(argv.size() + 1);
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
+      ExecOrExit(argv);
     }
     // The import reads the terminal: a header row, then the end of the input.
     std::string typed = std::string("Team\n") + static_cast<char>(before.c_cc[VEOF]);

@@ -11,6 +11,7 @@
 #include "store/compact.h"
 #include "store/inventory_file.h"
 #include "support/collection.h"
+#include "support/faulty_ops.h"
 #include "support/temp_dir.h"
 #include "tools/companion/card_text.h"
 #include "tools/companion/csv.h"
@@ -256,35 +257,6 @@ TEST(Import, NeverPastNineThousandNineHundredNinetyNineCards) {
   EXPECT_EQ(PlanImport("Team\na\nb\n", 9997).cards.size(), 2u);
   EXPECT_EQ(PlanImport("Team\n", 9999).problems.size(), 0u);
 }
-
-// The plain calls, logged by name; the call numbered `fail_at` (from 1) fails.
-class FaultyOps : public FileOps {
- public:
-  int Open(const char* path, int flags, mode_t mode) override {
-    return Fails("open", EACCES) ? -1 : FileOps::Open(path, flags, mode);
-  }
-  ssize_t Write(int fd, const void* data, std::size_t size) override {
-    return Fails("write", ENOSPC) ? -1 : FileOps::Write(fd, data, size);
-  }
-  int Sync(int fd) override { return Fails("sync", EIO) ? -1 : FileOps::Sync(fd); }
-  int Close(int fd) override {
-    int r = FileOps::Close(fd);
-    return Fails("close", EIO) ? -1 : r;
-  }
-  int Rename(const char* from, const char* to) override {
-    return Fails("rename", EIO) ? -1 : FileOps::Rename(from, to);
-  }
-  int fail_at = 0;
-  std::vector<std::string> calls;
-
- private:
-  bool Fails(const char* name, int err) {
-    calls.push_back(name);
-    if (static_cast<int>(calls.size()) != fail_at) return false;
-    errno = err;
-    return true;
-  }
-};
 
 TEST(Import, AppendsThroughAWholeNewFileRenamedOverTheOld) {
   TempDir dir;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/cups_printer.h"
+#include "support/run_command.h"
 #include "support/expected_paper.h"
 #include "support/print_fixture.h"
 #include "support/private_cups.h"
@@ -22,19 +23,9 @@ namespace fs = std::filesystem;
 
 const fs::path kPdfModel = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 // The value of `key` in pdfinfo's report of `pdf` ("Pages", "Page size").
 std::string PdfInfo(const fs::path& pdf, const std::string& key) {
-  const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const std::string info = ShellOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
   std::size_t at = info.find(key + ":");
   if (at == std::string::npos) return "";
   at = info.find_first_not_of(' ', at + key.size() + 1);
@@ -44,7 +35,7 @@ std::string PdfInfo(const fs::path& pdf, const std::string& key) {
 // Pixels darker than mid-grey on page `page` of `pdf`, rendered in grey.
 long InkedPixels(const fs::path& pdf, int page) {
   const std::string p = std::to_string(page);
-  const std::string pgm = CommandOutput("pdftoppm -gray -r 30 -f " + p + " -l " + p + " '" +
+  const std::string pgm = ShellOutput("pdftoppm -gray -r 30 -f " + p + " -l " + p + " '" +
                                         pdf.string() + "' 2>/dev/null");
   // P5, width, height, maximum, then one byte a pixel.
   int w = 0, h = 0, max = 0, used = 0;

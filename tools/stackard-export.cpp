@@ -2,7 +2,7 @@
 // on standard output.
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/fatal_error.h"
 #include "tools/companion/command.h"
@@ -29,31 +29,17 @@ constexpr stackard::companion::Command kCommand = {
 int main(int argc, char** argv) {
   using namespace stackard::companion;
   std::string format = "csv";
-  std::string dir;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--format") {
-      if (++i == argc) return UsageError(kCommand, "--format needs csv or json");
-      format = argv[i];
-    } else if (options && arg.starts_with("--format=")) {
-      format = arg.substr(9);
-    } else if (options && arg.starts_with("-") && arg != "-") {
-      if (auto status = StandardOption(kCommand, arg)) return *status;
-      return UsageError(kCommand, "unknown option \"" + std::string(arg) + "\"");
-    } else if (dir.empty()) {
-      dir = arg;
-    } else {
-      return UsageError(kCommand, "more than one directory given");
-    }
+  std::vector<std::string> dirs;
+  if (auto status = ReadArguments(kCommand, argc, argv, 1, "more than one directory given", dirs,
+                                  {{"--format", &format, "--format needs csv or json"}})) {
+    return *status;
   }
+  const std::string dir = dirs.empty() || dirs[0].empty() ? "." : dirs[0];
   if (format != "csv" && format != "json") {
     return UsageError(kCommand, "unknown format \"" + format + "\": csv or json");
   }
   try {
-    auto cards = ReadInventory(dir.empty() ? "." : dir);
+    auto cards = ReadInventory(dir);
     std::string text = format == "csv" ? ExportCsv(cards) : ExportJsonLines(cards);
     return WriteOut(kCommand, text) ? 0 : kExitFailure;
   } catch (const stackard::FatalError& e) {

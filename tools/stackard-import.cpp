@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/fatal_error.h"
 #include "tools/companion/command.h"
@@ -57,26 +57,13 @@ std::string ReadSource(const std::string& name, std::string& error) {
 
 int main(int argc, char** argv) {
   using namespace stackard::companion;
-  std::string file, dir;
-  int given = 0;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg.starts_with("-") && arg != "-") {
-      if (auto status = StandardOption(kCommand, arg)) return *status;
-      return UsageError(kCommand, "unknown option \"" + std::string(arg) + "\"");
-    } else if (++given == 1) {
-      file = arg;
-    } else if (given == 2) {
-      dir = arg;
-    } else {
-      return UsageError(kCommand, "too many arguments");
-    }
+  std::vector<std::string> words;
+  if (auto status = ReadArguments(kCommand, argc, argv, 2, "too many arguments", words)) {
+    return *status;
   }
-  if (given == 0) return UsageError(kCommand, "no CSV file given");
-  if (dir.empty()) dir = ".";
+  if (words.empty()) return UsageError(kCommand, "no CSV file given");
+  const std::string file = words[0];
+  const std::string dir = words.size() > 1 && !words[1].empty() ? words[1] : ".";
 
   std::string error;
   std::string csv = ReadSource(file, error);

@@ -1,7 +1,7 @@
 // stackard-summary [DIR]: what DIR's inventory holds, at a glance.
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/fatal_error.h"
 #include "tools/companion/command.h"
@@ -26,23 +26,13 @@ constexpr stackard::companion::Command kCommand = {
 
 int main(int argc, char** argv) {
   using namespace stackard::companion;
-  std::string dir;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg.starts_with("-") && arg != "-") {
-      if (auto status = StandardOption(kCommand, arg)) return *status;
-      return UsageError(kCommand, "unknown option \"" + std::string(arg) + "\"");
-    } else if (dir.empty()) {
-      dir = arg;
-    } else {
-      return UsageError(kCommand, "more than one directory given");
-    }
+  std::vector<std::string> dirs;
+  if (auto status = ReadArguments(kCommand, argc, argv, 1, "more than one directory given", dirs)) {
+    return *status;
   }
+  const std::string dir = dirs.empty() || dirs[0].empty() ? "." : dirs[0];
   try {
-    return WriteOut(kCommand, Summarize(ReadInventory(dir.empty() ? "." : dir))) ? 0 : kExitFailure;
+    return WriteOut(kCommand, Summarize(ReadInventory(dir))) ? 0 : kExitFailure;
   } catch (const stackard::FatalError& e) {
     return Fail(kCommand, e.what());
   }

@@ -23,19 +23,14 @@
 #include "store/compact.h"
 #include "store/inventory_file.h"
 #include "support/cards.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "tui/ui.h"
 
 namespace stackard::bench {
 namespace {
 
-// A terminal with no keys and nothing to show.
-class NullTerminal : public Terminal {
- public:
-  void Present(const TextScreen&) override {}
-  std::optional<RawKey> ReadKey(int) override { return std::nullopt; }
-  void Bell() override {}
-};
+using testing::NullTerminal;
 
 volatile std::size_t g_sink = 0;  // keeps results alive
 void Keep(std::size_t v) {

@@ -24,18 +24,14 @@
 #include <vector>
 
 #include "measure.h"
+#include "support/run_command.h"
+#include "support/vterm_cell.h"
 
 namespace stackard::bench {
 
 namespace fs = std::filesystem;
 
-struct Cell {
-  std::uint32_t ch = ' ';
-  int fg = -1;  // palette index, -1 the default
-  int bg = -1;
-  bool bold = false, blink = false, reverse = false;
-  bool operator==(const Cell&) const = default;
-};
+using Cell = testing::CellView;
 using Screen = std::vector<Cell>;  // 25 rows of 80
 
 inline constexpr int kRows = 25, kCols = 80;
@@ -70,12 +66,7 @@ class Pty {
       }
       setenv("TERM", "xterm-256color", 1);
       setenv("LANG", "C.UTF-8", 1);
-      std::vector<char*> args;
-      args.reserve(argv.size() + 1);
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
+      testing::ExecOrExit(argv);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
@@ -161,18 +152,7 @@ class Pty {
     }
     return false;
   }
-  Cell At(int row, int col) const {
-    VTermScreenCell c{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
-    Cell v;
-    v.ch = c.chars[0] ? c.chars[0] : ' ';
-    if (VTERM_COLOR_IS_INDEXED(&c.fg)) v.fg = c.fg.indexed.idx;
-    if (VTERM_COLOR_IS_INDEXED(&c.bg)) v.bg = c.bg.indexed.idx;
-    v.bold = c.attrs.bold;
-    v.blink = c.attrs.blink;
-    v.reverse = c.attrs.reverse;
-    return v;
-  }
+  Cell At(int row, int col) const { return testing::CellAt(screen_, row, col); }
   Screen Snapshot() const {
     Screen s;
     for (int r = 1; r <= kRows; ++r)

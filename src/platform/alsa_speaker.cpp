@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "platform/shared_library.h"
@@ -80,25 +78,16 @@ struct AlsaSpeaker::Api {
   STACKARD_ALSA_FUNCTIONS(STACKARD_ALSA_POINTER)
 #undef STACKARD_ALSA_POINTER
 
-  // Null when the library or one of its functions is missing. Each library
-  // is loaded once for the run.
+  // Null when the library or one of its functions is missing.
   static const Api* Load(const std::string& soname) {
-    static std::mutex mu;
-    static auto* loaded = new std::map<std::string, std::unique_ptr<Api>>;
-    std::lock_guard lock(mu);
-    auto [it, fresh] = loaded->try_emplace(soname);
-    if (!fresh) return it->second.get();
-    void* lib = LoadSharedLibrary(soname);
-    auto api = std::make_unique<Api>();
-    bool ok = lib != nullptr;
-#define STACKARD_ALSA_BIND(f) ok = ok && BindFunction(lib, #f, api->f);
-    STACKARD_ALSA_FUNCTIONS(STACKARD_ALSA_BIND)
+    return LoadApi<Api>(soname, [](void* lib, Api& api) {
+      bool ok = true;
+#define STACKARD_ALSA_BIND(f) ok = ok && BindFunction(lib, #f, api.f);
+      STACKARD_ALSA_FUNCTIONS(STACKARD_ALSA_BIND)
 #undef STACKARD_ALSA_BIND
-    if (ok) {
-      api->snd_lib_error_set_handler(&DiscardAlsaError);
-      it->second = std::move(api);
-    }
-    return it->second.get();
+      if (ok) api.snd_lib_error_set_handler(&DiscardAlsaError);
+      return ok;
+    });
   }
 };
 

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <string>
 
@@ -55,22 +54,15 @@ struct CupsApi {
   STACKARD_CUPS_FUNCTIONS(STACKARD_CUPS_POINTER)
 #undef STACKARD_CUPS_POINTER
 
-  // Null when the library or one of its functions is missing. Each library
-  // is loaded once for the run.
+  // Null when the library or one of its functions is missing.
   static const CupsApi* Load(const std::string& soname) {
-    static std::mutex mu;
-    static auto* loaded = new std::map<std::string, std::unique_ptr<CupsApi>>;
-    std::lock_guard lock(mu);
-    auto [it, fresh] = loaded->try_emplace(soname);
-    if (!fresh) return it->second.get();
-    void* lib = LoadSharedLibrary(soname);
-    auto api = std::make_unique<CupsApi>();
-    bool ok = lib != nullptr;
-#define STACKARD_CUPS_BIND(f) ok = ok && BindFunction(lib, #f, api->f);
-    STACKARD_CUPS_FUNCTIONS(STACKARD_CUPS_BIND)
+    return LoadApi<CupsApi>(soname, [](void* lib, CupsApi& api) {
+      bool ok = true;
+#define STACKARD_CUPS_BIND(f) ok = ok && BindFunction(lib, #f, api.f);
+      STACKARD_CUPS_FUNCTIONS(STACKARD_CUPS_BIND)
 #undef STACKARD_CUPS_BIND
-    if (ok) it->second = std::move(api);
-    return it->second.get();
+      return ok;
+    });
   }
 };
 

@@ -175,6 +175,8 @@ void NcursesTerminal::Start() {
 
   set_shape_ = TermString("Ss");
   reset_shape_ = TermString("Se");
+  very_visible_ = TermString("cvvis") != nullptr;
+  can_hide_cursor_ = TermString("civis") != nullptr;
   ArmCrashRestore();
   Resize();
 }
@@ -255,7 +257,7 @@ void NcursesTerminal::Draw() {
   const bool insert = s.CursorVisible() && s.Shape() == CursorShape::kHalfBlock;
   // A terminal that can neither shape its cursor nor make it very visible
   // shows the insert-mode cursor as a blinking reversed cell of our own.
-  const bool stand_in = insert && set_shape_ == nullptr && TermString("cvvis") == nullptr;
+  const bool stand_in = insert && set_shape_ == nullptr && !very_visible_;
   for (int r = 1; r <= kRows; ++r) {
     const int y = fit.TermRow(r);
     if (y < 0) continue;
@@ -310,7 +312,7 @@ void NcursesTerminal::Draw() {
     }
   }
   // A hidden cursor stays wherever the drawing left it: no move to send.
-  leaveok(stdscr, want == 0 && TermString("civis") != nullptr ? TRUE : FALSE);
+  leaveok(stdscr, want == 0 && can_hide_cursor_ ? TRUE : FALSE);
   move(fit.CursorTermRow(s.CursorRow()), ox + s.CursorCol() - 1);
   refresh();
 }

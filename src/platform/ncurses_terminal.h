@@ -68,6 +68,8 @@ class NcursesTerminal : public Terminal {
   int shape_state_ = -1;               // the DECSCUSR shape last sent
   const char* set_shape_ = nullptr;    // terminfo Ss
   const char* reset_shape_ = nullptr;  // terminfo Se
+  bool very_visible_ = false;          // terminfo cvvis
+  bool can_hide_cursor_ = false;       // terminfo civis
 };
 
 }  // namespace stackard

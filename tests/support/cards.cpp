@@ -35,25 +35,31 @@ std::vector<CardRecord> Numbered(int n) {
   return Cards(n, [](int i) { return CardValues{.player = "Card " + std::to_string(i)}; });
 }
 
+namespace {
+
+// The few names the varied and the regular cards take in turn.
+constexpr std::array<const char*, 5> kCycleCompanies = {"Topps", "Fleer", "Donruss",
+                                                        "Upper Deck", "Score"};
+constexpr std::array<const char*, 6> kCycleTeams = {"Atlanta Braves",      "Boston Red Sox",
+                                                    "Chicago Cubs",        "New York Mets",
+                                                    "Los Angeles Dodgers", "Oakland A's"};
+constexpr std::array<const char*, 4> kCyclePositions = {"Pitcher", "Catcher", "Shortstop",
+                                                        "Outfield"};
+
+}  // namespace
+
 CardValues VariedCard(int i) {
-  static constexpr std::array<const char*, 5> kCompanies = {"Topps", "Fleer", "Donruss",
-                                                            "Upper Deck", "Score"};
-  static constexpr std::array<const char*, 6> kTeams = {"Atlanta Braves",      "Boston Red Sox",
-                                                        "Chicago Cubs",        "New York Mets",
-                                                        "Los Angeles Dodgers", "Oakland A's"};
-  static constexpr std::array<const char*, 4> kPositions = {"Pitcher", "Catcher", "Shortstop",
-                                                            "Outfield"};
   const auto at = [i](const auto& names) {
     return names[static_cast<std::size_t>(i) % names.size()];
   };
   return {.year = std::to_string(1950 + i % 45),
-          .company = at(kCompanies),
+          .company = at(kCycleCompanies),
           .type_set = i % 7 == 0 ? "Team Trades" : "Standard Issue",
           .number = std::to_string(i % 800 + 1),
           .quantity = 1,
           .player = "Player" + std::to_string(i) + ", First",
-          .team = at(kTeams),
-          .position = at(kPositions),
+          .team = at(kCycleTeams),
+          .position = at(kCyclePositions),
           .phrases = "rookie card, all-star game, mint condition " + std::to_string(i),
           .comments = "bought at the show, keep in the blue binder"};
 }
@@ -153,23 +159,16 @@ CardRecord SeededCard(Seeded& rng) {
 }
 
 CardRecord RegularCard(int i) {
-  static constexpr std::array<const char*, 5> kCompanies = {"Topps", "Fleer", "Donruss",
-                                                            "Upper Deck", "Score"};
-  static constexpr std::array<const char*, 6> kTeams = {"Atlanta Braves",      "Boston Red Sox",
-                                                        "Chicago Cubs",        "New York Mets",
-                                                        "Los Angeles Dodgers", "Oakland A's"};
-  static constexpr std::array<const char*, 4> kPositions = {"Pitcher", "Catcher", "Shortstop",
-                                                            "Outfield"};
   const std::size_t u = static_cast<std::size_t>(i);
   CardRecord r;
   r.SetText(Field::kIssueYear, std::to_string(1950 + i % 45));
-  r.SetText(Field::kIssueCompany, kCompanies[u % kCompanies.size()]);
+  r.SetText(Field::kIssueCompany, kCycleCompanies[u % kCycleCompanies.size()]);
   r.SetText(Field::kTypeSet, i % 8 == 0 ? "Team Trades" : "Standard Issue");
   r.SetText(Field::kCardNumber, std::to_string(i % 800 + 1));
   r.SetQuantity(1);
   r.SetText(Field::kPlayerName, "Player" + std::to_string(i % 2048) + ", First");
-  r.SetText(Field::kTeam, kTeams[u % kTeams.size()]);
-  r.SetText(Field::kPosition, kPositions[u % kPositions.size()]);
+  r.SetText(Field::kTeam, kCycleTeams[u % kCycleTeams.size()]);
+  r.SetText(Field::kPosition, kCyclePositions[u % kCyclePositions.size()]);
   r.SetText(Field::kKeyPhrases, "rookie card, all-star game, mint condition");
   r.SetText(Field::kComments, "bought at the show, keep in the blue binder");
   return r;

@@ -1,11 +1,13 @@
 #pragma once
-// Test doubles for the speaker and the clock.
+// Test doubles for the speaker, the clock and a terminal nobody uses.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/speaker.h"
+#include "platform/terminal.h"
 
 namespace stackard::testing {
 
@@ -18,6 +20,14 @@ class ToneLog : public Speaker {
 
   std::vector<Tone> tones;
   bool available = true;
+};
+
+// A terminal with no keys and nothing to show: for timing the work alone.
+class NullTerminal : public Terminal {
+ public:
+  void Present(const TextScreen&) override {}
+  std::optional<RawKey> ReadKey(int) override { return std::nullopt; }
+  void Bell() override {}
 };
 
 // A clock that shows a fixed moment; monotonic time advances by sleeping,

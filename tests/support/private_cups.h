@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 
 namespace stackard::testing {
@@ -220,12 +222,8 @@ class PrivateCups {
 
 // Jobs of `queue` not yet completed.
 inline int ActiveJobs(const std::string& queue) {
-  FILE* p = popen(("lpstat -o " + queue + " 2>/dev/null").c_str(), "r");
-  if (p == nullptr) return -1;
-  int lines = 0;
-  for (int c; (c = fgetc(p)) != EOF;) lines += c == '\n' ? 1 : 0;
-  pclose(p);
-  return lines;
+  const std::string jobs = ShellOutput("lpstat -o " + queue + " 2>/dev/null");
+  return static_cast<int>(std::count(jobs.begin(), jobs.end(), '\n'));
 }
 
 }  // namespace stackard::testing

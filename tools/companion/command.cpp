@@ -20,6 +20,38 @@ std::optional<int> StandardOption(const Command& cmd, std::string_view arg) {
   return std::nullopt;
 }
 
+std::optional<int> ReadArguments(const Command& cmd, int argc, char** argv, std::size_t most,
+                                 const char* too_many, std::vector<std::string>& words,
+                                 std::initializer_list<ValueOption> own) {
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    if (options && arg.starts_with("-") && arg != "-") {
+      bool taken = false;
+      for (const ValueOption& o : own) {
+        const bool alone = arg == o.name;
+        const bool joined = arg.size() > o.name.size() && arg.starts_with(o.name) &&
+                            arg[o.name.size()] == '=';
+        if (!alone && !joined) continue;
+        if (alone && ++i == argc) return UsageError(cmd, o.missing);
+        *o.value = alone ? std::string(argv[i]) : std::string(arg.substr(o.name.size() + 1));
+        taken = true;
+        break;
+      }
+      if (taken) continue;
+      if (auto status = StandardOption(cmd, arg)) return status;
+      return UsageError(cmd, "unknown option \"" + std::string(arg) + "\"");
+    }
+    if (words.size() == most) return UsageError(cmd, too_many);
+    words.emplace_back(arg);
+  }
+  return std::nullopt;
+}
+
 bool WriteOut(const Command& cmd, std::string_view text) {
   errno = 0;
   bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();

@@ -3,9 +3,11 @@
 // checked, and a failure as one line on stderr. None of them touches the
 // terminal's modes.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stackard::companion {
 
@@ -19,6 +21,21 @@ struct Command {
 
 // The exit status for "--help" or "--version", nothing for other arguments.
 std::optional<int> StandardOption(const Command& cmd, std::string_view arg);
+
+// A command's own option with a value: "--name VALUE" or "--name=VALUE".
+struct ValueOption {
+  std::string_view name;
+  std::string* value;
+  const char* missing;  // the usage error when no value follows
+};
+
+// Reads the command line into `words`, at most `most` of them (more is the
+// usage error `too_many`): "--" ends the options, --help and --version are
+// answered, `own` are the command's options with a value, any other option
+// is a usage error. The exit status when the command is to end at once.
+std::optional<int> ReadArguments(const Command& cmd, int argc, char** argv, std::size_t most,
+                                 const char* too_many, std::vector<std::string>& words,
+                                 std::initializer_list<ValueOption> own = {});
 
 // Writes all of `text` to standard output; on failure says so and returns false.
 bool WriteOut(const Command& cmd, std::string_view text);
