@@ -233,8 +233,7 @@ double SearchScan(InventoryFile& file, const SearchParameters& params) {
   Ui ui(terminal, speaker, clock);
   Listing l;
   auto t0 = Clock::now();
-  l.Reset("Certain items", file.RecordCount());
-  int found = SearchInventory(ui, file, params, l);
+  int found = SearchInventory(ui, file, params, l);  // it resets the listing itself
   double ms = MsSince(t0);
   Keep(static_cast<std::size_t>(found));
   return ms;

@@ -1,7 +1,5 @@
 #include "listing/match.h"
 
-#include <cstring>
-
 #include "store/quantity.h"
 #include "tui/primitives.h"
 
@@ -24,6 +22,24 @@ const UpperTable& Upper() {
   return table;
 }
 
+// Whether `part` occurs in `stored` read through `map` (the upper-casing, or
+// none), without making the mapped copy. The fields are short: a plain loop
+// beats a call to memchr per field.
+template <typename Map>
+bool OccursAs(std::string_view stored, std::string_view part, const Map& map) {
+  if (part.size() > stored.size()) return false;
+  if (part.empty()) return true;
+  const char first = part.front();
+  const std::size_t last = stored.size() - part.size();
+  for (std::size_t i = 0; i <= last; ++i) {
+    if (map(stored[i]) != first) continue;
+    std::size_t k = 1;
+    while (k < part.size() && map(stored[i + k]) == part[k]) ++k;
+    if (k == part.size()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string UpperCased(std::string_view text) {
@@ -38,17 +54,7 @@ std::string EmptyRowText(int width) {
 }
 
 bool Occurs(std::string_view whole, std::string_view part) {
-  // The fields are short: a plain loop beats a call to memchr per field.
-  if (part.size() > whole.size()) return false;
-  if (part.empty()) return true;
-  const char first = part.front();
-  const std::size_t rest = part.size() - 1;
-  const std::size_t last = whole.size() - part.size();
-  for (std::size_t i = 0; i <= last; ++i) {
-    if (whole[i] == first && std::memcmp(whole.data() + i + 1, part.data() + 1, rest) == 0)
-      return true;
-  }
-  return false;
+  return OccursAs(whole, part, [](char c) { return c; });
 }
 
 SearchParameters MakeSearchParameters(const std::array<std::string, kFieldCount>& entries) {
@@ -66,26 +72,6 @@ SearchParameters MakeSearchParameters(const std::array<std::string, kFieldCount>
   return p;
 }
 
-namespace {
-
-// Whether `part` (upper-cased) occurs in `stored` read upper-cased, without
-// making the upper-cased copy.
-bool OccursUpperCased(std::string_view stored, std::string_view part, const UpperTable& up) {
-  if (part.size() > stored.size()) return false;
-  if (part.empty()) return true;
-  const char first = part.front();
-  const std::size_t last = stored.size() - part.size();
-  for (std::size_t i = 0; i <= last; ++i) {
-    if (up(stored[i]) != first) continue;
-    std::size_t k = 1;
-    while (k < part.size() && up(stored[i + k]) == part[k]) ++k;
-    if (k == part.size()) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool Matches(const SearchParameters& params, const CardRecord& card) {
   const UpperTable& up = Upper();
   for (std::size_t i = 0; i < kFieldCount; ++i) {
@@ -97,7 +83,7 @@ bool Matches(const SearchParameters& params, const CardRecord& card) {
     }
     std::string_view stored = card.Text(f);
     bool found = f == Field::kIssueYear ? Occurs(stored, params.text[i])
-                                        : OccursUpperCased(stored, params.text[i], up);
+                                        : OccursAs(stored, params.text[i], up);
     if (!found) return false;
   }
   return true;
