@@ -5,15 +5,10 @@
 
 #include "support/golden.h"
 #include "support/test_app.h"
+#include "support/test_helpers.h"
 
 namespace stackard::testing {
 namespace {
-
-std::string Pad(const std::string& s, int width) {
-  std::string r = s;
-  r.resize(static_cast<std::size_t>(width), ' ');
-  return r;
-}
 
 // The 300 bytes of a record, field by field, Quantity as two bytes.
 std::string RecordBytes(const std::vector<std::string>& texts, int quantity) {

@@ -9,6 +9,7 @@
 
 #include "support/golden.h"
 #include "support/test_app.h"
+#include "support/test_helpers.h"
 #include "tui/primitives.h"
 
 namespace stackard::testing {
@@ -18,12 +19,6 @@ constexpr Tone kErrorClick{400, 6};
 
 int ErrorClicks(const ToneLog& log) {
   return static_cast<int>(std::count(log.tones.begin(), log.tones.end(), kErrorClick));
-}
-
-std::string Pad(const std::string& s, int width) {
-  std::string r = s;
-  r.resize(static_cast<std::size_t>(width), ' ');
-  return r;
 }
 
 // Cards whose years 1901, 1902, ... put them in record order when sorted by

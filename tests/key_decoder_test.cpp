@@ -4,27 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <ostream>
 #include <string>
 #include <vector>
 
-namespace stackard {
+#include "support/test_helpers.h"
 
-void PrintTo(const RawKey& k, std::ostream* os) {
-  *os << (k.extended ? "ext " : "char ") << int(k.code) << " mods " << int(k.mods);
-}
+namespace stackard {
 
 namespace {
 
-// Feeds `bytes` at time 0 and collects every key decided by time `now`.
-std::vector<RawKey> DecodeAll(const std::string& bytes, std::int64_t now = 1000,
-                              KeyDecoderOptions options = {}) {
-  KeyDecoder d(std::move(options));
-  d.Feed(bytes, 0);
-  std::vector<RawKey> keys;
-  while (std::optional<RawKey> k = d.Next(now)) keys.push_back(*k);
-  return keys;
-}
+using testing::DecodeKeys;
 
 struct Case {
   const char* name;
@@ -47,7 +36,7 @@ class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoderTable, DecodesToKeys) {
   const Case& c = GetParam();
-  EXPECT_EQ(DecodeAll(c.bytes), c.keys) << c.name;
+  EXPECT_EQ(DecodeKeys(c.bytes), c.keys) << c.name;
 }
 
 constexpr std::uint8_t S = kModShift, C = kModCtrl, A = kModAlt;
@@ -154,8 +143,8 @@ TEST(KeyDecoder, UnfinishedSequenceIsSwallowedAfterItsTimeout) {
 }
 
 TEST(KeyDecoder, EscBracketAloneAfterTimeoutIsAltBracket) {
-  EXPECT_EQ(DecodeAll("\x1b["), std::vector<RawKey>{CharKey('[', kModAlt)});
-  EXPECT_EQ(DecodeAll("\x1bO"), std::vector<RawKey>{CharKey('O', kModAlt)});
+  EXPECT_EQ(DecodeKeys("\x1b["), std::vector<RawKey>{CharKey('[', kModAlt)});
+  EXPECT_EQ(DecodeKeys("\x1bO"), std::vector<RawKey>{CharKey('O', kModAlt)});
 }
 
 TEST(KeyDecoder, SplitUtf8WaitsForItsLastByte) {
@@ -169,15 +158,15 @@ TEST(KeyDecoder, SplitUtf8WaitsForItsLastByte) {
 TEST(KeyDecoder, TtyEraseCharacterIsBackspace) {
   KeyDecoderOptions o;
   o.erase = 0x17;  // ^W set as erase with stty
-  EXPECT_EQ(DecodeAll("\x17", 1000, o), std::vector<RawKey>{CharKey(8)});
+  EXPECT_EQ(DecodeKeys("\x17", o), std::vector<RawKey>{CharKey(8)});
   o.erase = 0;  // disabled: no key turns into Backspace by it
-  EXPECT_EQ(DecodeAll(std::string("\x01", 1), 1000, o), std::vector<RawKey>{CharKey(1)});
+  EXPECT_EQ(DecodeKeys(std::string("\x01", 1), o), std::vector<RawKey>{CharKey(1)});
 }
 
 TEST(KeyDecoder, TerminfoSequencesComeFirst) {
   KeyDecoderOptions o;
   o.extra = {{"\x1b[25~", ExtKey(scan::kF10)}, {"\x1b[M", ExtKey(scan::kF1)}};
-  EXPECT_EQ(DecodeAll("\x1b[25~\x1b[M", 1000, o),
+  EXPECT_EQ(DecodeKeys("\x1b[25~\x1b[M", o),
             (std::vector<RawKey>{ExtKey(scan::kF10), ExtKey(scan::kF1)}));
   // A proper prefix of a listed sequence waits for the rest.
   KeyDecoder d(o);
@@ -191,7 +180,7 @@ TEST(KeyDecoder, Latin1BytesWhenTheLocaleIsNotUtf8) {
   KeyDecoderOptions o;
   o.utf8 = false;
   // ¤ has none: a key the editor can refuse.
-  EXPECT_EQ(DecodeAll("\xe9\xa4", 1000, o), (std::vector<RawKey>{CharKey(130), kForeignChar}));
+  EXPECT_EQ(DecodeKeys("\xe9\xa4", o), (std::vector<RawKey>{CharKey(130), kForeignChar}));
 }
 
 TEST(KeyDecoder, XtermModifierParameter) {

@@ -10,17 +10,12 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "support/test_helpers.h"
 
 namespace stackard {
 namespace {
 
-std::vector<RawKey> Decode(std::string_view bytes) {
-  KeyDecoder d;
-  d.Feed(bytes, 0);
-  std::vector<RawKey> keys;
-  while (std::optional<RawKey> k = d.Next(1000)) keys.push_back(*k);
-  return keys;
-}
+using testing::DecodeKeys;
 
 TEST(KeyTable, EveryNamedKeyDecodesFromItsBytes) {
   std::string burst;
@@ -29,7 +24,7 @@ TEST(KeyTable, EveryNamedKeyDecodesFromItsBytes) {
   for (const NamedKey& k : kKeyTable) {
     SCOPED_TRACE(std::string(k.name));
     EXPECT_TRUE(names.insert(k.name).second) << "named twice";
-    std::vector<RawKey> got = Decode(k.xterm);
+    std::vector<RawKey> got = DecodeKeys(k.xterm);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], k.key);
     if (k.name != "Esc") {  // a lone ESC in a burst starts the next key's sequence
@@ -37,7 +32,7 @@ TEST(KeyTable, EveryNamedKeyDecodesFromItsBytes) {
       all.push_back(k.key);
     }
   }
-  EXPECT_EQ(Decode(burst), all);
+  EXPECT_EQ(DecodeKeys(burst), all);
 }
 
 }  // namespace

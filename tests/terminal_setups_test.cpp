@@ -9,10 +9,9 @@
 #include "platform/key_decoder.h"
 #include "platform/screen_fit.h"
 #include "platform/terminfo_probe.h"
+#include "support/test_helpers.h"
 
 namespace stackard {
-
-void PrintTo(const RawKey& k, std::ostream* os);
 
 namespace {
 
@@ -119,13 +118,7 @@ TEST(TerminalSize, TwentyFourRowsLeaveOutOnlyTheLowerRule) {
 }
 
 std::vector<RawKey> DecodeOn(const char* term, const std::string& bytes) {
-  KeyDecoderOptions o;
-  o.extra = FamilyKeys(term);
-  KeyDecoder d(std::move(o));
-  d.Feed(bytes, 0);
-  std::vector<RawKey> keys;
-  while (std::optional<RawKey> k = d.Next(1000)) keys.push_back(*k);
-  return keys;
+  return testing::DecodeKeys(bytes, {.extra = FamilyKeys(term)});
 }
 
 TEST(TerminalKeys, ShiftF1AsTheLinuxConsoleAndRxvtSendItIsShiftF1) {

@@ -11,24 +11,20 @@
 #include "platform/key_decoder.h"
 #include "support/bare_ui.h"
 #include "support/test_app.h"
+#include "support/test_helpers.h"
 #include "tui/edit_field.h"
 
 namespace stackard {
 
-void PrintTo(const RawKey& k, std::ostream* os);
-
 namespace testing {
 namespace {
 
-std::vector<RawKey> Decode(const std::string& bytes, bool utf8 = true) {
+// A terminal that sends Latin-1 bytes rather than UTF-8.
+const KeyDecoderOptions kLatin1 = [] {
   KeyDecoderOptions o;
-  o.utf8 = utf8;
-  KeyDecoder d(std::move(o));
-  d.Feed(bytes, 0);
-  std::vector<RawKey> keys;
-  while (std::optional<RawKey> k = d.Next(1000)) keys.push_back(*k);
-  return keys;
-}
+  o.utf8 = false;
+  return o;
+}();
 
 TEST(TypedNames, UnicodeLettersArriveAsTheirCodePage437Bytes) {
   struct C {
@@ -56,16 +52,16 @@ TEST(TypedNames, UnicodeLettersArriveAsTheirCodePage437Bytes) {
       // Alt with one keeps the Alt.
       {"\x1b\xC3\xB1", {CharKey(164, kModAlt)}},
   };
-  for (const C& c : table) EXPECT_EQ(Decode(c.typed), c.keys) << c.typed;
+  for (const C& c : table) EXPECT_EQ(DecodeKeys(c.typed), c.keys) << c.typed;
 }
 
 TEST(TypedNames, Latin1TerminalsToo) {
-  EXPECT_EQ(Decode("R\xE9n\xE9", false),
+  EXPECT_EQ(DecodeKeys("R\xE9n\xE9", kLatin1),
             (std::vector<RawKey>{CharKey('R'), CharKey(130), CharKey('n'), CharKey(130)}));
-  EXPECT_EQ(Decode("\xF1\xA3\xBD", false),
+  EXPECT_EQ(DecodeKeys("\xF1\xA3\xBD", kLatin1),
             (std::vector<RawKey>{CharKey(164), CharKey(156), CharKey(171)}));
   // C1 controls and letters 437 lacks.
-  EXPECT_EQ(Decode("\x85\xC3", false), (std::vector<RawKey>{kForeignChar, kForeignChar}));
+  EXPECT_EQ(DecodeKeys("\x85\xC3", kLatin1), (std::vector<RawKey>{kForeignChar, kForeignChar}));
 }
 
 constexpr int kRow = 5, kCol = 10;

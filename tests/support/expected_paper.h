@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "support/test_app.h"
+#include "support/test_helpers.h"
 
 namespace stackard::testing {
 
 inline const std::string kCrLf = "\r\n";
-
-inline std::string Pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
 
 inline std::string Header(int page, const std::string& date = "03-05-1990",
                           const std::string& time = "14:05") {

@@ -14,6 +14,7 @@
 #include "support/bare_ui.h"
 #include "support/golden.h"
 #include "support/test_app.h"
+#include "support/test_helpers.h"
 
 namespace stackard::testing {
 
@@ -56,11 +57,6 @@ inline std::vector<CardRecord> Teams() {
 }
 
 inline constexpr int kPlayerOffset = 59, kPlayerWidth = 30;
-
-inline std::string Pad(std::string s, int width) {
-  s.resize(static_cast<std::size_t>(width), ' ');
-  return s;
-}
 
 inline const std::string kModifiedNote =
     "This list has been modified and may not be in correct order now";
