@@ -7,7 +7,7 @@
 // the run ends with one line and the file is as the checks want it. Seeded:
 // a failure prints the seed and the last keys.
 //
-//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_screen_tests
+//   STACKARD_MONKEY_STEPS=1000000 STACKARD_MONKEY_SEED=7 ./stackard_app_tests
 //   --gtest_filter=Monkey*
 
 #include <fcntl.h>
