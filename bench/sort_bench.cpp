@@ -140,7 +140,7 @@ void BM_EnterToFirstCardByTeam(benchmark::State& state) {
     term.keys = {CharKey(13),         ExtKey(scan::kDown), ExtKey(scan::kDown), ExtKey(scan::kDown),
                  ExtKey(scan::kDown), CharKey(13),         CharKey(27)};
     NextScreen next = ListingChoice(ui, file, listing);
-    next = RunBrowser(ui, file, listing.listing, actions, next);
+    next = RunBrowser(ui, file, listing.current, actions, next);
     benchmark::DoNotOptimize(next);
   }
 }

@@ -153,7 +153,7 @@ NextScreen Application::RunScreen(NextScreen screen) {
     case NextScreen::kBrowseListing:
     case NextScreen::kRedrawBrowser:
     case NextScreen::kResumeBrowser:
-      return RunBrowser(ui, file, listing.listing, *this, screen);
+      return RunBrowser(ui, file, listing.current, *this, screen);
     case NextScreen::kProgramEnd:
       break;
   }
@@ -161,15 +161,15 @@ NextScreen Application::RunScreen(NextScreen screen) {
 }
 
 NextScreen Application::Print() {
-  return PrintChoose(ui, file, listing.listing, printer_, print_choice);
+  return PrintChoose(ui, file, listing.current, printer_, print_choice);
 }
 
 NextScreen Application::Modify() {
-  return ModifyItem(ui, file, listing.listing, modify_field);
+  return ModifyItem(ui, file, listing.current, modify_field);
 }
 
 NextScreen Application::Delete() {
-  return DeleteItem(ui, file, listing.listing);
+  return DeleteItem(ui, file, listing.current);
 }
 
 void Application::CloseFiles() {

@@ -3,7 +3,7 @@
 
 #include "store/compact.h"
 #include "store/inventory_file.h"
-#include "listing/listing.h"
+#include "store/listing.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"
 

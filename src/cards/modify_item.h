@@ -2,7 +2,7 @@
 // F4 in the browser: change one field of the card on screen.
 
 #include "store/inventory_file.h"
-#include "listing/listing.h"
+#include "store/listing.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"
 

@@ -2,7 +2,7 @@
 // The listing browser: the cards of the Listing one by one on the entry form.
 
 #include "store/inventory_file.h"
-#include "listing/listing.h"
+#include "store/listing.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"
 

@@ -91,7 +91,7 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
     if (key == ascii::kEsc) return NextScreen::kMainMenu;
   }
 
-  Listing& listing = state.listing;
+  Listing& listing = state.current;
   listing.Reset(kChoiceLines[line - 1].text, file.RecordCount());
   if (line == 2) return EnterSearchParameters(ui, file, listing, state.search);
 

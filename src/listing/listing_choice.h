@@ -6,15 +6,16 @@
 
 #include "store/card_record.h"
 #include "store/inventory_file.h"
-#include "listing/listing.h"
+#include "store/listing.h"
 #include "listing/search.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"
 
 namespace stackard {
 
+// What the listing screens keep for the run.
 struct ListingState {
-  Listing listing;
+  Listing current;      // the listing being browsed
   int choice_line = 1;  // remembered for the run
   SearchState search;
 };

@@ -2,7 +2,7 @@
 // "Certain items": the search values, the scan, and the saved parameter screen.
 
 #include "store/inventory_file.h"
-#include "listing/listing.h"
+#include "store/listing.h"
 #include "listing/match.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"

@@ -2,7 +2,7 @@
 // F2 in the browser: print the card on screen or the whole listing.
 
 #include "store/inventory_file.h"
-#include "listing/listing.h"
+#include "store/listing.h"
 #include "platform/printer_port.h"
 #include "print/printer_channel.h"
 #include "tui/next_screen.h"

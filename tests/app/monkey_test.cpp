@@ -319,7 +319,7 @@ TEST(Monkey, RandomKeysNeverBreakTheFileOrTheProgram) {
     marked_told = marked_told && marked;  // until a compaction takes it
     if (Distance(last, now) > 1) why << "more than one card changed at one key; ";
     last = std::move(now);
-    const Listing& l = app->listing.listing;
+    const Listing& l = app->listing.current;
     if (l.count > 0 && (l.pos < 1 || l.pos > l.count)) {
       why << "listing at " << l.pos << " of " << l.count << "; ";
     }

@@ -135,7 +135,7 @@ TEST(Browser, EscReturnsToTheMainMenu) {
   t.Run();
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
   EXPECT_EQ(t.Bg(8, 30), 7);
-  EXPECT_FALSE(t.app().listing.listing.from_search);
+  EXPECT_FALSE(t.app().listing.current.from_search);
 }
 
 TEST(Browser, InsDoesNothingOnASortedListing) {

@@ -311,7 +311,7 @@ TEST(SortFieldMenu, EachLineSortsByItsField) {
     for (int k = 1; k < c.line; ++k) t.term.Press(key::kDown);
     t.term.Press(key::kEnter);
     t.Run();
-    const Listing& l = t.app().listing.listing;
+    const Listing& l = t.app().listing.current;
     EXPECT_EQ(l.title, c.title);
     EXPECT_EQ(Order(l), c.order) << c.title;
     EXPECT_FALSE(l.from_search);
@@ -326,7 +326,7 @@ TEST(ListingChoice, CertainItemsMakesAnEmptyListingForTheSearch) {
   OpenChoice(t);
   t.term.Press(key::kDown).Press(key::kEnter);
   t.Run();
-  const Listing& l = t.app().listing.listing;
+  const Listing& l = t.app().listing.current;
   EXPECT_EQ(l.title, "Certain items");
   EXPECT_EQ(l.count, 0);
   EXPECT_EQ(l.record_no.size(), 3u);
@@ -362,8 +362,8 @@ TEST(ListingChoice, ShowsSortingWhileTheListingIsBuilt) {
   EXPECT_EQ(term.shown.back(), "Sorting... ");
   EXPECT_EQ(term.shown_fg.back(), 30);
   EXPECT_EQ(ui.keyboard.Help(), TrapState::kHeld);
-  EXPECT_EQ(state.listing.count, 3);
-  EXPECT_EQ(state.listing.record_no.size(), 3u);
+  EXPECT_EQ(state.current.count, 3);
+  EXPECT_EQ(state.current.record_no.size(), 3u);
 }
 
 }  // namespace

@@ -342,13 +342,13 @@ TEST(SearchScreen, EscReturnsToTheMainMenuAndANewSearchStartsEmpty) {
   app.ui.help_topic_line = 61;
   TypeRows(t.term, With({{kPlayer, "smith"}}));
   t.term.Ahead(key::kEsc);
-  EXPECT_THROW(EnterSearchParameters(app.ui, app.file, app.listing.listing, app.listing.search),
+  EXPECT_THROW(EnterSearchParameters(app.ui, app.file, app.listing.current, app.listing.search),
                AbandonToMainMenu);
   EXPECT_FALSE(app.ui.search_entry_active);
   EXPECT_EQ(app.ui.keyboard.Escape(), TrapState::kOff);
 
   t.term.Type("1989");
-  EXPECT_THROW(EnterSearchParameters(app.ui, app.file, app.listing.listing, app.listing.search),
+  EXPECT_THROW(EnterSearchParameters(app.ui, app.file, app.listing.current, app.listing.search),
                InputClosed);
   EXPECT_EQ(t.Row(9, 31, 34), "1989");
   EXPECT_EQ(t.Row(15, 31, 60), std::string(30, ' '));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "store/inventory_file.h"
-#include "listing/listing.h"
+#include "store/listing.h"
 #include "print/printer_channel.h"
 #include "print/printer_dialogs.h"
 #include "support/bare_ui.h"

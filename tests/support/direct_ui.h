@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "store/inventory_file.h"
-#include "listing/listing.h"
+#include "store/listing.h"
 #include "support/bare_ui.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/listing.h"
+#include "store/listing.h"
 #include "platform/printer_port.h"
 #include "print/print_job.h"
 #include "support/capture_printer.h"

@@ -1,4 +1,4 @@
-#include "listing/listing.h"
+#include "store/listing.h"
 
 #include <algorithm>
 #include <utility>
