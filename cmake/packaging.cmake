@@ -1,0 +1,41 @@
+# What `cmake --install` and `cpack -G DEB` add to the programs: the manual
+# pages and the Debian package.
+
+# Manual pages go out compressed, as Debian keeps them; -n keeps the bytes
+# free of a time stamp.
+file(GLOB MAN_PAGES CONFIGURE_DEPENDS man/*.1)
+set(man_gz)
+foreach(page ${MAN_PAGES})
+  get_filename_component(name ${page} NAME)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9nc ${page} > ${CMAKE_BINARY_DIR}/man/${name}.gz
+    DEPENDS ${page} VERBATIM)
+  list(APPEND man_gz ${CMAKE_BINARY_DIR}/man/${name}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${man_gz})
+install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The Debian package: `cpack -G DEB` in the build tree.
+set(CPACK_PACKAGE_NAME stackard)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}b")  # the program's version text, v2.3b
+set(CPACK_PACKAGE_CONTACT "Stackard maintainers <stackard@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "inventory of baseball cards on a full-screen text display")
+set(CPACK_PACKAGE_DESCRIPTION "Stackard keeps a collection of baseball cards in one file of\n\
+fixed records: add, list sorted or searched, browse, change, delete and\n\
+print cards from a keyboard-driven 80 x 25 colour screen in any terminal.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installing and packaging take the tree as built and never build it first:
+# a package made while the tests run cannot relink what they are running.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# gzip: a few seconds where xz takes half a minute over a debugging build.
+set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
+# What the program links to, from dpkg-shlibdeps. The sound and print
+# libraries are opened at first use, not linked, so they are named here:
+# under their names since the 64-bit time move of Debian 13, or before it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2t64 | libcups2, libasound2t64 | libasound2")
+include(CPack)
+
