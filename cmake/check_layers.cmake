@@ -1,21 +1,26 @@
-# Fails the build when a source file includes a header of a layer above its
-# own. Run with -DSRC=<source dir>/src; -DTOOLS=<source dir>/tools checks the
-# companion commands as one more layer.
-#
-#   app -> features (cards listing print help) -> tui -> platform
-#                                              -> store -> platform
-#   tools (companion commands) -> store -> platform
-set(allowed_platform platform)
-set(allowed_tui platform tui)
-set(allowed_store platform store)
-set(features cards listing print help)
-foreach(f ${features})
-  set(allowed_${f} platform tui store ${features})
-endforeach()
-set(allowed_app platform tui store ${features} app)
-# support/cards.h: the generated cards, themselves on store alone.
-set(allowed_tools platform store tools support)
+# Fails the build on an include that leaves the layers of cmake/layers.cmake:
+# a header of a folder the file's own folder does not use (an upward include,
+# or a feature reaching into another), a project header in angle brackets,
+# or a path through "..". Run with -DSRC=<source dir>/src; -DTOOLS=<source
+# dir>/tools checks the companion commands as one more layer.
+cmake_minimum_required(VERSION 3.22)
+include("${CMAKE_CURRENT_LIST_DIR}/layers.cmake")
 
+# The folders a layer may include: its own and all it uses, directly or not.
+function(stackard_allowed layer out)
+  set(seen ${layer})
+  set(todo ${STACKARD_USES_${layer}})
+  while(todo)
+    list(POP_FRONT todo next)
+    if(NOT next IN_LIST seen)
+      list(APPEND seen ${next})
+      list(APPEND todo ${STACKARD_USES_${next}})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+set(project_folders ${STACKARD_LAYERS} tools support)
 set(bad "")
 set(dirs)
 file(GLOB layers RELATIVE "${SRC}" "${SRC}/*")
@@ -23,8 +28,8 @@ foreach(layer ${layers})
   if(NOT IS_DIRECTORY "${SRC}/${layer}")
     continue()
   endif()
-  if(NOT DEFINED allowed_${layer})
-    list(APPEND bad "src/${layer}/ is not a known layer: add it to cmake/check_layers.cmake")
+  if(NOT layer IN_LIST STACKARD_LAYERS)
+    list(APPEND bad "src/${layer}/ is not a known layer: add it to cmake/layers.cmake")
     continue()
   endif()
   list(APPEND dirs "${SRC}/${layer}")
@@ -39,15 +44,24 @@ foreach(dir ${dirs})
   if(base STREQUAL "${SRC}")
     get_filename_component(base "${SRC}" DIRECTORY)
   endif()
+  stackard_allowed(${layer} allowed)
   file(GLOB_RECURSE files "${dir}/*.h" "${dir}/*.cpp")
   foreach(file ${files})
-    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
+    file(RELATIVE_PATH rel "${base}" "${file}")
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*" "\\1" target "${line}")
-      list(FIND allowed_${layer} "${target}" ok)
-      if(ok EQUAL -1)
-        file(RELATIVE_PATH rel "${base}" "${file}")
-        list(APPEND bad "${rel}: ${layer}/ may not include ${target}/")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]*).*" "\\1;\\2" parts "${line}")
+      list(GET parts 0 quote)
+      list(GET parts 1 path)
+      string(REGEX MATCH "^[^/]+" top "${path}")
+      if(path MATCHES "(^|/)\\.\\.(/|$)")
+        list(APPEND bad "${rel}: ${path} goes through ..: name the header from its folder")
+      elseif(quote STREQUAL "<")
+        if(path MATCHES "/" AND top IN_LIST project_folders)
+          list(APPEND bad "${rel}: <${path}> is the project's own header: include it in quotes")
+        endif()
+      elseif(path MATCHES "/" AND NOT top IN_LIST allowed)
+        list(APPEND bad "${rel}: ${layer}/ may not include ${top}/")
       endif()
     endforeach()
   endforeach()
@@ -55,5 +69,5 @@ endforeach()
 
 if(bad)
   list(JOIN bad "\n  " msg)
-  message(FATAL_ERROR "Upward include across layers:\n  ${msg}")
+  message(FATAL_ERROR "Include outside the layers:\n  ${msg}")
 endif()

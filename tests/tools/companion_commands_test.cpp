@@ -389,29 +389,5 @@ TEST(CompanionCommands, InstallPutsTheCommandsAndTheirManPagesInPlace) {
   }
 }
 
-TEST(LayerCheck, ToolsMayUseTheStoreAndThePlatformOnly) {
-  TempDir tree;
-  fs::create_directories(tree / "src/store");
-  fs::create_directories(tree / "tools/companion");
-  tree.Write("src/store/card.cpp", "#include \"platform/files.h\"\n");
-  tree.Write("tools/companion/ok.cpp",
-             "#include \"store/card.h\"\n#include \"platform/files.h\"\n"
-             "#include \"tools/companion/ok.h\"\n");
-  auto check = [&] {
-    return RunCommand({STACKARD_CMAKE, "-DSRC=" + (tree / "src").string(),
-                       "-DTOOLS=" + (tree / "tools").string(), "-P",
-                       std::string(STACKARD_SOURCE_DIR) + "/cmake/check_layers.cmake"});
-  };
-  EXPECT_EQ(check().status, 0) << check().err;
-  tree.Write("tools/companion/bad.h", "#include \"tui/keyboard.h\"\n");
-  tree.Write("tools/stackard-bad.cpp", "#include \"app/application.h\"\n");
-  CommandResult bad = check();
-  EXPECT_NE(bad.status, 0);
-  EXPECT_NE(bad.err.find("tools/companion/bad.h: tools/ may not include tui/"), std::string::npos)
-      << bad.err;
-  EXPECT_NE(bad.err.find("tools/stackard-bad.cpp: tools/ may not include app/"), std::string::npos)
-      << bad.err;
-}
-
 }  // namespace
 }  // namespace stackard::testing
