@@ -95,4 +95,25 @@ TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {
   EXPECT_FALSE(s.Shows("Cannot locate"));
 }
 
+// What Debian asks of a package besides the programs: the copyright in its
+// machine-readable form, the changelog of this version, programs without
+// their symbols.
+TEST_F(DebianPackage, CarriesItsCopyrightAndChangelogAndStrippedPrograms) {
+  const fs::path doc = root_ / "usr/share/doc/stackard";
+  EXPECT_EQ(Read(doc / "copyright").rfind(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u);
+  EXPECT_EQ(ShellOutput("gzip -dc '" + (doc / "changelog.gz").string() + "' | head -1"),
+            "stackard (" + Field("Version") + ") unstable; urgency=medium\n");
+  EXPECT_EQ(Field("Section"), "misc");
+  for (const char* command :
+       {"stackard", "stackard-export", "stackard-import", "stackard-summary"}) {
+    const std::string sections =
+        ShellOutput("readelf -S --wide '" + (root_ / "usr/bin" / command).string() + "'");
+    EXPECT_NE(sections.find(".text"), std::string::npos) << command;
+    EXPECT_EQ(sections.find(".symtab"), std::string::npos) << command;
+    EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << command;
+  }
+}
+
 }  // namespace

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Builds Stackard with the address and undefined-behaviour sanitizers, checks
-# the program's and the tools' sources with clang-tidy as they compile, and
-# runs every test.
+# Builds Stackard as a developer first would and checks its Debian package
+# with lintian; builds it again with the address and undefined-behaviour
+# sanitizers, checking the program's and the tools' sources with clang-tidy
+# as they compile; runs every test of both builds.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$src/scripts/deps.sh"
+# First the build a developer tries first, as the README gives it: the
+# default build type, its tests, and the Debian package made from it, which
+# lintian must pass without an error or a warning.
+plain="$src/build"
+cmake -S "$src" -B "$plain"
+cmake --build "$plain" -j"$(nproc)"
+ctest --test-dir "$plain" --output-on-failure -j"$(nproc)" --timeout 300
+rm -rf "$plain/package"
+cpack --config "$plain/CPackConfig.cmake" -G DEB -B "$plain/package"
+as_root=()
+[ "$(id -u)" -ne 0 ] || as_root=(--allow-root)
+lintian "${as_root[@]}" --fail-on error,warning "$plain"/package/stackard_*.deb
+# Then the same with the sanitizers and clang-tidy.
 build="$src/build-test"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DSTACKARD_SANITIZE=ON -DSTACKARD_BENCH=ON \
   -DSTACKARD_CLANG_TIDY=ON

@@ -141,8 +141,9 @@ class PrivateCups {
     pid_ = fork();
     if (pid_ == 0) {
       std::string log = r + "/log/cupsd.out";
-      freopen(log.c_str(), "w", stdout);
-      freopen(log.c_str(), "a", stderr);
+      if (freopen(log.c_str(), "w", stdout) == nullptr ||
+          freopen(log.c_str(), "a", stderr) == nullptr)
+        _exit(126);  // no log, no server: the test says the spooler did not start
       execlp("cupsd", "cupsd", "-f", "-c", (r + "/conf/cupsd.conf").c_str(), "-s",
              (r + "/conf/cups-files.conf").c_str(), static_cast<char*>(nullptr));
       _exit(127);
