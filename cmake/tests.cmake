@@ -20,10 +20,20 @@ endfunction()
 # program of their own with the label "cups" or "alsa" as well; every other
 # test is labelled "fast" too, so `ctest -L fast` stays a matter of seconds.
 set(TEST_FOLDERS ${STACKARD_LAYERS} tools)
-file(GLOB stray CONFIGURE_DEPENDS tests/*_test.cpp)
+# A test file anywhere else would build into no program: it stops the
+# configure instead.
+list(JOIN TEST_FOLDERS "|" folders)
+file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/tests
+  ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+set(stray)
+foreach(t ${all_tests})
+  if(NOT t MATCHES "^(${folders})/[^/]+$" AND NOT t MATCHES "^listing/sort_order/")
+    list(APPEND stray tests/${t})
+  endif()
+endforeach()
 if(stray)
-  message(FATAL_ERROR "Test files belong in the folder of what they test "
-    "(tests/<${TEST_FOLDERS}>/): ${stray}")
+  message(FATAL_ERROR "Test files belong in the folder of what they test, "
+    "tests/<${folders}>/: ${stray}")
 endif()
 foreach(folder ${TEST_FOLDERS})
   file(GLOB sources CONFIGURE_DEPENDS tests/${folder}/*_test.cpp)
