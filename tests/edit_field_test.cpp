@@ -27,6 +27,7 @@ void PrintTo(const EditCase& c, std::ostream* os) {
 }
 
 const RawKey kX = key::Char('x'), kY = key::Char('y');
+const RawKey kEAcute = CharKey(130), kNTilde = CharKey(164);
 
 const std::vector<EditCase> kCases = {
     {"EmptyEnterAtOnce", "", 5, {}, "", 1, 0},
@@ -97,6 +98,33 @@ const std::vector<EditCase> kCases = {
      1,
      0},
     {"EveryPrintableIsTaken", "", 5, {key::Char(' '), key::Char('~'), key::Char('<')}, " ~<", 4, 0},
+    // Names as collectors type them: every code page 437 character is
+    // taken, what that code page lacks is refused with a click.
+    {"Accents", "", 10, {key::Char('R'), kEAcute, key::Char('n'), kEAcute}, "R\x82n\x82", 5, 0},
+    {"PoundAndHalf",
+     "",
+     10,
+     {CharKey(156), key::Char('1'), CharKey(171)},
+     "\x9C"
+     "1\xAB",
+     4,
+     0},
+    {"EveryByte128To254", "", 3, {CharKey(128), CharKey(200), CharKey(254)}, "\x80\xC8\xFE", 3, 0},
+    {"AccentInserted",
+     "Pea",
+     10,
+     {key::kRight, key::kRight, key::kIns, kNTilde},
+     "Pe\xA4"
+     "a",
+     4,
+     0},
+    {"AccentOverwritesAndReplacesAll", "Munoz", 10, {kNTilde}, "\xA4", 2, 0},
+    {"AccentInLastCellOfAFullField", "ab", 2, {key::kRight, kEAcute}, "a\x82", 2, 1},
+    {"ForeignRefused", "ab", 10, {key::kEnd, kForeignChar}, "ab", 3, 1},
+    // A refused character is no typing: the old contents stay.
+    {"ForeignKeepsReplaceAllOff", "Topps", 10, {kForeignChar}, "Topps", 1, 1},
+    {"NoBreakSpaceRefused", "", 10, {CharKey(255), key::Char('a')}, "a", 2, 1},
+    {"AltWithAForeignOneRefused", "", 10, {CharKey(0, kModAlt)}, "", 1, 1},
 };
 
 class EditFieldTable : public ::testing::TestWithParam<EditCase> {};
