@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include "platform/key_table.h"
+#include "platform/text_screen.h"
 
 #include <chrono>
 #include <cstdint>
@@ -178,7 +179,7 @@ class Session {
   std::unique_ptr<stackard::testing::PtyTerminal> pty_;
 };
 
-// DOS colour numbers as the xterm palette shows them: red and blue swapped.
+// DOS colours (DosColor) as the xterm palette shows them: red and blue swapped.
 constexpr int Ansi(int dos) {
   return (dos & 10) | ((dos & 1) << 2) | ((dos & 4) >> 2);
 }

@@ -147,8 +147,8 @@ TEST_P(EditFieldTable, GivesTextCursorAndTones) {
       c.result + std::string(static_cast<std::size_t>(c.width) - c.result.size(), ' ');
   EXPECT_EQ(b.Row(kRow, kCol, kCol + c.width - 1), shown);
   for (int col = kCol; col < kCol + c.width; ++col) {
-    EXPECT_EQ(b.Fg(kRow, col), 0);
-    EXPECT_EQ(b.Bg(kRow, col), 7);
+    EXPECT_EQ(b.Fg(kRow, col), kBlack);
+    EXPECT_EQ(b.Bg(kRow, col), kLightGray);
   }
   EXPECT_TRUE(b.term.Empty());
 }
@@ -163,7 +163,7 @@ TEST(EditField, EntryDrawsBarWithCursorInFirstCell) {
   // No key: the run ends in the first wait, with the field as drawn at entry.
   EXPECT_THROW(EditField(b.ui, kRow, kCol, 22, 0, 7, text), InputClosed);
   EXPECT_EQ(b.Row(kRow, kCol, kCol + 21), "Topps" + std::string(17, ' '));
-  EXPECT_EQ(b.Bg(kRow, kCol + 21), 7);
+  EXPECT_EQ(b.Bg(kRow, kCol + 21), kLightGray);
   EXPECT_EQ(b.Row(kRow, kCol - 1, kCol - 1), "#");
   EXPECT_EQ(b.Row(kRow, kCol + 22, kCol + 22), "#");
   EXPECT_TRUE(b.screen().CursorVisible());
@@ -205,8 +205,8 @@ TEST(EditField, AfterEnterCursorIsHiddenUnderlineAndColourStaysField) {
   EXPECT_EQ(text, "z");
   EXPECT_FALSE(b.screen().CursorVisible());
   EXPECT_EQ(b.screen().Shape(), CursorShape::kUnderline);
-  EXPECT_EQ(b.screen().Foreground(), 0);
-  EXPECT_EQ(b.screen().Background(), 7);
+  EXPECT_EQ(b.screen().Foreground(), kBlack);
+  EXPECT_EQ(b.screen().Background(), kLightGray);
 }
 
 TEST(EditField, InsertModeStartsOffAtEveryCall) {

@@ -273,8 +273,8 @@ TEST(HelpScreen, EscPutsTheMenuBackAndTheMenuGoesOn) {
   t.Run();
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
   EXPECT_EQ(t.Row(10, 30, 50), "Add item to inventory");
-  EXPECT_EQ(t.Bg(10, 30), 7);
-  EXPECT_EQ(t.Bg(8, 30), 0);
+  EXPECT_EQ(t.Bg(10, 30), kLightGray);
+  EXPECT_EQ(t.Bg(8, 30), kBlack);
   EXPECT_EQ(t.Row(25, 2, 10), " F1  Help");
   EXPECT_EQ(t.screen().At(3, 10).ch, ' ');
   // The help left its line where the user left it, then the menu moved it.
@@ -358,8 +358,8 @@ TEST(HelpScreen, PutsBackCellsCursorAndColour) {
   EXPECT_EQ(b.screen().CursorRow(), 12);
   EXPECT_EQ(b.screen().CursorCol(), 40);
   // The colour of the cell under the cursor, without its blinking.
-  EXPECT_EQ(b.screen().Foreground(), 14);
-  EXPECT_EQ(b.screen().Background(), 1);
+  EXPECT_EQ(b.screen().Foreground(), kYellow);
+  EXPECT_EQ(b.screen().Background(), kBlue);
   EXPECT_FALSE(b.screen().CursorVisible());
   EXPECT_EQ(b.ui.help_topic_line, 4);
   EXPECT_EQ(b.ui.keyboard.Help(), TrapState::kArmed);
@@ -396,7 +396,7 @@ TEST(HelpScreen, DuringTheFieldEditorTheEditGoesOn) {
   EXPECT_EQ(b.screen().CursorCol(), 12);
   EXPECT_TRUE(b.screen().CursorVisible());
   EXPECT_EQ(b.screen().Shape(), CursorShape::kHalfBlock);
-  EXPECT_EQ(b.Bg(5, 10), 7);
+  EXPECT_EQ(b.Bg(5, 10), kLightGray);
 }
 
 TEST(HelpScreen, InTheAddEntryEscStillAbandonsAfterTheHelp) {

@@ -80,7 +80,7 @@ TEST(DeleteJourney, TheOnlyCardOfASearchListingLeadsToTheMainMenu) {
   Journey j;
   TestApp& t = j.Search("yankees").Keys({key::kF8, key::Char('y')}).Run();
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
-  EXPECT_EQ(t.Bg(8, 30), 7);  // "See current inventory" still highlighted
+  EXPECT_EQ(t.Bg(8, 30), kLightGray);  // "See current inventory" still highlighted
   EXPECT_EQ(t.DataFile(), FileOf({Maddux(), Aaron()}));
 }
 
@@ -91,8 +91,8 @@ TEST(DeleteJourney, TheOnlyCardOfTheFileLeadsToAnEmptyFileAndTheAddScreen) {
   j.Checkpoint([&](TestApp& t) {
     ++reached;
     EXPECT_EQ(t.Row(25, 2, 58), "The Inventory Data File is now empty--   Press any key...");
-    EXPECT_EQ(t.Fg(25, 2), 12);
-    EXPECT_EQ(t.Fg(25, 43), 6);
+    EXPECT_EQ(t.Fg(25, 2), kLightRed);
+    EXPECT_EQ(t.Fg(25, 43), kBrown);
     // The emptied file holds no bytes.
     EXPECT_EQ(t.app().file.RecordCount(), 0);
     EXPECT_EQ(t.DataFile(), "");
@@ -105,8 +105,8 @@ TEST(DeleteJourney, TheOnlyCardOfTheFileLeadsToAnEmptyFileAndTheAddScreen) {
     ++reached;
     EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
     EXPECT_EQ(t.Row(10, 30, 50), "Add item to inventory");
-    EXPECT_EQ(t.Bg(10, 30), 7);
-    EXPECT_EQ(t.Bg(8, 30), 0);
+    EXPECT_EQ(t.Bg(10, 30), kLightGray);
+    EXPECT_EQ(t.Bg(8, 30), kBlack);
     EXPECT_EQ(t.app().file.RecordCount(), 0);
     EXPECT_EQ(t.DataFile(), "");
   });

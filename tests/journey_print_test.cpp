@@ -19,12 +19,12 @@ TEST(PrintJourney, ChoiceLineDrawnOverTheKeyLine) {
 TEST(PrintJourney, TheChoiceIsRememberedAcrossTwoF2s) {
   Journey j;
   TestApp& t = j.TeamListing().Keys({key::kF2, key::kRight, key::kEsc, key::kF2}).Run();
-  EXPECT_EQ(t.Bg(25, 27), 7);
-  EXPECT_EQ(t.Bg(25, 8), 0);
+  EXPECT_EQ(t.Bg(25, 27), kLightGray);
+  EXPECT_EQ(t.Bg(25, 8), kBlack);
   Journey k;
   TestApp& u =
       k.TeamListing().Keys({key::kF2, key::kRight, key::kEnter, key::kEsc, key::kF2}).Run();
-  EXPECT_EQ(u.Bg(25, 27), 7);
+  EXPECT_EQ(u.Bg(25, 27), kLightGray);
   EXPECT_EQ(u.printer.bytes, "");
 }
 
@@ -33,10 +33,10 @@ TEST(PrintJourney, ReadyPromptThenTheJobAndTheBrowserOnTheSameCard) {
     Journey j;
     TestApp& t = j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter}).Run();
     EXPECT_EQ(t.Row(25, 2, 37), "Ready your printer and press  ENTER ");
-    EXPECT_EQ(t.Bg(25, 31), 7);
+    EXPECT_EQ(t.Bg(25, 31), kLightGray);
     EXPECT_EQ(t.Row(25, 68, 79), " Esc  Return");
-    EXPECT_EQ(t.Bg(25, 68), 7);
-    EXPECT_EQ(t.Fg(25, 73), 6);
+    EXPECT_EQ(t.Bg(25, 68), kLightGray);
+    EXPECT_EQ(t.Fg(25, 73), kBrown);
   }
   Journey j;
   TestApp& t = j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter}).Run();
@@ -62,8 +62,8 @@ TEST(PrintJourney, APrinterFaultIsReportedThenTheBrowserIsBack) {
     j.t.printer.ready = false;
     TestApp& t = j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter}).Run();
     EXPECT_EQ(t.Row(25, 15, 68), "There's a problem with the printer--  Press any key...");
-    EXPECT_EQ(t.Fg(25, 15), 12);
-    EXPECT_EQ(t.Fg(25, 53), 6);
+    EXPECT_EQ(t.Fg(25, 15), kLightRed);
+    EXPECT_EQ(t.Fg(25, 53), kBrown);
   }
   Journey j;
   j.t.printer.ready = false;
