@@ -8,6 +8,7 @@
 
 #include "help/help_screen.h"
 #include "help/help_text.h"
+#include "print/printer_dialogs.h"
 #include "support/bare_ui.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
@@ -135,10 +136,17 @@ TEST(ShippedHelpFile, Has220LinesOfAtMost58CharactersWithTopicHeadings) {
       EXPECT_TRUE(u >= 32 && u != 127) << "line " << i + 1 << " has control byte " << int(u);
     }
   }
-  for (int topic : {1, 46, 61, 76, 91, 107, 112, 118, 126, 133, 141, 151, 158, 164, 192, 204}) {
+  for (int topic : {1, 46, 61, 76, 91, 107, 112, 118, 126, 133, 141, 151, 158, 164, 180, 192, 204}) {
     const std::string& heading = lines[static_cast<std::size_t>(topic - 1)];
     EXPECT_NE(heading.find_first_not_of(' '), std::string::npos) << "no heading at line " << topic;
   }
+  // The printer topic says how the default printer is chosen and how to
+  // see the print server's view of it.
+  std::string printer_topic;
+  for (int n = kPrinterProblemHelpLine; n < kPrinterProblemHelpLine + 10; ++n)
+    printer_topic += lines[static_cast<std::size_t>(n - 1)] + "\n";
+  for (const char* cure : {"lpoptions -d", "LPDEST", "PRINTER", "lpstat -d", "lpstat -p", "lpstat -o"})
+    EXPECT_NE(printer_topic.find(cure), std::string::npos) << cure << " in\n" << printer_topic;
   // The parser reads the shipped file back line for line.
   HelpText h = ParseHelpText(data);
   for (int n = 1; n <= 220; ++n) EXPECT_EQ(h.Line(n), lines[static_cast<std::size_t>(n - 1)]);

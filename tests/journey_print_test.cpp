@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "print/printer_dialogs.h"
 #include "support/golden.h"
 #include "support/journey.h"
 
@@ -74,6 +77,28 @@ TEST(PrintJourney, APrinterFaultIsReportedThenTheBrowserIsBack) {
   EXPECT_EQ(PlayerShown(t), Pad("Maddux, Greg", kPlayerWidth));
   ExpectKeyLine(t);
   EXPECT_EQ(t.Row(25, 79, 79), " ");
+}
+
+// F1 at the printer problem opens the help on printer problems; once the
+// message has its key, F1 in the browser opens the browser's topic again.
+TEST(PrintJourney, HelpAtThePrinterProblemOpensAtThePrinterTopic) {
+  Journey j;
+  j.t.printer.ready = false;
+  int reached = 0;
+  j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter, key::kF1});
+  j.Checkpoint([&](TestApp& t) {
+    ++reached;
+    EXPECT_EQ(t.Row(6, 12, 19), "Line " + std::to_string(kPrinterProblemHelpLine));
+  });
+  // Esc closes the help; the message still waits for its key.
+  j.Keys({key::kEsc}).Checkpoint([&](TestApp& t) {
+    ++reached;
+    EXPECT_EQ(t.Row(25, 15, 68), "There's a problem with the printer--  Press any key...");
+  });
+  j.Keys({key::kSpace, key::kF1});
+  TestApp& t = j.Run();
+  EXPECT_EQ(reached, 2);
+  EXPECT_EQ(t.Row(6, 12, 18), "Line 76");
 }
 
 // F1 struck while the job prints: the help opens over the printing message at
