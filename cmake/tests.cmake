@@ -73,6 +73,14 @@ foreach(folder ${TEST_FOLDERS})
   endforeach()
 endforeach()
 
+# The ALSA tests run the speaker in a helper program, one process for each
+# device configuration (ALSA reads its configuration once per process).
+add_executable(stackard_alsa_child tests/platform/alsa_speaker_child.cpp)
+target_link_libraries(stackard_alsa_child PRIVATE stackard_test_support)
+target_compile_definitions(stackard_platform_alsa_tests PRIVATE
+  STACKARD_ALSA_CHILD="$<TARGET_FILE:stackard_alsa_child>")
+add_dependencies(stackard_platform_alsa_tests stackard_alsa_child)
+
 # The sort's order at every listing size against the plain sort: optimised
 # and without the sanitizers, or it alone would take many minutes.
 file(GLOB SORT_ORDER_SOURCES CONFIGURE_DEPENDS tests/listing/sort_order/*.cpp)

@@ -31,7 +31,7 @@ TEST(CompanionEndToEnd, ImportWaitsUntilStackardHasQuit) {
   // The screen is untouched by the refused command.
   EXPECT_TRUE(s.WaitForText(10, 30, "Add item to inventory"));
   s.Type(kDown);
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(7); }));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(stackard::kLightGray); }));
   s.Type(kEnter);
   ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
   s.Type("y");

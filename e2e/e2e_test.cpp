@@ -60,7 +60,7 @@ TEST(EndToEnd, TitlePageThenMainMenuWithHelpAndQuit) {
   ASSERT_TRUE(s.WaitUntil([&] { return s.Snapshot() == menu; }));
 
   s.Type(kDown);
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(7); }));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(stackard::kLightGray); }));
   EXPECT_TRUE(s.WaitForText(14, 30, "Quit program..."));
   ExpectColours(s, 10, 30, 21, 6, 0);
   s.Type(kEnter);
@@ -129,7 +129,7 @@ TEST(EndToEnd, WithoutAnAlternateScreenTheScreenIsClearedAtTheEnd) {
     s.Type(kDown);  // with no colours the highlight is reverse video
     ASSERT_TRUE(s.WaitUntil([&] {
       CellView v = s.Cell(14, 30);
-      return v.reverse || v.bg == Ansi(7);
+      return v.reverse || v.bg == Ansi(stackard::kLightGray);
     })) << term;
     s.Type(kEnter);
     ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n")) << term;
@@ -175,7 +175,7 @@ TEST(EndToEnd, WorksWithNoSoundDevice) {
     Session s(80, 25, {{"ALSA_CONFIG_PATH", conf.string()}});
     GoToMainMenu(s);
     s.Type(kUp);
-    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(8, 30).bg == Ansi(7); }));
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(8, 30).bg == Ansi(stackard::kLightGray); }));
     s.Type(kEnter);
     ASSERT_TRUE(s.WaitForText(25, 2, "There are no items to see!     Press any key..."));
     EXPECT_TRUE(s.WaitUntil([&] { return s.Bells() == 1; }));
@@ -184,7 +184,7 @@ TEST(EndToEnd, WorksWithNoSoundDevice) {
 
     // The refusal moved the highlight to adding. One card, every field left
     // as offered.
-    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(10, 30).bg == Ansi(7); }));
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(10, 30).bg == Ansi(stackard::kLightGray); }));
     s.Type(kEnter);
     ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
     EXPECT_TRUE(s.WaitUntil([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
@@ -197,7 +197,7 @@ TEST(EndToEnd, WorksWithNoSoundDevice) {
     }
     ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
     s.Type(kDown);
-    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(7); }));
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(stackard::kLightGray); }));
     s.Type(kEnter);
     ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
     s.Type("y");

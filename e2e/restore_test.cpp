@@ -54,7 +54,7 @@ TEST(Restore, QuitAndStopSignalsGiveTheTerminalBack) {
     ToMainMenu(s);
     if (c.sig == 0) {
       s.Type(kDown);  // from adding, the highlight moves to Quit
-      ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(7); }));
+      ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(stackard::kLightGray); }));
       s.Type(kEnter);
       ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
       s.Type("y");

@@ -83,17 +83,17 @@ TEST(Setups, EightColourXtermScreenAndTmuxShowBrightColoursNotBold) {
     Session s(80, 25, {{"TERM", term}});
     ASSERT_TRUE(s.WaitForText(1, 35, "Title Page"));
     TitleColours c = ReadTitleColours(s);
-    EXPECT_EQ(c.title.fg, Ansi(14));  // yellow, not brown made bold
+    EXPECT_EQ(c.title.fg, Ansi(stackard::kYellow));  // yellow, not brown made bold
     EXPECT_FALSE(c.title.bold);
-    EXPECT_EQ(c.name.fg, Ansi(13));
+    EXPECT_EQ(c.name.fg, Ansi(stackard::kLightMagenta));
     EXPECT_FALSE(c.name.bold);
-    EXPECT_EQ(c.version.fg, Ansi(5));
+    EXPECT_EQ(c.version.fg, Ansi(stackard::kMagenta));
     // The descriptions looked at aside are let go again: a clean end.
     ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
     s.Type("x");
     ASSERT_TRUE(s.WaitForText(10, 30, "Add item to inventory"));
     s.Type(kDown);
-    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(7); }));
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Cell(14, 30).bg == Ansi(stackard::kLightGray); }));
     s.Type(kEnter);
     ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
     s.Type("y");
@@ -108,9 +108,9 @@ TEST(Setups, EightColourTerminalsOfOtherFamiliesMakeBrightColoursBold) {
   Session s(80, 25, {{"TERM", "linux"}});
   ASSERT_TRUE(s.WaitForText(1, 35, "Title Page"));
   TitleColours c = ReadTitleColours(s);
-  EXPECT_EQ(c.title.fg, Ansi(6));
+  EXPECT_EQ(c.title.fg, Ansi(stackard::kBrown));
   EXPECT_TRUE(c.title.bold);
-  EXPECT_EQ(c.version.fg, Ansi(5));
+  EXPECT_EQ(c.version.fg, Ansi(stackard::kMagenta));
   EXPECT_FALSE(c.version.bold);
 }
 
@@ -118,7 +118,7 @@ TEST(Setups, ColortermSetMeansSixteenColours) {
   Session s(80, 25, {{"TERM", "rxvt"}, {"COLORTERM", "rxvt-xpm"}});
   ASSERT_TRUE(s.WaitForText(1, 35, "Title Page"));
   TitleColours c = ReadTitleColours(s);
-  EXPECT_EQ(c.title.fg, Ansi(14));
+  EXPECT_EQ(c.title.fg, Ansi(stackard::kYellow));
   EXPECT_FALSE(c.title.bold);
 }
 

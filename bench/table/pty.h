@@ -1,16 +1,8 @@
 #pragma once
-// A program in a pseudo-terminal under libvterm, timed from outside: when
-// its output for a key ends, how many bytes it wrote, whether it is waiting
-// for the next key, and its peak resident size when it ends.
-
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vterm.h>
+// A program in a pseudo-terminal under libvterm (the tests' PtyTerminal),
+// timed from outside: when its output for a key ends, how many bytes it
+// wrote, whether it is waiting for the next key, and its peak resident size
+// when it ends.
 
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +16,7 @@
 #include <vector>
 
 #include "measure.h"
-#include "support/run_command.h"
+#include "support/pty_terminal.h"
 #include "support/vterm_cell.h"
 
 namespace stackard::bench {
@@ -46,47 +38,13 @@ struct Reply {
 class Pty {
  public:
   // Runs `argv` in `dir` on an 80x25 xterm.
-  Pty(const fs::path& dir, const std::vector<std::string>& argv) {
-    vt_ = vterm_new(kRows, kCols);
-    vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(vt_, &Pty::OnOutput, this);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-    winsize ws{};
-    ws.ws_row = kRows;
-    ws.ws_col = kCols;
-    start_ = Clock::now();
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-    if (pid_ < 0) throw std::runtime_error("forkpty");
-    if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      for (const char* v : {"LC_ALL", "LC_CTYPE", "COLORTERM", "LINES", "COLUMNS", "TMUX"}) {
-        unsetenv(v);
-      }
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      testing::ExecOrExit(argv);
-    }
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-    vterm_free(vt_);
-  }
+  Pty(const fs::path& dir, const std::vector<std::string>& argv) : term_(dir, argv, kCols, kRows) {}
   // Output has ended when nothing more comes for this long.
   static inline int quiet_ms = 60;
 
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-
   // From the start to the end of the output that makes `done` true (the
   // first screen), with the bytes written until then.
-  Reply Started(const std::function<bool()>& done) { return Await(start_, 0, done); }
+  Reply Started(const std::function<bool()>& done) { return Await(term_.Started(), 0, done); }
 
   // Types `key` and waits for the answer that makes `done` true, then for
   // the output to end.
@@ -95,12 +53,10 @@ class Pty {
     // A key typed while the program is busy would wait, or be dropped by a
     // screen that empties the type-ahead: type when it reads.
     auto give_up = Clock::now() + std::chrono::seconds(10);
-    while (!WaitingForKey() && Clock::now() < give_up) Pump(1);
-    std::size_t before = bytes_;
+    while (!WaitingForKey() && Clock::now() < give_up) term_.Pump(1);
+    std::size_t before = term_.Output().size();
     auto t0 = Clock::now();
-    if (write(master_, key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
-      throw std::runtime_error("write to the terminal");
-    }
+    if (!term_.Type(key)) throw std::runtime_error("write to the terminal");
     Reply r = Await(t0, before, done);
     if (std::getenv("STACKARD_BENCH_TRACE")) {
       std::fprintf(stderr, "key %02x...: %.2f ms, %zu bytes\n", static_cast<unsigned char>(key[0]),
@@ -112,7 +68,7 @@ class Pty {
   // Whether the program sits in a read, or a poll with no time limit: a
   // poll that only looks (the type-ahead being emptied) does not count.
   bool WaitingForKey() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+    std::ifstream in("/proc/" + std::to_string(term_.Pid()) + "/syscall");
     long nr = -1;
     in >> nr;
     std::vector<unsigned long long> arg;
@@ -152,18 +108,13 @@ class Pty {
     }
     return false;
   }
-  Cell At(int row, int col) const { return testing::CellAt(screen_, row, col); }
-  Screen Snapshot() const {
-    Screen s;
-    for (int r = 1; r <= kRows; ++r)
-      for (int c = 1; c <= kCols; ++c) s.push_back(At(r, c));
-    return s;
-  }
+  Cell At(int row, int col) const { return term_.Cell(row, col); }
+  Screen Snapshot() const { return term_.Snapshot(); }
 
   // The peak resident size so far, in KiB (since exec: the fork's copy of
   // this process does not count).
   long PeakKiB() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::ifstream in("/proc/" + std::to_string(term_.Pid()) + "/status");
     std::string line;
     while (std::getline(in, line)) {
       if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
@@ -175,11 +126,8 @@ class Pty {
   void AwaitEnd() {
     auto give_up = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < give_up) {
-      Pump(20);
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        ended_ = true;
-        return;
-      }
+      term_.Pump(20);
+      if (term_.Exited()) return;
     }
     throw std::runtime_error("the program did not end");
   }
@@ -193,42 +141,15 @@ class Pty {
         for (int r = 1; r <= kRows; ++r) screen += "\n|" + Text(r, 1, kCols);
         throw std::runtime_error("no answer on the screen; it shows:" + screen);
       }
-      Pump(100);
+      term_.Pump(100);
     }
-    while (Pump(quiet_ms)) {
+    while (term_.Pump(quiet_ms)) {
     }
-    return {std::chrono::duration<double, std::milli>(last_byte_ - t0).count(), bytes_ - before};
+    return {std::chrono::duration<double, std::milli>(term_.LastOutput() - t0).count(),
+            term_.Output().size() - before};
   }
 
-  // Reads what has come within `ms`; false when nothing did.
-  bool Pump(int ms) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return false;
-    char buf[8192];
-    bool got = false;
-    for (;;) {
-      ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      got = true;
-      last_byte_ = Clock::now();
-      bytes_ += static_cast<std::size_t>(n);
-      vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
-
-  static void OnOutput(const char* s, std::size_t len, void* user) {
-    auto* self = static_cast<Pty*>(user);
-    [[maybe_unused]] ssize_t n = write(self->master_, s, len);
-  }
-
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  Clock::time_point start_, last_byte_;
-  std::size_t bytes_ = 0;
+  testing::PtyTerminal term_;
 };
 
 }  // namespace stackard::bench

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/shared_library.h"
@@ -25,17 +26,11 @@ constexpr int kWaitMs = 100;
 // A device that takes no sample for this many waits in a row is taken as hung.
 constexpr int kMaxStalls = 10;
 constexpr long kChunkFrames = 1024;
-constexpr auto kOpenWait = std::chrono::milliseconds(500);
 
 // ALSA reports its troubles on stderr unless told otherwise, which would
 // scribble over the full-screen display.
 extern "C" void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-bool IsClick(const Tone& t) {
-  return t.units < kUnitsPerTick;
-}
-
-}  // namespace
 
 #define STACKARD_ALSA_FUNCTIONS(X) \
   X(snd_lib_error_set_handler) \
@@ -73,14 +68,14 @@ bool IsClick(const Tone& t) {
   X(snd_pcm_sw_params)
 
 // The functions of the ALSA library, which is loaded at the first tone.
-struct AlsaSpeaker::Api {
+struct AlsaApi {
 #define STACKARD_ALSA_POINTER(f) decltype(&::f) f = nullptr;  // NOLINT(bugprone-macro-parentheses): a name
   STACKARD_ALSA_FUNCTIONS(STACKARD_ALSA_POINTER)
 #undef STACKARD_ALSA_POINTER
 
   // Null when the library or one of its functions is missing.
-  static const Api* Load(const std::string& soname) {
-    return LoadApi<Api>(soname, [](void* lib, Api& api) {
+  static const AlsaApi* Load(const std::string& soname) {
+    return LoadApi<AlsaApi>(soname, [](void* lib, AlsaApi& api) {
       bool ok = true;
 #define STACKARD_ALSA_BIND(f) ok = ok && BindFunction(lib, #f, api.f);
       STACKARD_ALSA_FUNCTIONS(STACKARD_ALSA_BIND)
@@ -91,16 +86,18 @@ struct AlsaSpeaker::Api {
   }
 };
 
-// One open PCM stream. Used by the worker thread only.
-class AlsaSpeaker::Device {
+// The PCM stream of the ALSA device `name`. Used by the speaker's thread only.
+class AlsaDevice : public PcmSink {
  public:
-  explicit Device(const Api& api) : api_(api) {}
-  ~Device() { Close(); }
+  AlsaDevice(const AlsaApi& api, std::string name) : api_(api), name_(std::move(name)) {}
+  ~AlsaDevice() override { Close(); }
+  AlsaDevice(const AlsaDevice&) = delete;
+  AlsaDevice& operator=(const AlsaDevice&) = delete;
 
-  bool Open(const std::string& name) {
+  bool Open() override {
     Close();
     // Non-blocking, so that a busy device fails at once instead of waiting.
-    if (api_.snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    if (api_.snd_pcm_open(&pcm_, name_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
       pcm_ = nullptr;
       return false;
     }
@@ -111,7 +108,7 @@ class AlsaSpeaker::Device {
     return true;
   }
 
-  void Close() {
+  void Close() override {
     if (pcm_ == nullptr) return;
     api_.snd_pcm_drop(pcm_);
     api_.snd_pcm_close(pcm_);
@@ -119,8 +116,8 @@ class AlsaSpeaker::Device {
   }
 
   // Writes the tone's samples; false when the device has failed.
-  bool Write(const Tone& tone, const std::atomic<bool>& stop) {
-    const long total = Frames(tone, rate_);
+  bool Write(const Tone& tone, const std::atomic<bool>& stop) override {
+    const long total = AlsaSpeaker::Frames(tone, rate_);
     const bool silent = tone.hz <= 0 || tone.hz >= kSilentFrom;
     // A short fade at both ends keeps tones from clicking where they meet.
     const long ramp = std::min<long>(rate_ / 2000, total / 4);
@@ -149,7 +146,7 @@ class AlsaSpeaker::Device {
 
   // Fills what is left of the buffer with silence, so the last tone plays
   // out to its end; returns the milliseconds until it has.
-  int PadToEnd() {
+  int PlayOut() override {
     snd_pcm_sframes_t avail = api_.snd_pcm_avail(pcm_);
     if (avail < 0) {
       api_.snd_pcm_recover(pcm_, static_cast<int>(avail), 1);
@@ -171,8 +168,7 @@ class AlsaSpeaker::Device {
     return static_cast<int>(sounding * 1000 / rate_) + static_cast<int>(kPeriodUs / 2000) + 1;
   }
 
-  // Stops the stream (only silence is left in it) and readies it again.
-  void Stop() {
+  void Stop() override {
     api_.snd_pcm_drop(pcm_);
     api_.snd_pcm_prepare(pcm_);
   }
@@ -186,7 +182,7 @@ class AlsaSpeaker::Device {
     if (api_.snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_S16) < 0) return false;
     unsigned channels = 1;
     if (api_.snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels) < 0) return false;
-    unsigned rate = kRate;
+    unsigned rate = AlsaSpeaker::kRate;
     if (api_.snd_pcm_hw_params_set_rate_near(pcm_, hw, &rate, nullptr) < 0) return false;
     unsigned buffer_us = kBufferUs, period_us = kPeriodUs;
     api_.snd_pcm_hw_params_set_buffer_time_near(pcm_, hw, &buffer_us, nullptr);
@@ -236,12 +232,15 @@ class AlsaSpeaker::Device {
     return true;
   }
 
-  const Api& api_;
+  const AlsaApi& api_;
+  const std::string name_;
   snd_pcm_t* pcm_ = nullptr;
-  unsigned rate_ = kRate;
+  unsigned rate_ = AlsaSpeaker::kRate;
   unsigned channels_ = 1;
   snd_pcm_uframes_t buffer_ = 0;
 };
+
+}  // namespace
 
 long AlsaSpeaker::Frames(const Tone& tone, unsigned rate) {
   const double frames = tone.units * static_cast<double>(rate) / (kUnitsPerTick * kTicksPerSecond);
@@ -249,149 +248,11 @@ long AlsaSpeaker::Frames(const Tone& tone, unsigned rate) {
 }
 
 AlsaSpeaker::AlsaSpeaker(std::string device, std::string library)
-    : device_name_(std::move(device)), library_name_(std::move(library)) {}
-
-void AlsaSpeaker::Start() {
-  std::call_once(started_, [this] {
-    api_ = Api::Load(library_name_);
-    std::lock_guard lock(mu_);
-    if (api_ == nullptr || stop_) {
-      state_ = State::kMissing;
-      return;
-    }
-    try {
-      worker_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-      state_ = State::kMissing;
-    }
-  });
-}
-
-AlsaSpeaker::~AlsaSpeaker() {
-  Shutdown();
-}
-
-void AlsaSpeaker::Play(const Tone& tone) {
-  Start();
-  {
-    std::lock_guard lock(mu_);
-    if (stop_ || state_ == State::kMissing || queue_.size() >= kMaxQueued) return;
-    if (IsClick(tone) && std::count_if(queue_.begin(), queue_.end(), IsClick) >= kMaxQueuedClicks)
-      return;
-    queue_.push_back(tone);
-    idle_ = false;
-  }
-  wake_.notify_one();
-}
-
-bool AlsaSpeaker::Available() const {
-  // Starting at the first question is no change a caller can see.
-  const_cast<AlsaSpeaker*>(this)->Start();
-  // Asked before a refusal, which rings the bell instead when there is no
-  // sound: a device still being opened is waited for, briefly.
-  std::unique_lock lock(mu_);
-  changed_.wait_for(lock, kOpenWait, [this] { return state_ != State::kOpening; });
-  return state_ != State::kMissing;
-}
-
-void AlsaSpeaker::Shutdown() {
-  {
-    std::lock_guard lock(mu_);
-    stop_ = true;
-    queue_.clear();
-  }
-  wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
-  {
-    std::lock_guard lock(mu_);
-    if (state_ == State::kOpening) state_ = State::kMissing;
-    idle_ = true;
-  }
-  changed_.notify_all();
-}
-
-bool AlsaSpeaker::WaitOpened() {
-  Start();
-  std::unique_lock lock(mu_);
-  changed_.wait(lock, [this] { return state_ != State::kOpening; });
-  return state_ != State::kMissing;
-}
-
-void AlsaSpeaker::WaitIdle() {
-  std::unique_lock lock(mu_);
-  changed_.wait(lock, [this] { return idle_; });
-}
-
-void AlsaSpeaker::Hold() {
-  std::lock_guard lock(mu_);
-  held_ = true;
-}
-
-void AlsaSpeaker::Release() {
-  {
-    std::lock_guard lock(mu_);
-    held_ = false;
-  }
-  wake_.notify_one();
-}
-
-void AlsaSpeaker::Run() {
-  Device dev(*api_);
-  const bool opened = dev.Open(device_name_);
-  {
-    std::lock_guard lock(mu_);
-    state_ = opened ? State::kOpen : State::kMissing;
-    if (!opened) {
-      queue_.clear();
-      idle_ = true;
-    }
-  }
-  changed_.notify_all();
-  if (!opened) return;
-
-  auto ready = [this] { return stop_ || (!held_ && !queue_.empty()); };
-  int failures = 0;  // in a row, without a tone played in between
-  for (;;) {
-    Tone tone;
-    {
-      std::unique_lock lock(mu_);
-      wake_.wait(lock, ready);
-      if (stop_) break;
-      tone = queue_.front();
-      queue_.pop_front();
-    }
-    if (dev.Write(tone, stop_)) {
-      failures = 0;
-    } else if (++failures > 1 || !dev.Open(device_name_)) {
-      // The device went away under us and did not come back: the program
-      // plays on without sound.
-      dev.Close();
-      {
-        std::lock_guard lock(mu_);
-        state_ = State::kMissing;
-        queue_.clear();
-        idle_ = true;
-      }
-      changed_.notify_all();
-      return;
-    }
-
-    std::unique_lock lock(mu_);
-    if (ready()) continue;
-    lock.unlock();
-    const int ms = dev.PadToEnd();
-    lock.lock();
-    if (wake_.wait_for(lock, std::chrono::milliseconds(ms), ready)) continue;
-    lock.unlock();
-    dev.Stop();
-    lock.lock();
-    if (queue_.empty()) {
-      idle_ = true;
-      lock.unlock();
-      changed_.notify_all();
-    }
-  }
-  dev.Close();
-}
+    : PcmSpeaker([device = std::move(device), library = std::move(library)]()
+                     -> std::unique_ptr<PcmSink> {
+        const AlsaApi* api = AlsaApi::Load(library);
+        if (api == nullptr) return nullptr;
+        return std::make_unique<AlsaDevice>(*api, device);
+      }) {}
 
 }  // namespace stackard

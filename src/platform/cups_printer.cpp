@@ -2,10 +2,7 @@
 
 #include <cups/cups.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <string>
 
 #include "platform/cp437.h"
@@ -20,7 +17,6 @@ constexpr const char* kJobTitle = "Stackard";
 constexpr const char* kRawModel = "Local Raw Printer";
 // Written bytes are sent in pieces of about this size, and at every probe.
 constexpr std::size_t kSendAt = 16 * 1024;
-constexpr auto kHookEvery = std::chrono::milliseconds(5);
 
 // One printed page of a listing (at most 62 lines of at most 80 characters)
 // on one sheet of Letter or A4: 12 characters and 7 lines to the inch inside
@@ -132,7 +128,7 @@ void AppendUtf8(std::string& out, char32_t u) {
 
 }  // namespace
 
-// Touched only by the worker thread once the job is handed to it.
+// Touched only by the spooler's thread once the job is handed to it.
 struct CupsPrinterPort::Job {
   std::string printer;
   http_t* http = nullptr;  // a connection of its own: the document streams over it
@@ -140,48 +136,10 @@ struct CupsPrinterPort::Job {
   bool raw = true;
 };
 
-// One call handed to the worker; `done` is guarded by the worker's mutex.
-struct CupsPrinterPort::Call {
-  std::function<bool()> task;
-  bool done = false;
-  bool ok = false;
-};
-
-// The thread every spooler request runs on, one after another (the CUPS
-// library keeps its connection state per thread). Shared with the thread,
-// so that a thread still stuck in a request outlives the port safely.
-struct CupsPrinterPort::Worker {
-  std::mutex mu;
-  std::condition_variable changed;
-  std::deque<std::shared_ptr<Call>> calls;
-  bool stop = false;
-  bool finished = false;
-
-  static void Serve(const std::shared_ptr<Worker>& w) {
-    for (;;) {
-      std::shared_ptr<Call> call;
-      {
-        std::unique_lock lock(w->mu);
-        w->changed.wait(lock, [&] { return w->stop || !w->calls.empty(); });
-        if (w->calls.empty()) break;
-        call = std::move(w->calls.front());
-        w->calls.pop_front();
-      }
-      bool ok = call->task();
-      std::lock_guard lock(w->mu);
-      call->ok = ok;
-      call->done = true;
-      w->changed.notify_all();
-    }
-    std::lock_guard lock(w->mu);
-    w->finished = true;
-    w->changed.notify_all();
-  }
-};
-
 CupsPrinterPort::CupsPrinterPort() : CupsPrinterPort(Options{}) {}
 
-CupsPrinterPort::CupsPrinterPort(Options options) : options_(std::move(options)) {}
+CupsPrinterPort::CupsPrinterPort(Options options)
+    : options_(std::move(options)), spooler_(options_.bound) {}
 
 CupsPrinterPort::~CupsPrinterPort() {
   hook_ = nullptr;
@@ -189,60 +147,13 @@ CupsPrinterPort::~CupsPrinterPort() {
     std::shared_ptr<Job> job = std::move(job_);
     Cancel(job);
   }
-  if (!worker_) return;
-  bool finished;
-  {
-    std::unique_lock lock(worker_->mu);
-    worker_->stop = true;
-    worker_->changed.notify_all();
-    finished = worker_->changed.wait_for(lock, options_.bound, [&] { return worker_->finished; });
-  }
-  // A thread still stuck in a request keeps its own share of the state.
-  if (finished)
-    thread_.join();
-  else
-    thread_.detach();
 }
 
-bool CupsPrinterPort::Stuck() const {
-  if (!abandoned_) return false;
-  std::lock_guard lock(worker_->mu);
-  return !abandoned_->done;
+bool CupsPrinterPort::CallSpooler(std::function<bool()> request) {
+  return spooler_.Run(std::move(request), hook_);
 }
 
-bool CupsPrinterPort::Ask(std::function<bool()> task) {
-  if (!worker_) {
-    worker_ = std::make_shared<Worker>();
-    try {
-      thread_ = std::thread([w = worker_] { Worker::Serve(w); });
-    } catch (const std::system_error&) {
-      worker_.reset();
-      return false;
-    }
-  }
-  if (Stuck()) return false;
-  abandoned_.reset();
-  auto call = std::make_shared<Call>();
-  call->task = std::move(task);
-  const auto deadline = std::chrono::steady_clock::now() + options_.bound;
-  std::unique_lock lock(worker_->mu);
-  worker_->calls.push_back(call);
-  worker_->changed.notify_all();
-  for (;;) {
-    if (worker_->changed.wait_for(lock, kHookEvery, [&] { return call->done; })) return call->ok;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      abandoned_ = call;
-      return false;
-    }
-    if (hook_) {
-      lock.unlock();
-      hook_();
-      lock.lock();
-    }
-  }
-}
-
-std::string CupsPrinterPort::TextForm(std::string_view cp437) {
+std::string CupsPrinterPort::TextQueueBytes(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() + cp437.size() / 4);
   for (char ch : cp437) {
@@ -261,7 +172,7 @@ bool CupsPrinterPort::Open() {
   auto job = std::make_shared<Job>();
   const std::string lib = options_.library;
   const auto bound = options_.bound;
-  bool ok = Ask([lib, bound, job] {
+  bool ok = CallSpooler([lib, bound, job] {
     const CupsApi* c = CupsApi::Load(lib);
     if (c == nullptr) return false;
     job->http = Connect(*c, bound);
@@ -301,7 +212,7 @@ bool CupsPrinterPort::Write(std::string_view bytes) {
   if (job_raw_)
     pending_.append(bytes);
   else
-    pending_ += TextForm(bytes);
+    pending_ += TextQueueBytes(bytes);
   return pending_.size() < kSendAt || Flush();
 }
 
@@ -311,7 +222,7 @@ bool CupsPrinterPort::Flush() {
   auto data = std::make_shared<std::string>(std::move(pending_));
   pending_.clear();
   const std::string lib = options_.library;
-  bool ok = Ask([lib, job = job_, data] {
+  bool ok = CallSpooler([lib, job = job_, data] {
     const CupsApi* c = CupsApi::Load(lib);
     return c != nullptr && c->cupsWriteRequestData(job->http, data->data(), data->size()) ==
                                HTTP_STATUS_CONTINUE;
@@ -325,12 +236,12 @@ bool CupsPrinterPort::Ready() {
   const auto bound = options_.bound;
   if (job_) {
     if (!Flush()) return false;
-    return Ask([lib, bound, job = job_] {
+    return CallSpooler([lib, bound, job = job_] {
       const CupsApi* c = CupsApi::Load(lib);
       return c != nullptr && DestinationReady(*c, bound, job->printer.c_str());
     });
   }
-  return Ask([lib, bound] {
+  return CallSpooler([lib, bound] {
     const CupsApi* c = CupsApi::Load(lib);
     return c != nullptr && DestinationReady(*c, bound, nullptr);
   });
@@ -344,7 +255,7 @@ bool CupsPrinterPort::EndJob() {
   pending_.clear();
   if (ok) {
     const std::string lib = options_.library;
-    ok = Ask([lib, job] {
+    ok = CallSpooler([lib, job] {
       const CupsApi* c = CupsApi::Load(lib);
       if (c == nullptr) return false;
       ipp_status_t status = c->cupsFinishDocument(job->http, job->printer.c_str());
@@ -379,17 +290,8 @@ void CupsPrinterPort::Cancel(const std::shared_ptr<Job>& job) {
     job->id = 0;
     return true;
   };
-  if (!worker_) return;
-  if (!Stuck()) {
-    Ask(cancel);
-    return;
-  }
-  // Behind the request that holds the spooler: done whenever that ends.
-  auto call = std::make_shared<Call>();
-  call->task = cancel;
-  std::lock_guard lock(worker_->mu);
-  worker_->calls.push_back(call);
-  worker_->changed.notify_all();
+  // Behind a request that holds the spooler: done whenever that ends.
+  spooler_.RunOrQueue(cancel, hook_);
 }
 
 }  // namespace stackard

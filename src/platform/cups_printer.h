@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "platform/bounded_worker.h"
 #include "platform/printer_port.h"
 
 namespace stackard {
@@ -48,29 +48,25 @@ class CupsPrinterPort : public PrinterPort {
 
   // The bytes a queue that is not raw receives for `cp437`: the same text in
   // UTF-8, line ends and form feeds kept.
-  static std::string TextForm(std::string_view cp437);
+  static std::string TextQueueBytes(std::string_view cp437);
 
  private:
   struct Job;
-  struct Worker;
-  struct Call;
 
-  // Runs `task` on the worker and waits for it, up to the bound; false when
-  // it failed, timed out, or an earlier call that timed out still holds the
-  // spooler.
-  bool Ask(std::function<bool()> task);
+  // Runs `request` on the spooler's thread within the bound (see
+  // BoundedWorker::Run), serving the wait hook meanwhile.
+  bool CallSpooler(std::function<bool()> request);
   bool Open();
   bool Flush();
   // Closes the job's stream and cancels it at the spooler.
   void Cancel(const std::shared_ptr<Job>& job);
-  bool Stuck() const;
 
   Options options_;
   std::function<void()> hook_;
-  std::shared_ptr<Worker> worker_;
-  std::thread thread_;
-  std::shared_ptr<Call> abandoned_;  // the last call given up on
-  std::shared_ptr<Job> job_;         // the open job; its fields belong to the worker
+  // Every spooler request runs on this one thread (the CUPS library keeps
+  // its connection state per thread).
+  BoundedWorker spooler_;
+  std::shared_ptr<Job> job_;  // the open job; its fields belong to the spooler's thread
   bool job_raw_ = true;
   bool job_broken_ = false;  // a request failed; the document cannot be completed
   std::string pending_;      // written, not yet sent

@@ -58,6 +58,14 @@ void ReportPrinterProblem(Ui& ui) {
   ErrorBuzz(ui);
   PrintAt(ui, 25, 15, "There's a problem with the printer--  ", kLightRed, kBlack);
   PrintAt(ui, 25, 53, "Press any key...", kBrown, kBlack);
+  // F1 here opens the help on choosing and checking the printer; the screen
+  // below keeps its own topic for afterwards.
+  struct TopicWhileWaiting {
+    Ui& ui;
+    int before = ui.help_topic_line;
+    ~TopicWhileWaiting() { ui.help_topic_line = before; }
+  } topic{ui};
+  ui.help_topic_line = kPrinterProblemHelpLine;
   WaitAnyKey(ui);
 }
 

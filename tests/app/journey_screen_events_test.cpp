@@ -168,7 +168,7 @@ TEST(ScreenEvents, EscTypedAheadInTheAddFormAbandonsIt) {
   j.t.term.Ahead(key::kEsc);
   TestApp& t = j.Run();
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
-  EXPECT_EQ(t.Bg(10, 30), 7);
+  EXPECT_EQ(t.Bg(10, 30), kLightGray);
   EXPECT_EQ(t.DataFile(), FileOf(Teams()));
   EXPECT_FALSE(t.app().ui.add_entry_active);
 }

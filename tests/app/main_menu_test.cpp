@@ -28,8 +28,8 @@ TEST(MainMenu, EmptyInventoryOpensOnAddAndRefusesListing) {
   t.term.Press(key::kEnter);
   t.Run();
   EXPECT_EQ(t.Row(25, 2, 48), "There are no items to see!     Press any key...");
-  EXPECT_EQ(t.Fg(25, 2), 12);
-  EXPECT_EQ(t.Fg(25, 33), 6);
+  EXPECT_EQ(t.Fg(25, 2), kLightRed);
+  EXPECT_EQ(t.Fg(25, 33), kBrown);
 }
 
 TEST(MainMenu, QuitWithYDeletesEmptyFile) {
@@ -126,9 +126,9 @@ TEST(MainMenu, NoItemsToSeeRefusal) {
   t.term.Press(key::kSpace).Press(key::kUp).Press(key::kEnter);
   t.Run();
   EXPECT_EQ(t.Row(25, 2, 48), "There are no items to see!     Press any key...");
-  EXPECT_EQ(t.Fg(25, 2), 12);
-  EXPECT_EQ(t.Bg(25, 2), 0);
-  EXPECT_EQ(t.Fg(25, 33), 6);
+  EXPECT_EQ(t.Fg(25, 2), kLightRed);
+  EXPECT_EQ(t.Bg(25, 2), kBlack);
+  EXPECT_EQ(t.Fg(25, 33), kBrown);
   std::vector<Tone> expected = {kClickTone, kClickTone};
   expected.insert(expected.end(), kErrorBuzzTones.begin(), kErrorBuzzTones.end());
   EXPECT_EQ(t.tones.tones, expected);
@@ -157,8 +157,8 @@ TEST(MainMenu, NoMoreThan9999Refusal) {
     t.Run();
     EXPECT_EQ(t.app().file.RecordCount(), count);
     EXPECT_EQ(t.Row(25, 2, 55), "No more than 9999 items at a time--   Press any key...");
-    EXPECT_EQ(t.Fg(25, 2), 12);
-    EXPECT_EQ(t.Fg(25, 40), 6);
+    EXPECT_EQ(t.Fg(25, 2), kLightRed);
+    EXPECT_EQ(t.Fg(25, 40), kBrown);
     std::vector<Tone> expected = {kClickTone, kClickTone};
     expected.insert(expected.end(), kErrorBuzzTones.begin(), kErrorBuzzTones.end());
     EXPECT_EQ(t.tones.tones, expected);
@@ -230,8 +230,8 @@ TEST(MainMenu, QuitWithYOrCapitalYEndsAndClearsTheScreen) {
     EXPECT_EQ(t.Run(), RunResult::kQuit);
     EXPECT_TRUE(t.term.Empty());
     EXPECT_EQ(t.Row(1), std::string(80, ' '));
-    EXPECT_EQ(t.Fg(1, 1), 7);
-    EXPECT_EQ(t.Bg(1, 1), 0);
+    EXPECT_EQ(t.Fg(1, 1), kLightGray);
+    EXPECT_EQ(t.Bg(1, 1), kBlack);
   }
 }
 

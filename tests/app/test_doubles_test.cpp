@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "cards/add_item.h"
 #include "support/direct_ui.h"
 #include "support/test_app.h"
 
@@ -20,19 +23,11 @@ struct AfterEsc {
   friend bool operator==(const AfterEsc&, const AfterEsc&) = default;
 };
 
-// Esc struck in the middle of an entry with both flags set, the cursor shown
-// as a half block.
-AfterEsc StrikeEsc(Ui& ui, ScriptedTerminal& term, FixedClock& clock) {
-  ui.add_entry_active = true;
-  ui.search_entry_active = true;
-  ui.screen.ShowCursor(true);
-  ui.screen.SetCursorShape(CursorShape::kHalfBlock);
-  ui.keyboard.SetEscape(TrapState::kArmed);
-  term.Ahead(key::kEsc);
-  clock.ms += 1000;  // the keyboard looks at the terminal again
+// Runs `body`, which is to end in an Esc, and looks at what it left.
+AfterEsc Observe(Ui& ui, const std::function<void()>& body) {
   AfterEsc a;
   try {
-    ui.keyboard.Poll();
+    body();
   } catch (const AbandonToMainMenu&) {
     a.abandoned = true;
   }
@@ -44,21 +39,57 @@ AfterEsc StrikeEsc(Ui& ui, ScriptedTerminal& term, FixedClock& clock) {
   return a;
 }
 
-TEST(TestDoubles, DirectUisEscDoesWhatTheApplicationsDoes) {
-  TestApp t;
-  t.Run();  // the title page, where the script runs dry
-  const AfterEsc app = StrikeEsc(t.app().ui, t.term, t.clock);
-  EXPECT_TRUE(app.abandoned);
-  EXPECT_FALSE(app.add_entry_active);
+// Esc struck in the middle of an entry with both flags set, the cursor shown
+// as a half block.
+AfterEsc StrikeEsc(Ui& ui, ScriptedTerminal& term, FixedClock& clock) {
+  ui.add_entry_active = true;
+  ui.search_entry_active = true;
+  ui.screen.ShowCursor(true);
+  ui.screen.SetCursorShape(CursorShape::kHalfBlock);
+  ui.keyboard.SetEscape(TrapState::kArmed);
+  term.Ahead(key::kEsc);
+  clock.ms += 1000;  // the keyboard looks at the terminal again
+  return Observe(ui, [&] { ui.keyboard.Poll(); });
+}
 
-  DirectUi d;
-  const AfterEsc direct = StrikeEsc(d.ui, d.term, d.clock);
+// What the direct UI is left with, against what the application's own
+// handler leaves; a double that forgot the add form's flag would let the
+// next help screen arm Esc and show the cursor on the main menu.
+void ExpectSameAsTheApplication(const AfterEsc& direct, const AfterEsc& app) {
   EXPECT_EQ(direct.abandoned, app.abandoned);
   EXPECT_EQ(direct.add_entry_active, app.add_entry_active);
   EXPECT_EQ(direct.search_entry_active, app.search_entry_active);
   EXPECT_EQ(direct.escape, app.escape);
   EXPECT_EQ(direct.cursor_visible, app.cursor_visible);
   EXPECT_EQ(direct.shape, app.shape);
+}
+
+TEST(TestDoubles, DirectUisEscDoesWhatTheApplicationsDoes) {
+  TestApp t;
+  t.Run();  // the title page, where the script runs dry
+  const AfterEsc app = StrikeEsc(t.app().ui, t.term, t.clock);
+  EXPECT_TRUE(app.abandoned);
+  EXPECT_FALSE(app.add_entry_active);
+  EXPECT_FALSE(app.cursor_visible);
+  EXPECT_EQ(app.shape, CursorShape::kUnderline);
+
+  {
+    SCOPED_TRACE("struck while the keyboard is polled mid-entry");
+    DirectUi d;
+    ExpectSameAsTheApplication(StrikeEsc(d.ui, d.term, d.clock), app);
+  }
+  {
+    // A screen called directly leaves by Esc as it does in the program, and
+    // the file is untouched.
+    SCOPED_TRACE("struck on the add form");
+    DirectUi d;
+    d.WriteCards({Named("Aaron, Hank")});
+    const std::string before = d.DataFile();
+    EntryDraft draft;
+    d.term.Press(key::Char('1')).Press(key::Char('9')).Press(key::kEsc);
+    ExpectSameAsTheApplication(Observe(d.ui, [&] { AddItem(d.ui, d.file, draft); }), app);
+    EXPECT_EQ(d.DataFile(), before);
+  }
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ TEST(AddItem, TenEntersOnTheFirstVisitStoreNaAndQuantityOne) {
   // Back in the main menu with "Add item to inventory" still highlighted.
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
   EXPECT_EQ(t.Row(10, 30, 50), "Add item to inventory");
-  EXPECT_EQ(t.Bg(10, 30), 7);
-  EXPECT_EQ(t.Bg(8, 30), 0);
+  EXPECT_EQ(t.Bg(10, 30), kLightGray);
+  EXPECT_EQ(t.Bg(8, 30), kBlack);
 }
 
 TEST(AddItem, AppendsAfterExistingRecordsAndOverShortTail) {
@@ -100,10 +100,10 @@ TEST(AddItem, LaterVisitsOfferTheTextsLastConfirmed) {
   std::string card = RecordBytes(texts, 2);
   EXPECT_EQ(t.DataFile(), card + card);
   EXPECT_EQ(t.Row(4, 17, 20), "1989");
-  EXPECT_EQ(t.Fg(4, 17), 13);
-  EXPECT_EQ(t.Bg(4, 17), 0);
+  EXPECT_EQ(t.Fg(4, 17), kLightMagenta);
+  EXPECT_EQ(t.Bg(4, 17), kBlack);
   EXPECT_EQ(t.Row(5, 17, 38), Pad("Topps", 22));
-  EXPECT_EQ(t.Bg(5, 17), 7);
+  EXPECT_EQ(t.Bg(5, 17), kLightGray);
   EXPECT_EQ(t.Row(25, 2, 26), "e.g.:  Topps, Fleer, etc.");
 }
 
@@ -125,8 +125,8 @@ TEST(AddItem, OneOrTwoBlanksGiveNaAndThreeAreStoredBlank) {
   EXPECT_EQ(t.Row(5, 17, 39), Pad("n/a", 22) + " ");
   EXPECT_EQ(t.Row(6, 17, 41), std::string(25, ' '));
   EXPECT_EQ(t.Row(8, 17, 20), "n/a ");
-  for (int row : {4, 5, 6, 7, 8}) EXPECT_EQ(t.Fg(row, 17), 13) << row;
-  EXPECT_EQ(t.Bg(6, 41), 0);  // the confirmed text covers the whole bar
+  for (int row : {4, 5, 6, 7, 8}) EXPECT_EQ(t.Fg(row, 17), kLightMagenta) << row;
+  EXPECT_EQ(t.Bg(6, 41), kBlack);  // the confirmed text covers the whole bar
 }
 
 TEST(AddItem, QuantityTextsGiveTheirNumbers) {
@@ -170,7 +170,7 @@ TEST(AddItem, EscInTheFifthFieldWritesNothingAndKeepsTheConfirmedTexts) {
   EXPECT_EQ(t.DataFile(), one);
   EXPECT_EQ(t.app().file.RecordCount(), 1);
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
-  EXPECT_EQ(t.Bg(10, 30), 7);
+  EXPECT_EQ(t.Bg(10, 30), kLightGray);
   EXPECT_FALSE(t.app().ui.add_entry_active);
   EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
   EXPECT_FALSE(t.screen().CursorVisible());
@@ -221,7 +221,7 @@ TEST(AddItem, HelpOpensAtTheFieldsLineAndTheFormGoesOn) {
     t.term.Type("Ro").Press(key::kF1).Press(key::kEsc).Type("x");
     t.Run();
     EXPECT_EQ(t.Row(6, 17, 19), "Rox");
-    EXPECT_EQ(t.Bg(6, 17), 7);
+    EXPECT_EQ(t.Bg(6, 17), kLightGray);
     EXPECT_EQ(t.Row(25, 2, 47), "e.g.:  Standard Issue, MVPs, Team Trades, etc.");
     EXPECT_TRUE(t.screen().CursorVisible());
     EXPECT_EQ(t.screen().CursorCol(), 20);
@@ -247,12 +247,12 @@ TEST(AddItem, BoxedRowsAreTypedInsideTheirBoxes) {
   t.term.Type("Rookie").Press(key::kEnter);
   t.Run();
   EXPECT_EQ(t.Row(16, 4, 77), Pad("Rookie", 74));
-  EXPECT_EQ(t.Fg(16, 4), 13);
-  EXPECT_EQ(t.Fg(16, 77), 13);
+  EXPECT_EQ(t.Fg(16, 4), kLightMagenta);
+  EXPECT_EQ(t.Fg(16, 77), kLightMagenta);
   EXPECT_EQ(t.screen().At(16, 79).ch, 186);
   EXPECT_EQ(t.Row(21, 4, 77), std::string(74, ' '));
-  EXPECT_EQ(t.Bg(21, 4), 7);
-  EXPECT_EQ(t.Bg(21, 77), 7);
+  EXPECT_EQ(t.Bg(21, 4), kLightGray);
+  EXPECT_EQ(t.Bg(21, 77), kLightGray);
   EXPECT_EQ(t.screen().CursorRow(), 21);
   EXPECT_EQ(t.screen().CursorCol(), 4);
   EXPECT_EQ(t.Row(25, 2, 27), "Enter any comments here...");

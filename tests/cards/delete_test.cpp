@@ -45,9 +45,9 @@ TEST(Delete, AsksWithTwoBeepsAndWaitsSixteenTicks) {
   d.clock.ms_per_reading = 0;  // time passes only in sleeps: the pause is all of it
   EXPECT_THROW(d.Run(), InputClosed);
   EXPECT_EQ(d.Row(25, 2, 57), "DELETE- Are you sure you want to delete this item?   y/n");
-  EXPECT_EQ(d.Fg(25, 2), 30);  // blinking yellow
-  EXPECT_EQ(d.Fg(25, 10), 12);
-  EXPECT_EQ(d.Fg(25, 55), 10);
+  EXPECT_EQ(d.Fg(25, 2), kBlink | kYellow);  // blinking yellow
+  EXPECT_EQ(d.Fg(25, 10), kLightRed);
+  EXPECT_EQ(d.Fg(25, 55), kLightGreen);
   EXPECT_EQ(d.tones.tones,
             (std::vector<Tone>{{800, 144}, {32000, 112}, {800, 144}}));  // 4.5, 3.5, 4.5 ticks
   EXPECT_EQ(d.clock.slept_ms, 879);                                      // 16 ticks
@@ -101,8 +101,8 @@ TEST(Delete, GoesOnAtTheEntryBeforeTheDeletedOne) {
     EXPECT_EQ(d.file.RecordCount(), 3);
     EXPECT_FALSE(d.dir.Exists("Temp.Dat"));
     EXPECT_EQ(d.Row(25, 2, 35), "Resorting the file--   Stand by...");
-    EXPECT_EQ(d.Fg(25, 2), 14);
-    EXPECT_EQ(d.Fg(25, 25), 6);
+    EXPECT_EQ(d.Fg(25, 2), kYellow);
+    EXPECT_EQ(d.Fg(25, 25), kBrown);
   }
 }
 
@@ -154,8 +154,8 @@ TEST(Delete, TheOnlyCardOfTheFileEmptiesItAndLeadsToTheAddScreen) {
   waiting.term.Press(key::Char('y'));
   EXPECT_THROW(waiting.Run(), InputClosed);
   EXPECT_EQ(waiting.Row(25, 2, 58), "The Inventory Data File is now empty--   Press any key...");
-  EXPECT_EQ(waiting.Fg(25, 2), 12);
-  EXPECT_EQ(waiting.Fg(25, 43), 6);
+  EXPECT_EQ(waiting.Fg(25, 2), kLightRed);
+  EXPECT_EQ(waiting.Fg(25, 43), kBrown);
   EXPECT_TRUE(waiting.dir.Exists("Stackard.Dat"));
   EXPECT_EQ(waiting.DataFile(), "");
   EXPECT_FALSE(waiting.dir.Exists("Temp.Dat"));

@@ -80,47 +80,41 @@ TEST(DeleteJourney, TheOnlyCardOfASearchListingLeadsToTheMainMenu) {
   Journey j;
   TestApp& t = j.Search("yankees").Keys({key::kF8, key::Char('y')}).Run();
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
-  EXPECT_EQ(t.Bg(8, 30), 7);  // "See current inventory" still highlighted
+  EXPECT_EQ(t.Bg(8, 30), kLightGray);  // "See current inventory" still highlighted
   EXPECT_EQ(t.DataFile(), FileOf({Maddux(), Aaron()}));
 }
 
 TEST(DeleteJourney, TheOnlyCardOfTheFileLeadsToAnEmptyFileAndTheAddScreen) {
-  const std::vector<CardRecord> one = {Aaron()};
-  {
-    Journey j(one);
-    TestApp& t = j.TeamListing().Keys({key::kF8, key::Char('y')}).Run();
+  Journey j({Aaron()});
+  int reached = 0;
+  j.TeamListing().Keys({key::kF8, key::Char('y')});
+  j.Checkpoint([&](TestApp& t) {
+    ++reached;
     EXPECT_EQ(t.Row(25, 2, 58), "The Inventory Data File is now empty--   Press any key...");
-    EXPECT_EQ(t.Fg(25, 2), 12);
-    EXPECT_EQ(t.Fg(25, 43), 6);
-    // The emptied file holds no bytes; once the script ends it is not left
-    // behind, as after a quit.
+    EXPECT_EQ(t.Fg(25, 2), kLightRed);
+    EXPECT_EQ(t.Fg(25, 43), kBrown);
+    // The emptied file holds no bytes.
     EXPECT_EQ(t.app().file.RecordCount(), 0);
     EXPECT_EQ(t.DataFile(), "");
-  }
-  {
-    Journey j(one);
-    TestApp& t = j.TeamListing().Keys({key::kF8, key::Char('y'), key::kSpace}).Run();
+  });
+  j.Keys({key::kSpace}).Checkpoint([&](TestApp& t) {
+    ++reached;
     EXPECT_EQ(t.Row(1, 28, 51), "Add an Item to Inventory");
-  }
-  {
-    Journey j(one);
-    TestApp& t = j.TeamListing().Keys({key::kF8, key::Char('y'), key::kSpace, key::kEsc}).Run();
+  });
+  j.Keys({key::kEsc}).Checkpoint([&](TestApp& t) {
+    ++reached;
     EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
     EXPECT_EQ(t.Row(10, 30, 50), "Add item to inventory");
-    EXPECT_EQ(t.Bg(10, 30), 7);
-    EXPECT_EQ(t.Bg(8, 30), 0);
-    // The emptied file holds no bytes; once the script ends it is not left
-    // behind, as after a quit.
+    EXPECT_EQ(t.Bg(10, 30), kLightGray);
+    EXPECT_EQ(t.Bg(8, 30), kBlack);
     EXPECT_EQ(t.app().file.RecordCount(), 0);
     EXPECT_EQ(t.DataFile(), "");
-  }
-  {
-    Journey j(one);
-    j.TeamListing().Keys({key::kF8, key::Char('y'), key::kSpace, key::kEsc});
-    j.Keys({key::kDown, key::kEnter, key::Char('y')});
-    EXPECT_EQ(j.t.Run(), RunResult::kQuit);
-    EXPECT_FALSE(j.t.dir.Exists("Stackard.Dat"));
-  }
+  });
+  // Quit: an inventory left with no cards is not left behind.
+  j.Keys({key::kDown, key::kEnter, key::Char('y')});
+  EXPECT_EQ(j.t.Run(), RunResult::kQuit);
+  EXPECT_EQ(reached, 3);
+  EXPECT_FALSE(j.t.dir.Exists("Stackard.Dat"));
 }
 
 TEST(DeleteJourney, TheBrowserWorksOnTheCompactedFileAfterwards) {

@@ -70,8 +70,8 @@ TEST(Modify, EscCancelsWithTheFileAndListingUntouched) {
   EXPECT_EQ(m.DataFile(), m.before);
   EXPECT_FALSE(m.listing.modified);
   EXPECT_EQ(m.Row(25, 2, 79), std::string(78, ' '));
-  EXPECT_EQ(m.Fg(LabelRow(7), 2), 6);
-  EXPECT_EQ(m.Bg(LabelRow(7), 2), 0);
+  EXPECT_EQ(m.Fg(LabelRow(7), 2), kBrown);
+  EXPECT_EQ(m.Bg(LabelRow(7), 2), kBlack);
 }
 
 TEST(Modify, OffersTheStoredTextOnTheMessageLine) {
@@ -80,12 +80,12 @@ TEST(Modify, OffersTheStoredTextOnTheMessageLine) {
   m.term.Press(key::kEnter);
   EXPECT_THROW(m.Run(), InputClosed);
   EXPECT_EQ(m.Row(23, 2, 79), "Enter the modified data below--" + std::string(47, ' '));
-  EXPECT_EQ(m.Fg(23, 2), 12);
+  EXPECT_EQ(m.Fg(23, 2), kLightRed);
   EXPECT_EQ(m.Row(25, 4, 33), "Smith, John" + std::string(19, ' '));
-  EXPECT_EQ(m.Bg(25, 4), 7);
-  EXPECT_EQ(m.Bg(25, 33), 7);
-  EXPECT_EQ(m.Bg(25, 34), 0);
-  EXPECT_EQ(m.Bg(LabelRow(6), 2), 7);  // the chosen label stays highlighted
+  EXPECT_EQ(m.Bg(25, 4), kLightGray);
+  EXPECT_EQ(m.Bg(25, 33), kLightGray);
+  EXPECT_EQ(m.Bg(25, 34), kBlack);
+  EXPECT_EQ(m.Bg(LabelRow(6), 2), kLightGray);  // the chosen label stays highlighted
   EXPECT_EQ(m.ui.help_topic_line, 141);
 
   ModifyScreen q;

@@ -8,6 +8,7 @@
 
 #include "help/help_screen.h"
 #include "help/help_text.h"
+#include "print/printer_dialogs.h"
 #include "support/bare_ui.h"
 #include "support/golden.h"
 #include "support/temp_dir.h"
@@ -135,10 +136,17 @@ TEST(ShippedHelpFile, Has220LinesOfAtMost58CharactersWithTopicHeadings) {
       EXPECT_TRUE(u >= 32 && u != 127) << "line " << i + 1 << " has control byte " << int(u);
     }
   }
-  for (int topic : {1, 46, 61, 76, 91, 107, 112, 118, 126, 133, 141, 151, 158, 164, 192, 204}) {
+  for (int topic : {1, 46, 61, 76, 91, 107, 112, 118, 126, 133, 141, 151, 158, 164, 180, 192, 204}) {
     const std::string& heading = lines[static_cast<std::size_t>(topic - 1)];
     EXPECT_NE(heading.find_first_not_of(' '), std::string::npos) << "no heading at line " << topic;
   }
+  // The printer topic says how the default printer is chosen and how to
+  // see the print server's view of it.
+  std::string printer_topic;
+  for (int n = kPrinterProblemHelpLine; n < kPrinterProblemHelpLine + 10; ++n)
+    printer_topic += lines[static_cast<std::size_t>(n - 1)] + "\n";
+  for (const char* cure : {"lpoptions -d", "LPDEST", "PRINTER", "lpstat -d", "lpstat -p", "lpstat -o"})
+    EXPECT_NE(printer_topic.find(cure), std::string::npos) << cure << " in\n" << printer_topic;
   // The parser reads the shipped file back line for line.
   HelpText h = ParseHelpText(data);
   for (int n = 1; n <= 220; ++n) EXPECT_EQ(h.Line(n), lines[static_cast<std::size_t>(n - 1)]);
@@ -273,8 +281,8 @@ TEST(HelpScreen, EscPutsTheMenuBackAndTheMenuGoesOn) {
   t.Run();
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
   EXPECT_EQ(t.Row(10, 30, 50), "Add item to inventory");
-  EXPECT_EQ(t.Bg(10, 30), 7);
-  EXPECT_EQ(t.Bg(8, 30), 0);
+  EXPECT_EQ(t.Bg(10, 30), kLightGray);
+  EXPECT_EQ(t.Bg(8, 30), kBlack);
   EXPECT_EQ(t.Row(25, 2, 10), " F1  Help");
   EXPECT_EQ(t.screen().At(3, 10).ch, ' ');
   // The help left its line where the user left it, then the menu moved it.
@@ -358,8 +366,8 @@ TEST(HelpScreen, PutsBackCellsCursorAndColour) {
   EXPECT_EQ(b.screen().CursorRow(), 12);
   EXPECT_EQ(b.screen().CursorCol(), 40);
   // The colour of the cell under the cursor, without its blinking.
-  EXPECT_EQ(b.screen().Foreground(), 14);
-  EXPECT_EQ(b.screen().Background(), 1);
+  EXPECT_EQ(b.screen().Foreground(), kYellow);
+  EXPECT_EQ(b.screen().Background(), kBlue);
   EXPECT_FALSE(b.screen().CursorVisible());
   EXPECT_EQ(b.ui.help_topic_line, 4);
   EXPECT_EQ(b.ui.keyboard.Help(), TrapState::kArmed);
@@ -396,7 +404,7 @@ TEST(HelpScreen, DuringTheFieldEditorTheEditGoesOn) {
   EXPECT_EQ(b.screen().CursorCol(), 12);
   EXPECT_TRUE(b.screen().CursorVisible());
   EXPECT_EQ(b.screen().Shape(), CursorShape::kHalfBlock);
-  EXPECT_EQ(b.Bg(5, 10), 7);
+  EXPECT_EQ(b.Bg(5, 10), kLightGray);
 }
 
 TEST(HelpScreen, InTheAddEntryEscStillAbandonsAfterTheHelp) {

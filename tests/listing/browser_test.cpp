@@ -70,7 +70,7 @@ TEST(Browser, AShorterQuantityLeavesNoDigitsOfTheLongerOne) {
   t.term.Press(key::kDown);
   t.Run();
   EXPECT_EQ(t.Row(8, 16, 22), " 5     ");
-  EXPECT_EQ(t.Fg(8, 22), 5);
+  EXPECT_EQ(t.Fg(8, 22), kMagenta);
 }
 
 TEST(Browser, ScrollingKeysMoveAndClickAtTheEnds) {
@@ -134,7 +134,7 @@ TEST(Browser, EscReturnsToTheMainMenu) {
   t.term.Press(key::kDown).Press(key::kEsc);
   t.Run();
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
-  EXPECT_EQ(t.Bg(8, 30), 7);
+  EXPECT_EQ(t.Bg(8, 30), kLightGray);
   EXPECT_FALSE(t.app().listing.current.from_search);
 }
 
@@ -277,7 +277,7 @@ TEST(Browser, ControlBytesAnd255InAFileAreSortedAndShownAsStored) {
     EXPECT_EQ(t.Row(11, 17, 54), rec.substr(89, 38)) << second;
     EXPECT_EQ(t.Row(16, 4, 77), rec.substr(152, 74)) << second;
     EXPECT_EQ(t.Row(8, 16, 22), second ? "-1     " : " 7     ");
-    EXPECT_EQ(t.Fg(11, 54), 5);
+    EXPECT_EQ(t.Fg(11, 54), kMagenta);
     EXPECT_EQ(t.screen().At(11, 55).ch, ' ');  // nothing written past the field
     EXPECT_EQ(t.Row(1, 68, 79), second ? "   2 of    2" : "   1 of    2");
   }
@@ -300,7 +300,7 @@ TEST(Browser, AFileOfMoreCardsThanTheLimitShowsItsWholeCount) {
   t.Run();
   u.Run();
   EXPECT_EQ(t.Row(1, 66, 80), "10000 of 10000 ");
-  EXPECT_EQ(t.Fg(1, 66), 13);
+  EXPECT_EQ(t.Fg(1, 66), kLightMagenta);
   EXPECT_EQ(u.Row(1, 66, 80), "    1 of 10000 ");
 }
 

@@ -53,7 +53,7 @@ TEST(SearchJourney, EscLeavesForTheMainMenuAndASortedListingHasNoInsNote) {
     Journey j;
     TestApp& t = j.Search("braves").Keys({key::kEsc}).Run();
     EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
-    EXPECT_EQ(t.Bg(8, 30), 7);
+    EXPECT_EQ(t.Bg(8, 30), kLightGray);
   }
   // The listing choice reopens on "Certain items"; Up moves to "All items".
   auto sorted = [](Journey& b) {
@@ -88,16 +88,16 @@ TEST(SearchRefusals, RefusedEntriesStartAgainFromEmptyRows) {
       Journey j;
       TestApp& t = j.Search(c.team).Run();
       EXPECT_EQ(t.Row(22, 16, 65), c.text + "Press any key");
-      EXPECT_EQ(t.Fg(22, 16), 12);
-      EXPECT_EQ(t.Fg(22, 53), 6);
-      EXPECT_EQ(t.Fg(21, 14), 14);
+      EXPECT_EQ(t.Fg(22, 16), kLightRed);
+      EXPECT_EQ(t.Fg(22, 53), kBrown);
+      EXPECT_EQ(t.Fg(21, 14), kYellow);
     }
     Journey j;
     TestApp& t = j.Search(c.team).Keys({key::kSpace}).Run();
     // The refusal's box is drawn over in black.
     EXPECT_EQ(t.Row(22, 15, 66), std::string(52, ' '));
     EXPECT_EQ(t.screen().At(22, 14).attr, MakeAttr(0, 0));
-    EXPECT_EQ(t.Bg(9, 31), 7);  // the first row is being entered again
+    EXPECT_EQ(t.Bg(9, 31), kLightGray);  // the first row is being entered again
     for (int row : {10, 11, 12, 13, 15, 16, 17, 18, 19}) {
       EXPECT_EQ(t.Row(row, 31, 64), std::string(34, ' ')) << row;
     }
@@ -111,7 +111,7 @@ TEST(SearchRefusals, EscDuringEntryOrScanReturnsToTheMainMenu) {
     j.Keys({key::kEnter, key::kDown, key::kEnter, key::kEnter, key::kEnter}).Type("19");
     TestApp& t = j.Keys({key::kEsc}).Run();
     EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
-    EXPECT_EQ(t.Bg(8, 30), 7);  // "See current inventory" as before
+    EXPECT_EQ(t.Bg(8, 30), kLightGray);  // "See current inventory" as before
     EXPECT_FALSE(t.app().ui.search_entry_active);
   }
   {
@@ -120,7 +120,7 @@ TEST(SearchRefusals, EscDuringEntryOrScanReturnsToTheMainMenu) {
     j.t.term.Ahead(key::kEsc);
     TestApp& t = j.Run();
     EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
-    EXPECT_EQ(t.Bg(8, 30), 7);
+    EXPECT_EQ(t.Bg(8, 30), kLightGray);
     EXPECT_FALSE(t.app().ui.search_entry_active);
   }
 }

@@ -37,8 +37,8 @@ TEST(SortedJourney, EscWhileChoosingTheRowResumesWithTheFileUnchanged) {
   EXPECT_EQ(t.DataFile(), FileOf(Teams()));
   ExpectCounter(t, "   1 of    3");
   EXPECT_EQ(t.Row(10, 2, 15), "Player's Name:");
-  EXPECT_EQ(t.Fg(10, 2), 6);
-  EXPECT_EQ(t.Bg(10, 2), 0);
+  EXPECT_EQ(t.Fg(10, 2), kBrown);
+  EXPECT_EQ(t.Bg(10, 2), kBlack);
   EXPECT_EQ(t.Row(23), std::string(80, ' '));
   ExpectKeyLine(t);
   EXPECT_EQ(t.Row(25, 79, 79), " ");
@@ -52,9 +52,9 @@ TEST(SortedJourney, ASecondF4StartsOnTheRowHighlightedLastTime) {
                    .Keys({key::kEsc, key::kDown, key::kF4})
                    .Run();
   ExpectCounter(t, "   2 of    3");
-  EXPECT_EQ(t.Bg(10, 2), 7);  // Player's Name
-  EXPECT_EQ(t.Fg(10, 2), 0);
-  EXPECT_EQ(t.Bg(4, 2), 0);  // Issue Year
+  EXPECT_EQ(t.Bg(10, 2), kLightGray);  // Player's Name
+  EXPECT_EQ(t.Fg(10, 2), kBlack);
+  EXPECT_EQ(t.Bg(4, 2), kBlack);  // Issue Year
   EXPECT_EQ(t.Row(25, 2, 50), "Highlight the field you wish to modify and press ");
 }
 

@@ -187,8 +187,8 @@ TEST(ListingChoice, KeysToggleAndTheLineIsRememberedAfterEsc) {
     for (RawKey k : c.keys) t.term.Press(k);
     t.Run();
     int other = c.highlighted_row == 11 ? 13 : 11;
-    EXPECT_EQ(t.Bg(c.highlighted_row, 32), 7) << c.keys.size();
-    EXPECT_EQ(t.Bg(other, 32), 0) << c.keys.size();
+    EXPECT_EQ(t.Bg(c.highlighted_row, 32), kLightGray) << c.keys.size();
+    EXPECT_EQ(t.Bg(other, 32), kBlack) << c.keys.size();
     EXPECT_EQ(t.app().ui.help_topic_line, c.help_line);
   }
 }
@@ -200,7 +200,7 @@ TEST(ListingChoice, EscReturnsToTheMainMenu) {
   t.Run();
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
   EXPECT_EQ(t.screen().At(9, 30).ch, ' ');
-  EXPECT_EQ(t.Bg(8, 30), 7);  // "See current inventory" highlighted again
+  EXPECT_EQ(t.Bg(8, 30), kLightGray);  // "See current inventory" highlighted again
 }
 
 TEST(ListingChoice, HelpOpensAtTheHighlightedLine) {
@@ -238,12 +238,12 @@ TEST(SortFieldMenu, ReplacesTheChoiceBoxAndWrapsBothWays) {
     for (RawKey k : c.keys) t.term.Press(k);
     t.Run();
     EXPECT_EQ(t.Row(8, 30, 50), "All items            ");
-    EXPECT_EQ(t.Fg(8, 30), 6);
+    EXPECT_EQ(t.Fg(8, 30), kBrown);
     EXPECT_EQ(t.screen().At(9, 30).ch, 201);
     EXPECT_EQ(t.screen().At(18, 50).ch, 188);
     EXPECT_EQ(t.screen().At(15, 30).ch, 186);  // the old box's corner is covered
     EXPECT_EQ(t.Row(10, 32, 39), "Sort by:");
-    EXPECT_EQ(t.Fg(10, 32), 3);
+    EXPECT_EQ(t.Fg(10, 32), kCyan);
     for (int k = 1; k <= 6; ++k) {
       std::string text = lines[k - 1];
       EXPECT_EQ(t.Row(11 + k, 32, 31 + static_cast<int>(text.size())), text);
@@ -360,7 +360,7 @@ TEST(ListingChoice, ShowsSortingWhileTheListingIsBuilt) {
   EXPECT_EQ(ListingChoice(ui, file, state), NextScreen::kBrowseListing);
   ASSERT_FALSE(term.shown.empty());
   EXPECT_EQ(term.shown.back(), "Sorting... ");
-  EXPECT_EQ(term.shown_fg.back(), 30);
+  EXPECT_EQ(term.shown_fg.back(), kBlink | kYellow);
   EXPECT_EQ(ui.keyboard.Help(), TrapState::kHeld);
   EXPECT_EQ(state.current.count, 3);
   EXPECT_EQ(state.current.record_no.size(), 3u);

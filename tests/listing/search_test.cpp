@@ -270,9 +270,9 @@ TEST(SearchScreen, RefusesEmptyRowsThenStartsAgainFromEmpty) {
   TypeRows(s.term, Entries{});
   EXPECT_THROW(s.Run(), InputClosed);  // waiting on the refusal
   EXPECT_EQ(s.Row(22, 16, 65), "As least one field must be defined!  Press any key");
-  EXPECT_EQ(s.Fg(22, 16), 12);
-  EXPECT_EQ(s.Fg(22, 53), 6);
-  EXPECT_EQ(s.Fg(21, 14), 14);
+  EXPECT_EQ(s.Fg(22, 16), kLightRed);
+  EXPECT_EQ(s.Fg(22, 53), kBrown);
+  EXPECT_EQ(s.Fg(21, 14), kYellow);
   ASSERT_GE(s.tones.tones.size(), 3u);
   EXPECT_EQ(s.tones.tones[s.tones.tones.size() - 3].hz, 150);  // ErrorBuzz
   EXPECT_TRUE(s.ui.search_entry_active);                       // Esc still abandons here
@@ -284,10 +284,10 @@ TEST(SearchScreen, RefusesEmptyRowsThenStartsAgainFromEmpty) {
   again.term.Type("bra");            // the first row of the new entry
   EXPECT_THROW(again.Run(), InputClosed);
   EXPECT_EQ(again.Row(22, 15, 66), std::string(52, ' '));
-  EXPECT_EQ(again.Fg(21, 14), 0);
-  EXPECT_EQ(again.Fg(22, 67), 0);
+  EXPECT_EQ(again.Fg(21, 14), kBlack);
+  EXPECT_EQ(again.Fg(22, 67), kBlack);
   EXPECT_EQ(again.Row(9, 31, 34), "bra ");
-  EXPECT_EQ(again.Bg(9, 31), 7);
+  EXPECT_EQ(again.Bg(9, 31), kLightGray);
   EXPECT_EQ(again.Row(10, 31, 52), std::string(22, ' '));  // no dots left over
 }
 
@@ -296,8 +296,8 @@ TEST(SearchScreen, RefusesWhenNothingMatchesThenStartsAgain) {
   TypeRows(s.term, With({{kTeam, "yankees"}}));
   EXPECT_THROW(s.Run(), InputClosed);
   EXPECT_EQ(s.Row(22, 16, 65), "No matches given the above input-    Press any key");
-  EXPECT_EQ(s.Fg(22, 16), 12);
-  EXPECT_EQ(s.Fg(22, 53), 6);
+  EXPECT_EQ(s.Fg(22, 16), kLightRed);
+  EXPECT_EQ(s.Fg(22, 53), kBrown);
   EXPECT_FALSE(s.ui.search_entry_active);
   EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kOff);
   EXPECT_EQ(s.listing.count, 0);

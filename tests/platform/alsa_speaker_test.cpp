@@ -1,7 +1,7 @@
 // The ALSA speaker on devices of the tests' own making. ALSA reads its
 // configuration once per process, so each run with a configuration of its
-// own happens in a child process: this test binary again, filtered to one of
-// the AlsaChild tests, which do nothing unless started that way.
+// own happens in a child process: the helper program
+// tests/platform/alsa_speaker_child.cpp.
 
 #include "platform/alsa_speaker.h"
 
@@ -14,50 +14,39 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/fakes.h"
-#include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
-#include "tui/primitives.h"
-#include "tui/ui.h"
 
 namespace stackard::testing {
 namespace {
 
-constexpr const char* kChildDirVar = "STACKARD_SPEAKER_TEST_DIR";
-
-// Runs AlsaChild.<test> in a child process with the ALSA configuration
-// `asoundrc`; returns its exit status. The child's notes and its stderr
-// ("stderr") land in `dir`.
-int RunChild(const std::string& test, const TempDir& dir, const std::string& asoundrc) {
+// Runs the helper program in `mode` with the ALSA configuration `asoundrc`;
+// returns its exit status. Its notes ("result") and its stderr ("stderr")
+// land in `dir`.
+int RunChild(const std::string& mode, const TempDir& dir, const std::string& asoundrc) {
   const std::string conf = (dir / "asoundrc").string();
   dir.Write("asoundrc", asoundrc);
 
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string v = *e;
-    // Sharding would filter the one test away.
-    if (v.starts_with("ALSA_CONFIG_PATH=") || v.starts_with("GTEST_") ||
-        v.starts_with(std::string(kChildDirVar) + "="))
-      continue;
+    if (v.starts_with("ALSA_CONFIG_PATH=")) continue;
     env.push_back(v);
   }
   env.push_back("ALSA_CONFIG_PATH=" + conf);
-  env.push_back(std::string(kChildDirVar) + "=" + dir.path().string());
   std::vector<char*> envp;
   envp.reserve(env.size() + 1);
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
 
-  std::string exe = "/proc/self/exe";
-  std::string filter = "--gtest_filter=AlsaChild." + test;
-  std::vector<char*> argv{exe.data(), filter.data(), nullptr};
+  std::string exe = STACKARD_ALSA_CHILD;
+  std::string mode_arg = mode;
+  std::string dir_arg = dir.path().string();
+  std::vector<char*> argv{exe.data(), mode_arg.data(), dir_arg.data(), nullptr};
   const std::string err = (dir / "stderr").string();
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
@@ -82,16 +71,6 @@ int RunChild(const std::string& test, const TempDir& dir, const std::string& aso
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-}
-
-// The child's directory, or nothing when this is not a child run.
-const char* ChildDir() {
-  return std::getenv(kChildDirVar);
-}
-
-// Leaves a note for the parent in the child's directory.
-void Note(const std::string& text) {
-  std::ofstream(std::string(ChildDir()) + "/result", std::ios::app) << text << "\n";
 }
 
 // A 16-bit mono capture split into tones (runs of sound) and the silent
@@ -138,7 +117,7 @@ double TickFrames(double ticks) {
 TEST(AlsaSpeaker, PlaysTonesThroughTheDefaultDeviceBackToBack) {
   TempDir dir;
   const std::string out = (dir / "out.raw").string();
-  ASSERT_EQ(RunChild("PlayBuzzAndDeleteBeeps", dir,
+  ASSERT_EQ(RunChild("play", dir,
                      "pcm.!default {\n"
                      "  type file\n"
                      "  slave.pcm { type null }\n"
@@ -196,57 +175,10 @@ TEST(AlsaSpeaker, GoesOnSilentlyAndRingsTheBellWithoutADevice) {
   for (const Missing& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    ASSERT_EQ(RunChild("NoDevice", dir, c.asoundrc), 0);
+    ASSERT_EQ(RunChild("no-device", dir, c.asoundrc), 0);
     EXPECT_EQ(dir.Read("result"), "missing\nbells 2\n");
     EXPECT_EQ(dir.Read("stderr"), "");  // nothing over the screen
   }
-}
-
-// --- Runs inside the child -------------------------------------------------
-
-TEST(AlsaChild, PlayBuzzAndDeleteBeeps) {
-  if (ChildDir() == nullptr) GTEST_SKIP() << "runs only as a child of AlsaSpeaker tests";
-  ScriptedTerminal term;
-  FixedClock clock;
-  AlsaSpeaker speaker;
-  Note(speaker.WaitOpened() ? "opened" : "missing");
-  Ui ui(term, speaker, clock);
-
-  speaker.Hold();
-  ErrorBuzz(ui);
-  speaker.Release();
-  speaker.WaitIdle();
-
-  speaker.Hold();
-  speaker.Play(MakeTone(800, 4.5));
-  speaker.Play(MakeTone(32000, 3.5));
-  speaker.Play(MakeTone(800, 4.5));
-  speaker.Release();
-  speaker.WaitIdle();
-
-  // A burst of keys while the speaker is busy: only a couple of clicks wait.
-  speaker.Hold();
-  for (int i = 0; i < 10; ++i) KeyClick(ui);
-  speaker.Release();
-  speaker.WaitIdle();
-  speaker.Shutdown();
-  Note("bells " + std::to_string(term.bells));
-}
-
-TEST(AlsaChild, NoDevice) {
-  if (ChildDir() == nullptr) GTEST_SKIP() << "runs only as a child of AlsaSpeaker tests";
-  ScriptedTerminal term;
-  FixedClock clock;
-  AlsaSpeaker speaker;
-  Note(speaker.WaitOpened() ? "opened" : "missing");
-  Ui ui(term, speaker, clock);
-  // Far more than any queue holds: none of it may wait for a device.
-  for (int i = 0; i < 10000; ++i) KeyClick(ui);
-  ErrorBuzz(ui);
-  ErrorBuzz(ui);
-  speaker.WaitIdle();
-  speaker.Shutdown();
-  Note("bells " + std::to_string(term.bells));
 }
 
 }  // namespace

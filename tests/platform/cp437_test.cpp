@@ -78,17 +78,35 @@ TEST(ColorMode, DetectedFromTermColortermAndColourCount) {
       {"xterm-256color", "", 256, ColorMode::kAnsi16},
       {"xterm-256color", "truecolor", 256, ColorMode::kPalette256},
       {"tmux-256color", "24bit", 256, ColorMode::kPalette256},
+      {"tmux-256color", "", 256, ColorMode::kAnsi16},
       {"xterm-16color", "truecolor", 16, ColorMode::kAnsi16},
-      {"xterm", "", 8, ColorMode::kAnsi16},
-      {"linux", "", 8, ColorMode::kAnsi8},
       {"xterm-direct", "truecolor", 0x1000000, ColorMode::kDirect},
+      // Eight-colour descriptions of terminals that have sixteen get the
+      // bright codes.
+      {"xterm", "", 8, ColorMode::kAnsi16},
+      {"xterm-color", "", 8, ColorMode::kAnsi16},
+      {"screen", "", 8, ColorMode::kAnsi16},
+      {"screen-bce", "", 8, ColorMode::kAnsi16},
+      {"screen.linux", "", 8, ColorMode::kAnsi16},
+      {"tmux", "", 8, ColorMode::kAnsi16},
+      {"rxvt", "rxvt-xpm", 8, ColorMode::kAnsi16},  // any COLORTERM
+      {"linux", "truecolor", 8, ColorMode::kAnsi16},
+      // Only the families named, by their whole first word.
+      {"linux", "", 8, ColorMode::kAnsi8},
+      {"rxvt", "", 8, ColorMode::kAnsi8},
+      {"ansi", "", 8, ColorMode::kAnsi8},
+      {"xtermish", "", 8, ColorMode::kAnsi8},
+      {"Eterm", "", 8, ColorMode::kAnsi8},
+      // Without colours.
+      {"xterm-mono", "", 0, ColorMode::kMono},
+      {"screen", "truecolor", 2, ColorMode::kMono},
       {"vt100", "", 0, ColorMode::kMono},
       {"dumb", "truecolor", 256, ColorMode::kMono},
       {"", "", 256, ColorMode::kMono},
   };
   for (const C& c : table) {
     EXPECT_EQ(DetectColorMode(c.term, c.colorterm, c.colors), c.mode)
-        << c.term << " " << c.colorterm;
+        << c.term << " COLORTERM=" << c.colorterm << " colors " << c.colors;
   }
 }
 

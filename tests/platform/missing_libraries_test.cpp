@@ -53,7 +53,7 @@ TEST(MissingLibraries, WithoutThePrintLibraryThePrinterIsNeverReady) {
 // Raw queues aside, the spooler gets UTF-8 text: the rules, shades and
 // letters of code page 437 as their characters, line ends and form feeds
 // as they are.
-TEST(TextForm, CodePage437BecomesUtf8) {
+TEST(TextQueueBytes, CodePage437BecomesUtf8) {
   const struct {
     std::string cp437;
     std::string utf8;
@@ -67,7 +67,7 @@ TEST(TextForm, CodePage437BecomesUtf8) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(CupsPrinterPort::TextForm(c.cp437), c.utf8);
+    EXPECT_EQ(CupsPrinterPort::TextQueueBytes(c.cp437), c.utf8);
   }
 }
 

@@ -1,5 +1,5 @@
-// How the program meets the terminals collectors use: the colour mode and
-// the description drawn through, per terminal type.
+// How the program meets the terminals collectors use: the description drawn
+// through, per terminal type (the colour mode each gets is in cp437_test).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,39 +14,6 @@
 namespace stackard {
 
 namespace {
-
-TEST(TerminalColours, EightColourDescriptionsOfSixteenColourTerminalsGetTheBrightCodes) {
-  struct C {
-    const char* term;
-    const char* colorterm;
-    int colors;
-    ColorMode mode;
-  } table[] = {
-      {"xterm", "", 8, ColorMode::kAnsi16},
-      {"xterm-color", "", 8, ColorMode::kAnsi16},
-      {"screen", "", 8, ColorMode::kAnsi16},
-      {"screen-bce", "", 8, ColorMode::kAnsi16},
-      {"screen.linux", "", 8, ColorMode::kAnsi16},
-      {"tmux", "", 8, ColorMode::kAnsi16},
-      {"rxvt", "rxvt-xpm", 8, ColorMode::kAnsi16},  // any COLORTERM
-      {"linux", "truecolor", 8, ColorMode::kAnsi16},
-      // Only the families named, by their whole first word.
-      {"linux", "", 8, ColorMode::kAnsi8},
-      {"rxvt", "", 8, ColorMode::kAnsi8},
-      {"ansi", "", 8, ColorMode::kAnsi8},
-      {"xtermish", "", 8, ColorMode::kAnsi8},
-      {"Eterm", "", 8, ColorMode::kAnsi8},
-      // Without colours or with more, as before.
-      {"xterm-mono", "", 0, ColorMode::kMono},
-      {"screen", "truecolor", 2, ColorMode::kMono},
-      {"tmux-256color", "", 256, ColorMode::kAnsi16},
-      {"xterm-256color", "truecolor", 256, ColorMode::kPalette256},
-  };
-  for (const C& c : table) {
-    EXPECT_EQ(DetectColorMode(c.term, c.colorterm, c.colors), c.mode)
-        << c.term << " COLORTERM=" << c.colorterm << " colors " << c.colors;
-  }
-}
 
 TEST(TerminalColours, BrightSiblingsKeepTheVariantSuffixLast) {
   EXPECT_EQ(BrightSiblings("xterm"), (std::vector<std::string>{"xterm-16color", "xterm-256color"}));

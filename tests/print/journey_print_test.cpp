@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "print/printer_dialogs.h"
 #include "support/golden.h"
 #include "support/journey.h"
 
@@ -19,12 +22,12 @@ TEST(PrintJourney, ChoiceLineDrawnOverTheKeyLine) {
 TEST(PrintJourney, TheChoiceIsRememberedAcrossTwoF2s) {
   Journey j;
   TestApp& t = j.TeamListing().Keys({key::kF2, key::kRight, key::kEsc, key::kF2}).Run();
-  EXPECT_EQ(t.Bg(25, 27), 7);
-  EXPECT_EQ(t.Bg(25, 8), 0);
+  EXPECT_EQ(t.Bg(25, 27), kLightGray);
+  EXPECT_EQ(t.Bg(25, 8), kBlack);
   Journey k;
   TestApp& u =
       k.TeamListing().Keys({key::kF2, key::kRight, key::kEnter, key::kEsc, key::kF2}).Run();
-  EXPECT_EQ(u.Bg(25, 27), 7);
+  EXPECT_EQ(u.Bg(25, 27), kLightGray);
   EXPECT_EQ(u.printer.bytes, "");
 }
 
@@ -33,10 +36,10 @@ TEST(PrintJourney, ReadyPromptThenTheJobAndTheBrowserOnTheSameCard) {
     Journey j;
     TestApp& t = j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter}).Run();
     EXPECT_EQ(t.Row(25, 2, 37), "Ready your printer and press  ENTER ");
-    EXPECT_EQ(t.Bg(25, 31), 7);
+    EXPECT_EQ(t.Bg(25, 31), kLightGray);
     EXPECT_EQ(t.Row(25, 68, 79), " Esc  Return");
-    EXPECT_EQ(t.Bg(25, 68), 7);
-    EXPECT_EQ(t.Fg(25, 73), 6);
+    EXPECT_EQ(t.Bg(25, 68), kLightGray);
+    EXPECT_EQ(t.Fg(25, 73), kBrown);
   }
   Journey j;
   TestApp& t = j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter}).Run();
@@ -62,8 +65,8 @@ TEST(PrintJourney, APrinterFaultIsReportedThenTheBrowserIsBack) {
     j.t.printer.ready = false;
     TestApp& t = j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter}).Run();
     EXPECT_EQ(t.Row(25, 15, 68), "There's a problem with the printer--  Press any key...");
-    EXPECT_EQ(t.Fg(25, 15), 12);
-    EXPECT_EQ(t.Fg(25, 53), 6);
+    EXPECT_EQ(t.Fg(25, 15), kLightRed);
+    EXPECT_EQ(t.Fg(25, 53), kBrown);
   }
   Journey j;
   j.t.printer.ready = false;
@@ -74,6 +77,28 @@ TEST(PrintJourney, APrinterFaultIsReportedThenTheBrowserIsBack) {
   EXPECT_EQ(PlayerShown(t), Pad("Maddux, Greg", kPlayerWidth));
   ExpectKeyLine(t);
   EXPECT_EQ(t.Row(25, 79, 79), " ");
+}
+
+// F1 at the printer problem opens the help on printer problems; once the
+// message has its key, F1 in the browser opens the browser's topic again.
+TEST(PrintJourney, HelpAtThePrinterProblemOpensAtThePrinterTopic) {
+  Journey j;
+  j.t.printer.ready = false;
+  int reached = 0;
+  j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter, key::kF1});
+  j.Checkpoint([&](TestApp& t) {
+    ++reached;
+    EXPECT_EQ(t.Row(6, 12, 19), "Line " + std::to_string(kPrinterProblemHelpLine));
+  });
+  // Esc closes the help; the message still waits for its key.
+  j.Keys({key::kEsc}).Checkpoint([&](TestApp& t) {
+    ++reached;
+    EXPECT_EQ(t.Row(25, 15, 68), "There's a problem with the printer--  Press any key...");
+  });
+  j.Keys({key::kSpace, key::kF1});
+  TestApp& t = j.Run();
+  EXPECT_EQ(reached, 2);
+  EXPECT_EQ(t.Row(6, 12, 18), "Line 76");
 }
 
 // F1 struck while the job prints: the help opens over the printing message at

@@ -271,8 +271,8 @@ TEST(PrintChoice, RememberedForTheRunAndEscPrintsNothing) {
   t.ui.screen.Print(25, 2, std::string(78, ' '), 6, 0);
   t.term.Press(key::Char('q'));
   EXPECT_THROW(t.Run(), InputClosed);
-  EXPECT_EQ(t.Bg(27), 7);
-  EXPECT_EQ(t.Bg(8), 0);
+  EXPECT_EQ(t.Bg(27), kLightGray);
+  EXPECT_EQ(t.Bg(8), kBlack);
   t.term.Press(key::kSpace).Press(key::kDown).Press(key::kUp).Press(key::kLeft).Press(key::kEsc);
   EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
   EXPECT_EQ(t.choice, kPrintJust);
@@ -297,10 +297,10 @@ TEST(PrinterFault, AtTheFirstPagePrintsNothingAndReportsTheProblem) {
   EXPECT_EQ(t.Row(1, 80), std::string(14, ' ') +
                               "There's a problem with the printer--  Press any key..." +
                               std::string(12, ' '));
-  EXPECT_EQ(t.Fg(15), 12);
-  EXPECT_EQ(t.Fg(52), 12);
-  EXPECT_EQ(t.Fg(53), 6);
-  EXPECT_EQ(t.Fg(68), 6);
+  EXPECT_EQ(t.Fg(15), kLightRed);
+  EXPECT_EQ(t.Fg(52), kLightRed);
+  EXPECT_EQ(t.Fg(53), kBrown);
+  EXPECT_EQ(t.Fg(68), kBrown);
 }
 
 TEST(PrinterFault, AtALaterPageKeepsThePagesBefore) {

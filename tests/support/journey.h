@@ -100,6 +100,11 @@ struct Journey {
     Keys({key::kF4}).Repeat(key::kDown, downs).Keys({key::kEnter});
     return Type(text).Keys({key::kEnter});
   }
+  // `check` looks at the application where it next waits for a key.
+  Journey& Checkpoint(const std::function<void(TestApp&)>& check) {
+    t.term.Checkpoint([this, check] { check(t); });
+    return *this;
+  }
   TestApp& Run() {
     t.Run();
     return t;

@@ -17,6 +17,13 @@ std::optional<RawKey> ScriptedTerminal::ReadKey(int timeout_ms) {
   }
   const ScriptKey& next = script_.front();
   switch (next.when) {
+    case ScriptKey::kCheckpoint: {
+      if (timeout_ms >= 0) return std::nullopt;
+      std::function<void()> check = std::move(script_.front().check);
+      script_.pop_front();
+      check();
+      return ReadKey(timeout_ms);
+    }
     case ScriptKey::kAhead:
       return Take();
     case ScriptKey::kAtWait:
@@ -53,6 +60,11 @@ ScriptedTerminal& ScriptedTerminal::Ahead(RawKey k) {
 
 ScriptedTerminal& ScriptedTerminal::After(int ms, RawKey k) {
   script_.push_back({k, ScriptKey::kAfter, ms});
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Checkpoint(std::function<void()> check) {
+  script_.push_back({RawKey{}, ScriptKey::kCheckpoint, 0, std::move(check)});
   return *this;
 }
 

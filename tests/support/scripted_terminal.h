@@ -20,10 +20,11 @@
 namespace stackard::testing {
 
 struct ScriptKey {
-  enum When { kAtWait, kAhead, kAfter };
+  enum When { kAtWait, kAhead, kAfter, kCheckpoint };
   RawKey key;
   When when = kAtWait;
-  int delay_ms = 0;  // kAfter
+  int delay_ms = 0;                // kAfter
+  std::function<void()> check{};  // kCheckpoint
 };
 
 class ScriptedTerminal : public Terminal {
@@ -44,6 +45,9 @@ class ScriptedTerminal : public Terminal {
   // A key struck `ms` after the one before it was taken (needs `clock`).
   ScriptedTerminal& After(int ms, RawKey k);
   ScriptedTerminal& After(int ms, std::string_view chars);  // each `ms` after the last
+  // `check` runs at the next blocking wait, before the keys after it are
+  // struck: one run looks at every stage of a journey.
+  ScriptedTerminal& Checkpoint(std::function<void()> check);
 
   bool Empty() const { return script_.empty(); }
   std::size_t Left() const { return script_.size(); }

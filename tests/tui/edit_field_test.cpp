@@ -27,6 +27,7 @@ void PrintTo(const EditCase& c, std::ostream* os) {
 }
 
 const RawKey kX = key::Char('x'), kY = key::Char('y');
+const RawKey kEAcute = CharKey(130), kNTilde = CharKey(164);
 
 const std::vector<EditCase> kCases = {
     {"EmptyEnterAtOnce", "", 5, {}, "", 1, 0},
@@ -97,6 +98,33 @@ const std::vector<EditCase> kCases = {
      1,
      0},
     {"EveryPrintableIsTaken", "", 5, {key::Char(' '), key::Char('~'), key::Char('<')}, " ~<", 4, 0},
+    // Names as collectors type them: every code page 437 character is
+    // taken, what that code page lacks is refused with a click.
+    {"Accents", "", 10, {key::Char('R'), kEAcute, key::Char('n'), kEAcute}, "R\x82n\x82", 5, 0},
+    {"PoundAndHalf",
+     "",
+     10,
+     {CharKey(156), key::Char('1'), CharKey(171)},
+     "\x9C"
+     "1\xAB",
+     4,
+     0},
+    {"EveryByte128To254", "", 3, {CharKey(128), CharKey(200), CharKey(254)}, "\x80\xC8\xFE", 3, 0},
+    {"AccentInserted",
+     "Pea",
+     10,
+     {key::kRight, key::kRight, key::kIns, kNTilde},
+     "Pe\xA4"
+     "a",
+     4,
+     0},
+    {"AccentOverwritesAndReplacesAll", "Munoz", 10, {kNTilde}, "\xA4", 2, 0},
+    {"AccentInLastCellOfAFullField", "ab", 2, {key::kRight, kEAcute}, "a\x82", 2, 1},
+    {"ForeignRefused", "ab", 10, {key::kEnd, kForeignChar}, "ab", 3, 1},
+    // A refused character is no typing: the old contents stay.
+    {"ForeignKeepsReplaceAllOff", "Topps", 10, {kForeignChar}, "Topps", 1, 1},
+    {"NoBreakSpaceRefused", "", 10, {CharKey(255), key::Char('a')}, "a", 2, 1},
+    {"AltWithAForeignOneRefused", "", 10, {CharKey(0, kModAlt)}, "", 1, 1},
 };
 
 class EditFieldTable : public ::testing::TestWithParam<EditCase> {};
@@ -119,8 +147,8 @@ TEST_P(EditFieldTable, GivesTextCursorAndTones) {
       c.result + std::string(static_cast<std::size_t>(c.width) - c.result.size(), ' ');
   EXPECT_EQ(b.Row(kRow, kCol, kCol + c.width - 1), shown);
   for (int col = kCol; col < kCol + c.width; ++col) {
-    EXPECT_EQ(b.Fg(kRow, col), 0);
-    EXPECT_EQ(b.Bg(kRow, col), 7);
+    EXPECT_EQ(b.Fg(kRow, col), kBlack);
+    EXPECT_EQ(b.Bg(kRow, col), kLightGray);
   }
   EXPECT_TRUE(b.term.Empty());
 }
@@ -135,7 +163,7 @@ TEST(EditField, EntryDrawsBarWithCursorInFirstCell) {
   // No key: the run ends in the first wait, with the field as drawn at entry.
   EXPECT_THROW(EditField(b.ui, kRow, kCol, 22, 0, 7, text), InputClosed);
   EXPECT_EQ(b.Row(kRow, kCol, kCol + 21), "Topps" + std::string(17, ' '));
-  EXPECT_EQ(b.Bg(kRow, kCol + 21), 7);
+  EXPECT_EQ(b.Bg(kRow, kCol + 21), kLightGray);
   EXPECT_EQ(b.Row(kRow, kCol - 1, kCol - 1), "#");
   EXPECT_EQ(b.Row(kRow, kCol + 22, kCol + 22), "#");
   EXPECT_TRUE(b.screen().CursorVisible());
@@ -177,8 +205,8 @@ TEST(EditField, AfterEnterCursorIsHiddenUnderlineAndColourStaysField) {
   EXPECT_EQ(text, "z");
   EXPECT_FALSE(b.screen().CursorVisible());
   EXPECT_EQ(b.screen().Shape(), CursorShape::kUnderline);
-  EXPECT_EQ(b.screen().Foreground(), 0);
-  EXPECT_EQ(b.screen().Background(), 7);
+  EXPECT_EQ(b.screen().Foreground(), kBlack);
+  EXPECT_EQ(b.screen().Background(), kLightGray);
 }
 
 TEST(EditField, InsertModeStartsOffAtEveryCall) {

@@ -24,23 +24,23 @@ TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
     std::string title = c.title;
     EXPECT_EQ(b.Row(1, c.col, c.col + static_cast<int>(title.size()) - 1), title);
     EXPECT_EQ(b.Row(1, c.col - 1, c.col - 1), " ");
-    EXPECT_EQ(b.Fg(1, c.col), 14);
+    EXPECT_EQ(b.Fg(1, c.col), kYellow);
     EXPECT_EQ(b.Row(1, 2, 15), "Stackard v2.3b");
-    EXPECT_EQ(b.Fg(1, 2), 13);
-    EXPECT_EQ(b.Fg(1, 11), 5);
+    EXPECT_EQ(b.Fg(1, 2), kLightMagenta);
+    EXPECT_EQ(b.Fg(1, 11), kMagenta);
     EXPECT_EQ(b.Row(1, 72, 79), "03-05-90");
-    EXPECT_EQ(b.Fg(1, 72), 5);
+    EXPECT_EQ(b.Fg(1, 72), kMagenta);
     for (int row : {2, 24}) {
       EXPECT_EQ(b.Row(row, 2, 79), std::string(78, '\xcd'));
       EXPECT_EQ(b.Row(row, 1, 1), " ");
       EXPECT_EQ(b.Row(row, 80, 80), " ");
-      EXPECT_EQ(b.Fg(row, 2), 11);
+      EXPECT_EQ(b.Fg(row, 2), kLightCyan);
     }
     for (int row = 3; row <= 23; ++row) EXPECT_EQ(b.Row(row), std::string(80, ' '));
     EXPECT_EQ(b.Row(25), std::string(80, ' '));
-    EXPECT_EQ(b.Bg(10, 10), 0);
-    EXPECT_EQ(b.screen().Foreground(), 11);
-    EXPECT_EQ(b.screen().Background(), 0);
+    EXPECT_EQ(b.Bg(10, 10), kBlack);
+    EXPECT_EQ(b.screen().Foreground(), kLightCyan);
+    EXPECT_EQ(b.screen().Background(), kBlack);
   }
 }
 
@@ -65,17 +65,17 @@ TEST(DrawBox, FramesAndClearsInsideOnly) {
     EXPECT_EQ(b.screen().At(r, 28).ch, 186);
     EXPECT_EQ(b.screen().At(r, 52).ch, 186);
     EXPECT_EQ(b.Row(r, 29, 51), std::string(23, ' '));
-    EXPECT_EQ(b.Bg(r, 40), 0);
-    EXPECT_EQ(b.Fg(r, 28), 2);
+    EXPECT_EQ(b.Bg(r, 40), kBlack);
+    EXPECT_EQ(b.Fg(r, 28), kGreen);
   }
   // Nothing outside the frame changes.
   EXPECT_EQ(b.Row(5), std::string(80, '.'));
   EXPECT_EQ(b.Row(17), std::string(80, '.'));
   EXPECT_EQ(b.Row(10, 27, 27), ".");
   EXPECT_EQ(b.Row(10, 53, 53), ".");
-  EXPECT_EQ(b.Bg(10, 27), 1);
-  EXPECT_EQ(b.screen().Foreground(), 2);
-  EXPECT_EQ(b.screen().Background(), 0);
+  EXPECT_EQ(b.Bg(10, 27), kBlue);
+  EXPECT_EQ(b.screen().Foreground(), kGreen);
+  EXPECT_EQ(b.screen().Background(), kBlack);
 }
 
 TEST(ClearMessageLine, BlanksColumnsTwoToSeventyNineOnly) {
@@ -84,21 +84,21 @@ TEST(ClearMessageLine, BlanksColumnsTwoToSeventyNineOnly) {
   b.screen().SetColor(9, 3);
   ClearMessageLine(b.ui);
   EXPECT_EQ(b.Row(25), "x" + std::string(78, ' ') + "x");
-  EXPECT_EQ(b.Bg(25, 1), 4);
-  EXPECT_EQ(b.Bg(25, 80), 4);
-  EXPECT_EQ(b.Bg(25, 40), 0);
-  EXPECT_EQ(b.screen().Foreground(), 9);  // foreground unchanged
-  EXPECT_EQ(b.screen().Background(), 0);
+  EXPECT_EQ(b.Bg(25, 1), kRed);
+  EXPECT_EQ(b.Bg(25, 80), kRed);
+  EXPECT_EQ(b.Bg(25, 40), kBlack);
+  EXPECT_EQ(b.screen().Foreground(), kLightBlue);  // foreground unchanged
+  EXPECT_EQ(b.screen().Background(), kBlack);
 }
 
 TEST(PrintHint, KeyInBlackOnGreyLabelInBrown) {
   BareUi b;
   PrintHint(b.ui, 25, 2, " F1 ", " Help");
   EXPECT_EQ(b.Row(25, 2, 10), " F1  Help");
-  EXPECT_EQ(b.Fg(25, 2), 0);
-  EXPECT_EQ(b.Bg(25, 5), 7);
-  EXPECT_EQ(b.Fg(25, 6), 6);
-  EXPECT_EQ(b.Bg(25, 6), 0);
+  EXPECT_EQ(b.Fg(25, 2), kBlack);
+  EXPECT_EQ(b.Bg(25, 5), kLightGray);
+  EXPECT_EQ(b.Fg(25, 6), kBrown);
+  EXPECT_EQ(b.Bg(25, 6), kBlack);
 }
 
 TEST(Tones, ClickErrorClickAndBuzz) {

@@ -1,6 +1,6 @@
 // Names as collectors type them: accented letters, pound and fraction signs
-// arrive as their code page 437 bytes, are stored so and found by the search
-// in either case; what 437 cannot hold is refused with a tone.
+// arrive as their code page 437 bytes and are found by the search in either
+// case (the editor's cases for them are in edit_field_test).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,10 +9,8 @@
 
 #include "listing/match.h"
 #include "platform/key_decoder.h"
-#include "support/bare_ui.h"
 #include "support/test_app.h"
 #include "support/test_helpers.h"
-#include "tui/edit_field.h"
 
 namespace stackard {
 
@@ -62,63 +60,6 @@ TEST(TypedNames, Latin1TerminalsToo) {
             (std::vector<RawKey>{CharKey(164), CharKey(156), CharKey(171)}));
   // C1 controls and letters 437 lacks.
   EXPECT_EQ(DecodeKeys("\x85\xC3", kLatin1), (std::vector<RawKey>{kForeignChar, kForeignChar}));
-}
-
-constexpr int kRow = 5, kCol = 10;
-
-struct EditCase {
-  const char* name;
-  std::string text;
-  int width;
-  std::vector<RawKey> keys;
-  std::string result;
-  int error_clicks;
-};
-
-TEST(TypedNames, TheEditorTakesEveryCodePage437CharacterAndRefusesTheRest) {
-  const RawKey e_acute = CharKey(130), n_tilde = CharKey(164);
-  const std::vector<EditCase> cases = {
-      {"accents", "", 10, {key::Char('R'), e_acute, key::Char('n'), e_acute}, "R\x82n\x82", 0},
-      {"pound and half",
-       "",
-       10,
-       {CharKey(156), key::Char('1'), CharKey(171)},
-       "\x9C"
-       "1\xAB",
-       0},
-      {"every byte 128 to 254",
-       "",
-       3,
-       {CharKey(128), CharKey(200), CharKey(254)},
-       "\x80\xC8\xFE",
-       0},
-      {"inserted",
-       "Pea",
-       10,
-       {key::kRight, key::kRight, key::kIns, n_tilde},
-       "Pe\xA4"
-       "a",
-       0},
-      {"overwrites and replaces all", "Munoz", 10, {n_tilde}, "\xA4", 0},
-      {"last cell of a full field", "ab", 2, {key::kRight, CharKey(130)}, "a\x82", 1},
-      {"foreign refused", "ab", 10, {key::kEnd, kForeignChar}, "ab", 1},
-      // A refused character is no typing: the old contents stay.
-      {"foreign keeps replace-all off", "Topps", 10, {kForeignChar}, "Topps", 1},
-      {"no-break space refused", "", 10, {CharKey(255), key::Char('a')}, "a", 1},
-      {"Alt with a foreign one", "", 10, {CharKey(0, kModAlt)}, "", 1},
-  };
-  for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    BareUi b;
-    for (const RawKey& k : c.keys) b.term.Press(k);
-    b.term.Press(key::kEnter);
-    std::string text = c.text;
-    EditField(b.ui, kRow, kCol, c.width, 0, 7, text);
-    EXPECT_EQ(text, c.result);
-    EXPECT_EQ(b.CountTones(kErrorClickTone), c.error_clicks);
-    EXPECT_EQ(static_cast<int>(b.tones.tones.size()), c.error_clicks);
-    EXPECT_EQ(b.Row(kRow, kCol, kCol + static_cast<int>(c.result.size()) - 1), c.result);
-  }
 }
 
 TEST(TypedNames, SearchingInSmallLettersFindsCapitalsWithAccents) {
