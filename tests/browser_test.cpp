@@ -161,7 +161,7 @@ TEST(Browser, HelpPressedWhileSortingOpensOnceTheCardIsOnScreen) {
     t.term.Press(key::kEsc);                                   // leaves the help screen
     t.Run();
     // The help screen opened over the first card, not over "Sorting... ".
-    const ScreenCells& under = t.app().ui.slots[2];
+    const ScreenCells& under = t.app().ui.Saved(ScreenSlot::kUnderHelp);
     std::string counter;
     for (int c = 68; c <= 79; ++c) counter += static_cast<char>(under[c - 1].ch);
     EXPECT_EQ(counter, Counter(1, 3));
@@ -180,7 +180,7 @@ TEST(Browser, HelpPressedWhileACardIsDrawnOpensAtLine76OverThatCard) {
   t.term.Press(key::kDown).Ahead(key::kF1);
   t.Run();
   EXPECT_EQ(t.Row(6, 12, 18), "Line 76");
-  const ScreenCells& under = t.app().ui.slots[2];
+  const ScreenCells& under = t.app().ui.Saved(ScreenSlot::kUnderHelp);
   std::string counter;
   for (int c = 68; c <= 79; ++c) counter += static_cast<char>(under[c - 1].ch);
   EXPECT_EQ(counter, Counter(2, 3));
@@ -384,7 +384,7 @@ TEST(RunBrowser, InsShowsTheSearchParametersUntilAKey) {
   Rig r;
   r.listing.from_search = true;
   r.ui.screen.Print(10, 10, "Parameters for", 6, 0);
-  SaveScreen(r.ui, 1);
+  SaveScreen(r.ui, ScreenSlot::kSearchValues);
   r.term.Press(key::kDown).Press(key::kIns);
   EXPECT_THROW(r.Run(NextScreen::kBrowseListing), InputClosed);
   EXPECT_EQ(r.Row(10, 10, 23), "Parameters for");
@@ -394,7 +394,7 @@ TEST(RunBrowser, InsShowsTheSearchParametersUntilAKey) {
   Rig s;
   s.listing.from_search = true;
   s.ui.screen.Print(10, 10, "Parameters for", 6, 0);
-  SaveScreen(s.ui, 1);
+  SaveScreen(s.ui, ScreenSlot::kSearchValues);
   s.term.Press(key::kDown).Press(key::kIns).Press(key::Char('z'));
   EXPECT_THROW(s.Run(NextScreen::kBrowseListing), InputClosed);
   EXPECT_EQ(s.Row(1, 68, 79), Counter(2, 3));

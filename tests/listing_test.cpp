@@ -266,8 +266,8 @@ TEST(SortFieldMenu, EscReturnsToTheMainMenuAndTheMenusReopen) {
   EXPECT_EQ(t.app().listing.choice_line, 1);
   EXPECT_EQ(t.Row(6, 12, 18), "Line 46");
   // Under the help window: "Issuing Company" highlighted.
-  EXPECT_EQ(AttrBg(t.app().ui.slots[2][(13 - 1) * kCols + 31].attr), 7);
-  EXPECT_EQ(AttrBg(t.app().ui.slots[2][(12 - 1) * kCols + 31].attr), 0);
+  EXPECT_EQ(AttrBg(t.app().ui.Saved(ScreenSlot::kUnderHelp)[(13 - 1) * kCols + 31].attr), 7);
+  EXPECT_EQ(AttrBg(t.app().ui.Saved(ScreenSlot::kUnderHelp)[(12 - 1) * kCols + 31].attr), 0);
 }
 
 TEST(SortFieldMenu, EachLineSortsByItsField) {

@@ -172,7 +172,7 @@ TEST(SearchScreen, FindsTheMatchingCardsInFileOrderAndSavesTheParameters) {
   EXPECT_EQ(s.state.parameters.text[kTeam], "BRAVES");
 
   TextScreen shown;
-  shown.SetCells(s.ui.slots[0]);
+  shown.SetCells(s.ui.Saved(ScreenSlot::kSearchValues));
   EXPECT_EQ(shown.Cells(), s.ui.screen.Cells());
   EXPECT_EQ(shown.RowText(1, 34, 46), "Certain Items");
   EXPECT_EQ(shown.RowText(5, 33, 46), "Parameters for");
