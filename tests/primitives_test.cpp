@@ -25,7 +25,8 @@ TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
     EXPECT_EQ(b.Row(1, c.col, c.col + static_cast<int>(title.size()) - 1), title);
     EXPECT_EQ(b.Row(1, c.col - 1, c.col - 1), " ");
     EXPECT_EQ(b.Fg(1, c.col), 14);
-    EXPECT_EQ(b.Row(1, 2, 15), "Stackard v2.3b");
+    const std::string name = std::string("Stackard ") + kVersionText;
+    EXPECT_EQ(b.Row(1, 2, 1 + static_cast<int>(name.size())), name);
     EXPECT_EQ(b.Fg(1, 2), 13);
     EXPECT_EQ(b.Fg(1, 11), 5);
     EXPECT_EQ(b.Row(1, 72, 79), "03-05-90");

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/version.h"
 #include "tui/ui.h"
 
 namespace stackard {
 
 inline constexpr const char* kProgramName = "Stackard";
-inline constexpr const char* kVersionText = "v2.3b";
 
 // CP437 characters the screens use.
 namespace cp {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/version.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
@@ -19,7 +20,7 @@ inline std::string Pad(std::string s, std::size_t width) {
 inline std::string Header(int page, const std::string& date = "03-05-1990",
                           const std::string& time = "14:05") {
   std::string line2 =
-      "Stackard, v2.3b                 Baseball Card Listing                 Page " +
+      "Stackard, " + std::string(kVersionText) + "                 Baseball Card Listing                 Page " +
       std::to_string(page) + " ";
   // An 80-character line is ended by the channel, then by the header itself.
   std::string end2 = line2.size() == 80 ? kCrLf + kCrLf : kCrLf;
