@@ -1,79 +1,32 @@
 #include "platform/key_decoder.h"
 
 #include "platform/cp437.h"
+#include "platform/key_table.h"
 
 namespace stackard {
 
 namespace {
 
 constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kF11 = 133, kF12 = 134, kBackTab = 15;
+constexpr std::uint8_t kBackTab = 15;
 constexpr std::size_t kMaxSequence = 32;
 
 // ESC [ n ~ : the "n".
 std::optional<std::uint8_t> TildeKey(int n) {
-  switch (n) {
-    case 1:
-    case 7:
-      return scan::kHome;
-    case 2:
-      return scan::kIns;
-    case 3:
-      return scan::kDel;
-    case 4:
-    case 8:
-      return scan::kEnd;
-    case 5:
-      return scan::kPgUp;
-    case 6:
-      return scan::kPgDn;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return static_cast<std::uint8_t>(scan::kF1 + (n - 11));
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return static_cast<std::uint8_t>(scan::kF6 + (n - 17));
-    case 23:
-      return kF11;
-    case 24:
-      return kF12;
-    default:
-      return std::nullopt;
+  if (n <= 0) return std::nullopt;
+  for (const NamedKey& k : kKeyTable) {
+    if (k.key.extended && k.key.mods == 0 && (k.tilde[0] == n || k.tilde[1] == n)) return k.key.code;
   }
+  return std::nullopt;
 }
 
 // ESC [ 1;m X and ESC O X : the "X".
 std::optional<std::uint8_t> LetterKey(std::uint8_t c) {
-  switch (c) {
-    case 'A':
-      return scan::kUp;
-    case 'B':
-      return scan::kDown;
-    case 'C':
-      return scan::kRight;
-    case 'D':
-      return scan::kLeft;
-    case 'H':
-      return scan::kHome;
-    case 'F':
-      return scan::kEnd;
-    case 'P':
-      return scan::kF1;
-    case 'Q':
-      return scan::kF2;
-    case 'R':
-      return scan::kF3;
-    case 'S':
-      return scan::kF4;
-    default:
-      return std::nullopt;
+  for (const NamedKey& k : kKeyTable) {
+    if (k.key.extended && k.key.mods == 0 && k.final != 0 && static_cast<std::uint8_t>(k.final) == c)
+      return k.key.code;
   }
+  return std::nullopt;
 }
 
 // Keypad keys in application mode (ESC O p is "0", ESC O M is Enter).
