@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/shared_library.h"
+#include "platform/utf8.h"
 
 namespace stackard {
 
@@ -115,19 +116,6 @@ bool DestinationReady(const CupsApi& c, std::chrono::milliseconds bound, const c
   bool ready = FindDestination(c, http, name).ready;
   c.httpClose(http);
   return ready;
-}
-
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
 }
 
 }  // namespace
@@ -251,7 +239,7 @@ std::string CupsPrinterPort::TextForm(std::string_view cp437) {
       out += ch;
     } else {
       char32_t u = cp437::ToUnicode(b);
-      AppendUtf8(out, u == 0 ? U' ' : u);
+      utf8::Append(out, u == 0 ? U' ' : u);
     }
   }
   return out;

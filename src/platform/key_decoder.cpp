@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_table.h"
+#include "platform/utf8.h"
 
 namespace stackard {
 
@@ -287,36 +288,20 @@ KeyDecoder::Step KeyDecoder::DecodeSingle(std::size_t at, bool timed_out) const 
 }
 
 KeyDecoder::Step KeyDecoder::DecodeUtf8(std::size_t at, bool timed_out) const {
-  std::uint8_t lead = pending_[at];
-  std::size_t need;
-  char32_t cp;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 3;
-    cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 4;
-    cp = lead & 0x07;
-  } else {
-    return {Status::kSwallow, 1};
-  }
-  for (std::size_t k = 1; k < need; ++k) {
-    if (at + k >= pending_.size()) {
+  char bytes[4];
+  std::size_t n = 0;
+  for (; n < sizeof bytes && at + n < pending_.size(); ++n) bytes[n] = static_cast<char>(pending_[at + n]);
+  const utf8::Decoded d = utf8::DecodeAt(std::string_view(bytes, n), 0);
+  switch (d.status) {
+    case utf8::Decoded::kChar:
+      return {Status::kKey, d.length, TypedChar(d.c)};
+    case utf8::Decoded::kIncomplete:
       if (!timed_out) return {Status::kIncomplete};
       return {Status::kSwallow, pending_.size() - at};
-    }
-    std::uint8_t c = pending_[at + k];
-    std::uint8_t lo = 0x80, hi = 0xBF;
-    if (k == 1 && lead == 0xE0) lo = 0xA0;  // overlong
-    if (k == 1 && lead == 0xED) hi = 0x9F;  // surrogates
-    if (k == 1 && lead == 0xF0) lo = 0x90;  // overlong
-    if (k == 1 && lead == 0xF4) hi = 0x8F;  // past U+10FFFF
-    if (c < lo || c > hi) return {Status::kSwallow, k};
-    cp = (cp << 6) | (c & 0x3F);
+    case utf8::Decoded::kInvalid:
+      break;
   }
-  return {Status::kKey, need, TypedChar(cp)};
+  return {Status::kSwallow, d.length};
 }
 
 }  // namespace stackard
