@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/expected_paper.h"
 #include "support/golden.h"
 #include "support/journey.h"
 
@@ -41,7 +42,7 @@ TEST(PrintJourney, ReadyPromptThenTheJobAndTheBrowserOnTheSameCard) {
   Journey j;
   TestApp& t = j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter}).Run();
   const std::string& paper = t.printer.bytes;
-  EXPECT_NE(paper.find("\r\nAll items, sorted by Team:  --      3 items listed\r\n"),
+  EXPECT_NE(paper.find("\r\n" + TeamListingHeading(3) + "\r\n"),
             std::string::npos);
   EXPECT_TRUE(paper.ends_with("End of Listing--  \x0c"));
   // The cards in the listing's order.
@@ -87,7 +88,7 @@ TEST(PrintJourney, HelpDuringTheJobThenTheJobGoesOn) {
     printing(j);
     j.t.term.Ahead(key::kF1);  // typed while the job runs; the help then waits
     TestApp& t = j.Run();
-    EXPECT_EQ(t.Row(6, 12, 18), "Line 76");
+    EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(HelpLineOf(HelpTopic::kBrowser)));
     EXPECT_FALSE(t.printer.bytes.empty());
     EXPECT_FALSE(t.printer.bytes.ends_with("End of Listing--  \f"));
     EXPECT_EQ(t.printer.jobs_ended, 0);

@@ -86,7 +86,7 @@ TEST(Modify, OffersTheStoredTextOnTheMessageLine) {
   EXPECT_EQ(m.Bg(25, 33), 7);
   EXPECT_EQ(m.Bg(25, 34), 0);
   EXPECT_EQ(m.Bg(LabelRow(6), 2), 7);  // the chosen label stays highlighted
-  EXPECT_EQ(m.ui.help_topic_line, 141);
+  EXPECT_EQ(m.ui.help_topic_line, FieldOf(Field::kPlayerName).help_line);
 
   ModifyScreen q;
   q.listing.pos = 1;  // record 3, quantity -3
