@@ -3,22 +3,23 @@
 
 # Manual pages go out compressed, as Debian keeps them; -n keeps the bytes
 # free of a time stamp.
-file(GLOB MAN_PAGES CONFIGURE_DEPENDS man/*.1)
+file(GLOB MAN_PAGES CONFIGURE_DEPENDS man/*.1.in)
 set(man_gz)
-foreach(page ${MAN_PAGES})
-  get_filename_component(name ${page} NAME)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${name}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND gzip -9nc ${page} > ${CMAKE_BINARY_DIR}/man/${name}.gz
+foreach(template ${MAN_PAGES})
+  get_filename_component(name ${template} NAME_WLE)
+  set(page ${CMAKE_BINARY_DIR}/man/${name})
+  configure_file(${template} ${page} @ONLY)
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND gzip -9nc ${page} > ${page}.gz
     DEPENDS ${page} VERBATIM)
-  list(APPEND man_gz ${CMAKE_BINARY_DIR}/man/${name}.gz)
+  list(APPEND man_gz ${page}.gz)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${man_gz})
 install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package: `cpack -G DEB` in the build tree.
 set(CPACK_PACKAGE_NAME stackard)
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}b")  # the program's version text, v2.3b
+set(CPACK_PACKAGE_VERSION "${STACKARD_VERSION}")
 set(CPACK_PACKAGE_CONTACT "Stackard maintainers <stackard@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "inventory of baseball cards on a full-screen text display")
 set(CPACK_PACKAGE_DESCRIPTION "Stackard keeps a collection of baseball cards in one file of fixed\n\

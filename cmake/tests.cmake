@@ -105,8 +105,10 @@ if(E2E_SOURCES)
     STACKARD_BINARY="$<TARGET_FILE:stackard>"
     STACKARD_IMPORT="$<TARGET_FILE:stackard-import>"
     STACKARD_EXPORT="$<TARGET_FILE:stackard-export>"
+    STACKARD_SUMMARY="$<TARGET_FILE:stackard-summary>"
+    STACKARD_VERSION="${STACKARD_VERSION}"
     STACKARD_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  add_dependencies(stackard_e2e stackard ${COMPANION_COMMANDS})
+  add_dependencies(stackard_e2e stackard ${COMPANION_COMMANDS} man_pages)
   # Runs whose name says Sound play through ALSA too.
   gtest_discover_tests(stackard_e2e DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Sound*"
     PROPERTIES LABELS e2e)

@@ -131,7 +131,7 @@ TEST_F(CommandLine, HelpAndVersionPrintAndSucceed) {
 
   Outcome version = RunProgram(dir_, {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "Stackard v2.3b\n");
+  EXPECT_EQ(version.out, "Stackard v" STACKARD_VERSION "\n");
   EXPECT_EQ(version.err, "");
   ExpectNothingTouched(version);
 }

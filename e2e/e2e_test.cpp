@@ -33,7 +33,7 @@ void GoToMainMenu(Session& s, int dy = 0, int dx = 0) {
 
 TEST(EndToEnd, TitlePageThenMainMenuWithHelpAndQuit) {
   Session s(80, 25);
-  ASSERT_TRUE(s.WaitForText(1, 2, "Stackard v2.3b"));
+  ASSERT_TRUE(s.WaitForText(1, 2, "Stackard v" STACKARD_VERSION));
   EXPECT_TRUE(s.WaitForText(1, 35, "Title Page"));
   EXPECT_TRUE(s.WaitForText(20, 33, "Press any key..."));
   EXPECT_TRUE(s.AltScreen());
@@ -75,7 +75,7 @@ TEST(EndToEnd, TitlePageThenMainMenuWithHelpAndQuit) {
 
 TEST(EndToEnd, BiggerTerminalShowsTheScreenCentred) {
   Session s(100, 30);
-  ASSERT_TRUE(s.WaitForText(3, 12, "Stackard v2.3b"));
+  ASSERT_TRUE(s.WaitForText(3, 12, "Stackard v" STACKARD_VERSION));
   EXPECT_TRUE(s.WaitForText(7, 40, "╔"));
   EXPECT_TRUE(s.WaitForText(3, 1, std::string(11, ' ')));
   GoToMainMenu(s, 2, 10);
@@ -95,7 +95,7 @@ TEST(EndToEnd, ResizingNeverLosesTheScreen) {
 
 TEST(EndToEnd, WithoutUnicodeTheFramesAreStillDrawn) {
   Session s(80, 25, {{"LANG", "C"}});
-  ASSERT_TRUE(s.WaitForText(1, 2, "Stackard v2.3b"));
+  ASSERT_TRUE(s.WaitForText(1, 2, "Stackard v" STACKARD_VERSION));
   ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
   for (auto [row, col] :
        {std::pair{5, 30}, {5, 50}, {16, 30}, {16, 50}, {5, 31}, {6, 30}, {2, 2}}) {

@@ -157,7 +157,7 @@ TEST(FileSafetyEndToEnd, ControlBytesInACardAreShownNotObeyed) {
   EXPECT_TRUE(s.WaitForText(11, 17, "\u266a\u25d9\u25d8\u25cb\u2302\u2190c"));
   // The frame and the title bar are still there: nothing cleared or reset.
   EXPECT_TRUE(s.Shows("Stackard"));
-  EXPECT_TRUE(s.Shows("Player's Name:"));
+  EXPECT_TRUE(s.Shows(stackard::FieldOf(stackard::Field::kPlayerName).label));
   EXPECT_TRUE(s.AltScreen());
 }
 

@@ -55,7 +55,7 @@ class DebianPackage : public ::testing::Test {
 
 TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {
   EXPECT_EQ(Field("Package"), "stackard");
-  EXPECT_EQ(Field("Version"), "2.3b");
+  EXPECT_EQ(Field("Version"), STACKARD_VERSION);
   const std::string depends = Field("Depends");
   for (const char* lib : {"libncursesw6", "libcups2", "libasound2", "libc6"})
     EXPECT_NE(depends.find(lib), std::string::npos) << lib << " in " << depends;
@@ -72,9 +72,9 @@ TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {
     const std::string page = std::string(command) + ".1";
     EXPECT_TRUE(fs::exists(root_ / "usr/bin" / command));
     EXPECT_EQ(ShellOutput("gzip -dc '" + (root_ / "usr/share/man/man1" / (page + ".gz")).string() + "'"),
-              Read(fs::path(STACKARD_SOURCE_DIR) / "man" / page));
+              Read(fs::path(STACKARD_BUILD_DIR) / "man" / page));
   }
-  EXPECT_EQ(ShellOutput("'" + program.string() + "' --version"), "Stackard v2.3b\n");
+  EXPECT_EQ(ShellOutput("'" + program.string() + "' --version"), "Stackard v" STACKARD_VERSION "\n");
 
   // Started in a directory without a help file, the unpacked program opens
   // the help text it came with.

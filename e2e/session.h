@@ -7,6 +7,7 @@
 
 #include "platform/key_table.h"
 #include "platform/text_screen.h"
+#include "platform/utf8.h"
 
 #include <chrono>
 #include <cstdint>
@@ -44,23 +45,7 @@ inline const std::string kF8{stackard::KeyNamed("F8").xterm};
 inline const std::string kEnd{stackard::KeyNamed("End").xterm};
 
 inline std::string Utf8(std::uint32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
+  return stackard::utf8::Encode(c);
 }
 
 using stackard::testing::CellView;

@@ -158,7 +158,7 @@ TEST(Setups, EightyByTwentyFourShowsEveryScreenWithoutTheLowerRule) {
 TEST(Setups, TwentyFourRowsWiderAndResizedBetween) {
   Session s(100, 24);
   ASSERT_TRUE(s.WaitForText(24, 12, " F1  Manual"));
-  EXPECT_TRUE(s.WaitForText(1, 12, "Stackard v2.3b"));
+  EXPECT_TRUE(s.WaitForText(1, 12, "Stackard v" STACKARD_VERSION));
   EXPECT_TRUE(s.WaitForText(2, 12, "═══"));
   s.Type("x");
   ASSERT_TRUE(s.WaitForText(1, 46, "Main Menu"));

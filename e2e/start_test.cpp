@@ -62,7 +62,7 @@ TEST(Start, ARelocatedInstallFindsItsHelp) {
   Session s(80, 25, {}, {"/bin/sh", "-c", "rm -f Stackard.Hlp && exec '" + program + "'"});
   ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
   s.Type(kF1);
-  EXPECT_TRUE(s.WaitUntil([&] { return s.Shows("STACKARD v2.3b - Baseball Card Inventory"); }));
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Shows("STACKARD v" STACKARD_VERSION " - Baseball Card Inventory"); }));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       std::string_view text = r.Text(field);
-      Check(text.size() == static_cast<std::size_t>(SpecOf(field).width));
+      Check(text.size() == static_cast<std::size_t>(RecordSpanOf(field).width));
       Check(text.data() >= r.Whole().data() &&
             text.data() + text.size() <= r.Whole().data() + kRecordSize);
     }

@@ -78,7 +78,7 @@ class Stackard {
   // Enter on the sort line until the first card of `count` is drawn.
   Reply SortEnter(int count) {
     return p_.Press(kEnter,
-                    [this, count] { return Counter(p_, 1, count) && p_.Shows("Comments-"); });
+                    [this, count] { return Counter(p_, 1, count) && p_.Shows(FieldOf(Field::kComments).label); });
   }
   // From the main menu: a search on the team "braves", the last Enter timed.
   Reply Search() {
@@ -90,7 +90,7 @@ class Stackard {
     for (int row = 7; row <= 9; ++row) p_.Press(kEnter);
     return p_.Press(kEnter, [this] {
       return p_.Text(1, 20, 59).find("Certain items") != std::string::npos && ShownCount() > 0 &&
-             p_.Shows("Comments-");
+             p_.Shows(FieldOf(Field::kComments).label);
     });
   }
   int ShownCount() const { return CounterOf(p_).second; }

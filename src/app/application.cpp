@@ -6,6 +6,7 @@
 #include "cards/delete_item.h"
 #include "cards/modify_item.h"
 #include "print/print_job.h"
+#include "tui/help_topics.h"
 #include "tui/primitives.h"
 
 namespace stackard {
@@ -15,12 +16,12 @@ namespace {
 struct MenuRow {
   int row;
   const char* text;
-  int help_line;
+  HelpTopic topic;
 };
 constexpr MenuRow kMenu[3] = {
-    {8, "See current inventory", 46},
-    {10, "Add item to inventory", 91},
-    {14, "Quit program...", 204},
+    {8, "See current inventory", HelpTopic::kSeeInventory},
+    {10, "Add item to inventory", HelpTopic::kAddItem},
+    {14, "Quit program...", HelpTopic::kQuit},
 };
 
 struct Credit {
@@ -56,7 +57,7 @@ void Application::StartUp() {
   ui.keyboard.BindEscape([this] { EscapeHandler(); });
   help = LoadHelpText(config_.help_dirs);
   ui.keyboard.SetHelp(TrapState::kArmed);
-  ui.help_topic_line = 1;
+  ui.help_topic_line = HelpLineOf(HelpTopic::kTitlePage);
 }
 
 void Application::TitlePage() {
@@ -98,7 +99,7 @@ NextScreen Application::MainMenu() {
         bool current = menu_choice == i + 1;
         PrintAt(ui, kMenu[i].row, 30, kMenu[i].text, current ? kBlack : kBrown,
                 current ? kLightGray : kBlack);
-        if (current) ui.help_topic_line = kMenu[i].help_line;
+        if (current) ui.help_topic_line = HelpLineOf(kMenu[i].topic);
       }
       const int key = GetKey(ui);
       if (!MenuStep(key, menu_choice, 3) && key == ascii::kEnter) break;

@@ -16,6 +16,7 @@ struct FormRow {
   const char* label;
   const char* prompt;
   Field field;
+  bool boxed;  // typed in a box of its own, below the label
 };
 
 // The rows in record order, from the field table.
@@ -23,18 +24,21 @@ inline constexpr std::array<FormRow, kFieldCount> kFormLayout = [] {
   std::array<FormRow, kFieldCount> rows{};
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const CardField& f = kCardFields[k];
-    rows[k] = {f.form_row, f.form_width, f.help_line, f.label, f.prompt, f.field};
+    rows[k] = {f.form_row, f.form_width, f.help_line, f.label, f.prompt, f.field, f.boxed};
   }
   return rows;
 }();
 
-// Where a row's text stands: column 17 of its row, or two rows lower at
-// column 4 for the boxed rows.
+// Where a row's text stands: column 17 of its row, or for a boxed row
+// inside its box, which spans the three rows below the label.
 struct FormPlace {
   int row, col;
 };
 constexpr FormPlace PlaceOf(const FormRow& r) {
-  return r.width == 74 ? FormPlace{r.row + 2, 4} : FormPlace{r.row, 17};
+  return r.boxed ? FormPlace{r.row + 2, 4} : FormPlace{r.row, 17};
+}
+constexpr int BoxTopOf(const FormRow& r) {
+  return r.row + 1;
 }
 
 // Draws the ten labels and the two boxes, not the texts.

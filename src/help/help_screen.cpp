@@ -58,7 +58,7 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   s.ShowCursor(false);
   ui.keyboard.SetHelp(TrapState::kOff);
   ui.keyboard.SetEscape(TrapState::kOff);
-  SaveScreen(ui, 3);
+  SaveScreen(ui, ScreenSlot::kUnderHelp);
   int row = s.CursorRow(), col = s.CursorCol();
   std::uint8_t attr = s.At(row, col).attr;
   ClearMessageLine(ui);
@@ -69,7 +69,7 @@ void HelpScreen(Ui& ui, const HelpText& help) {
     Browse(ui, help);
   }
   FlushKeys(ui);
-  RestoreScreen(ui, 3);
+  RestoreScreen(ui, ScreenSlot::kUnderHelp);
   ui.keyboard.SetHelp(TrapState::kArmed);
   if (ui.add_entry_active || ui.search_entry_active) {
     ui.keyboard.SetEscape(TrapState::kArmed);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cards/entry_form.h"
+#include "tui/help_topics.h"
 #include "tui/primitives.h"
 
 namespace stackard {
@@ -67,7 +68,7 @@ void RedrawBrowser(Ui& ui, const Listing& listing) {
 }
 
 void DrawHintLines(Ui& ui, const Listing& listing) {
-  ui.help_topic_line = 76;
+  ui.help_topic_line = HelpLineOf(HelpTopic::kBrowser);
   if (listing.modified) {
     PrintAt(ui, 23, 6, "Note:  ", kYellow, kBlack);
     PrintAt(ui, 23, 13, "This list has been modified and may not be in correct order now",
@@ -87,10 +88,10 @@ void DrawHintLines(Ui& ui, const Listing& listing) {
 }
 
 void ShowParameters(Ui& ui) {
-  SaveScreen(ui, 2);
-  RestoreScreen(ui, 1);
+  SaveScreen(ui, ScreenSlot::kUnderValues);
+  RestoreScreen(ui, ScreenSlot::kSearchValues);
   WaitAnyKey(ui);
-  RestoreScreen(ui, 2);
+  RestoreScreen(ui, ScreenSlot::kUnderValues);
 }
 
 enum class Step { kStay, kRedraw, kResume, kLeave };

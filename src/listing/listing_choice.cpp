@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "listing/shell_sort.h"
+#include "tui/help_topics.h"
 #include "tui/primitives.h"
 
 namespace stackard {
@@ -14,12 +15,12 @@ namespace {
 
 struct ChoiceLine {
   int row;
-  int help_line;
+  HelpTopic topic;
   const char* text;
 };
 constexpr ChoiceLine kChoiceLines[2] = {
-    {11, 46, "All items"},
-    {13, 61, "Certain items"},
+    {11, HelpTopic::kSeeInventory, "All items"},
+    {13, HelpTopic::kCertainItems, "Certain items"},
 };
 
 void DrawMenuLine(Ui& ui, int row, const char* text, bool current) {
@@ -30,10 +31,11 @@ void DrawMenuLine(Ui& ui, int row, const char* text, bool current) {
 
 int SortFieldMenu(Ui& ui) {
   PrintAt(ui, 8, 30, "All items            ", kBrown, kBlack);
-  DrawBox(ui, 9, 30, 18, 50, kGreen, kBlack);
+  const int lines = static_cast<int>(kSortFields.size());
+  // "Sort by:" and a line per field, from row 12 on.
+  DrawBox(ui, 9, 30, 12 + lines, 50, kGreen, kBlack);
   PrintAt(ui, 10, 32, "Sort by:", kCyan, kBlack);
   int line = 1;
-  const int lines = static_cast<int>(kSortFields.size());
   for (;;) {
     for (int k = 1; k <= lines; ++k) {
       DrawMenuLine(ui, 11 + k, kSortFields[static_cast<std::size_t>(k - 1)].text, k == line);
@@ -43,6 +45,10 @@ int SortFieldMenu(Ui& ui) {
     if (key == ascii::kEnter) return line;
     if (key == ascii::kEsc) return 0;
   }
+}
+
+std::string SortedTitle(Field field) {
+  return std::string("All items, sorted by ") + FieldOf(field).sort_text;
 }
 
 void BuildSortedListing(InventoryFile& file, Listing& listing, Field field) {
@@ -83,7 +89,7 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
     for (int k = 1; k <= 2; ++k) {
       const ChoiceLine& c = kChoiceLines[k - 1];
       DrawMenuLine(ui, c.row, c.text, k == line);
-      if (k == line) ui.help_topic_line = c.help_line;
+      if (k == line) ui.help_topic_line = HelpLineOf(c.topic);
     }
     const int key = GetKey(ui);
     if (MenuStep(key, line, 2)) continue;
@@ -98,7 +104,7 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
   int sort_line = SortFieldMenu(ui);
   if (sort_line == 0) return NextScreen::kMainMenu;
   const SortField& sort = kSortFields[static_cast<std::size_t>(sort_line - 1)];
-  listing.title = std::string("All items, sorted by ") + sort.text;
+  listing.title = SortedTitle(sort.field);
 
   ClearMessageLine(ui);
   PrintAt(ui, 25, 2, "Sorting... ", kBlink + kYellow, kBlack);

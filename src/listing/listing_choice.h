@@ -3,6 +3,7 @@
 // field menu and the sorted listing.
 
 #include <array>
+#include <string>
 
 #include "store/card_record.h"
 #include "store/inventory_file.h"
@@ -27,22 +28,24 @@ struct SortField {
   Field field;
 };
 // The fields of the table that have a sort text, in record order.
-inline constexpr std::array<SortField, 6> kSortFields = [] {
-  std::array<SortField, 6> lines{};
+inline constexpr std::array<SortField, SortFieldCount()> kSortFields = [] {
+  std::array<SortField, SortFieldCount()> lines{};
   std::size_t n = 0;
   for (const CardField& f : kCardFields) {
     if (f.sort_text != nullptr) lines.at(n++) = {f.sort_text, f.field};
   }
   return lines;
 }();
-static_assert(kSortFields.back().text != nullptr, "six fields sort the listing");
 
 // Draws over the main menu; returns kBrowseListing with a fresh Listing, or
 // kMainMenu.
 NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state);
 
-// The "Sort by:" menu; the chosen line 1-6, or 0 when left with Esc.
+// The "Sort by:" menu; the chosen line from 1, or 0 when left with Esc.
 int SortFieldMenu(Ui& ui);
+
+// The title of the listing sorted by `field`, one with a sort text.
+std::string SortedTitle(Field field);
 
 // Every card of the file in record order, keyed by `field` as stored.
 void BuildSortedListing(InventoryFile& file, Listing& listing, Field field);

@@ -26,7 +26,7 @@ inline constexpr std::array<SearchRow, kFieldCount> kSearchLayout = [] {
   std::array<SearchRow, kFieldCount> rows{};
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const CardField& f = kCardFields[k];
-    rows[k] = {f.search_row, f.search_width, f.search_label, f.field};
+    rows[k] = {f.search_row, f.search_width, SearchLabelOf(f.field), f.field};
   }
   return rows;
 }();

@@ -62,7 +62,7 @@ void SaveParameterDisplay(Ui& ui) {
   DrawBox(ui, 21, 14, 23, 41, kBlack, kBlack);
   DrawBox(ui, 21, 32, 23, 48, kMagenta, kBlack);
   PrintAt(ui, 22, 34, "Press any key", kBrown, kBlack);
-  SaveScreen(ui, 1);
+  SaveScreen(ui, ScreenSlot::kSearchValues);
 }
 
 }  // namespace

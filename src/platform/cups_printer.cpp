@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/shared_library.h"
+#include "platform/utf8.h"
 
 namespace stackard {
 
@@ -113,19 +114,6 @@ bool DestinationReady(const CupsApi& c, std::chrono::milliseconds bound, const c
   return ready;
 }
 
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 }  // namespace
 
 // Touched only by the spooler's thread once the job is handed to it.
@@ -162,7 +150,7 @@ std::string CupsPrinterPort::TextQueueBytes(std::string_view cp437) {
       out += ch;
     } else {
       char32_t u = cp437::ToUnicode(b);
-      AppendUtf8(out, u == 0 ? U' ' : u);
+      utf8::Append(out, u == 0 ? U' ' : u);
     }
   }
   return out;

@@ -1,79 +1,33 @@
 #include "platform/key_decoder.h"
 
 #include "platform/cp437.h"
+#include "platform/key_table.h"
+#include "platform/utf8.h"
 
 namespace stackard {
 
 namespace {
 
 constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kF11 = 133, kF12 = 134, kBackTab = 15;
+constexpr std::uint8_t kBackTab = 15;
 constexpr std::size_t kMaxSequence = 32;
 
 // ESC [ n ~ : the "n".
 std::optional<std::uint8_t> TildeKey(int n) {
-  switch (n) {
-    case 1:
-    case 7:
-      return scan::kHome;
-    case 2:
-      return scan::kIns;
-    case 3:
-      return scan::kDel;
-    case 4:
-    case 8:
-      return scan::kEnd;
-    case 5:
-      return scan::kPgUp;
-    case 6:
-      return scan::kPgDn;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return static_cast<std::uint8_t>(scan::kF1 + (n - 11));
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return static_cast<std::uint8_t>(scan::kF6 + (n - 17));
-    case 23:
-      return kF11;
-    case 24:
-      return kF12;
-    default:
-      return std::nullopt;
+  if (n <= 0) return std::nullopt;
+  for (const NamedKey& k : kKeyTable) {
+    if (k.key.extended && k.key.mods == 0 && (k.tilde[0] == n || k.tilde[1] == n)) return k.key.code;
   }
+  return std::nullopt;
 }
 
 // ESC [ 1;m X and ESC O X : the "X".
 std::optional<std::uint8_t> LetterKey(std::uint8_t c) {
-  switch (c) {
-    case 'A':
-      return scan::kUp;
-    case 'B':
-      return scan::kDown;
-    case 'C':
-      return scan::kRight;
-    case 'D':
-      return scan::kLeft;
-    case 'H':
-      return scan::kHome;
-    case 'F':
-      return scan::kEnd;
-    case 'P':
-      return scan::kF1;
-    case 'Q':
-      return scan::kF2;
-    case 'R':
-      return scan::kF3;
-    case 'S':
-      return scan::kF4;
-    default:
-      return std::nullopt;
+  for (const NamedKey& k : kKeyTable) {
+    if (k.key.extended && k.key.mods == 0 && k.final != 0 && static_cast<std::uint8_t>(k.final) == c)
+      return k.key.code;
   }
+  return std::nullopt;
 }
 
 // Keypad keys in application mode (ESC O p is "0", ESC O M is Enter).
@@ -334,36 +288,20 @@ KeyDecoder::Step KeyDecoder::DecodeSingle(std::size_t at, bool timed_out) const 
 }
 
 KeyDecoder::Step KeyDecoder::DecodeUtf8(std::size_t at, bool timed_out) const {
-  std::uint8_t lead = pending_[at];
-  std::size_t need;
-  char32_t cp;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 3;
-    cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 4;
-    cp = lead & 0x07;
-  } else {
-    return {Status::kSwallow, 1};
-  }
-  for (std::size_t k = 1; k < need; ++k) {
-    if (at + k >= pending_.size()) {
+  char bytes[4];
+  std::size_t n = 0;
+  for (; n < sizeof bytes && at + n < pending_.size(); ++n) bytes[n] = static_cast<char>(pending_[at + n]);
+  const utf8::Decoded d = utf8::DecodeAt(std::string_view(bytes, n), 0);
+  switch (d.status) {
+    case utf8::Decoded::kChar:
+      return {Status::kKey, d.length, TypedChar(d.c)};
+    case utf8::Decoded::kIncomplete:
       if (!timed_out) return {Status::kIncomplete};
       return {Status::kSwallow, pending_.size() - at};
-    }
-    std::uint8_t c = pending_[at + k];
-    std::uint8_t lo = 0x80, hi = 0xBF;
-    if (k == 1 && lead == 0xE0) lo = 0xA0;  // overlong
-    if (k == 1 && lead == 0xED) hi = 0x9F;  // surrogates
-    if (k == 1 && lead == 0xF0) lo = 0x90;  // overlong
-    if (k == 1 && lead == 0xF4) hi = 0x8F;  // past U+10FFFF
-    if (c < lo || c > hi) return {Status::kSwallow, k};
-    cp = (cp << 6) | (c & 0x3F);
+    case utf8::Decoded::kInvalid:
+      break;
   }
-  return {Status::kKey, need, TypedChar(cp)};
+  return {Status::kSwallow, d.length};
 }
 
 }  // namespace stackard

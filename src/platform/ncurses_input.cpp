@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/key_table.h"
 #include "platform/ncurses_detail.h"
 
 namespace stackard {
@@ -29,21 +30,11 @@ namespace ncurses_detail {
 
 // The terminal description's own key strings, where they are escape sequences.
 std::vector<std::pair<std::string, RawKey>> TerminfoKeys() {
-  struct Cap {
-    const char* name;
-    std::uint8_t scan;
-  };
-  static constexpr Cap kCaps[] = {
-      {"kf1", scan::kF1},   {"kf2", scan::kF2},     {"kf3", scan::kF3},     {"kf4", scan::kF4},
-      {"kf5", scan::kF5},   {"kf6", scan::kF6},     {"kf7", scan::kF7},     {"kf8", scan::kF8},
-      {"kf9", scan::kF9},   {"kf10", scan::kF10},   {"khome", scan::kHome}, {"kend", scan::kEnd},
-      {"kcuu1", scan::kUp}, {"kcud1", scan::kDown}, {"kcub1", scan::kLeft}, {"kcuf1", scan::kRight},
-      {"kpp", scan::kPgUp}, {"knp", scan::kPgDn},   {"kich1", scan::kIns},  {"kdch1", scan::kDel},
-  };
   std::vector<std::pair<std::string, RawKey>> keys;
-  for (const Cap& c : kCaps) {
-    const char* s = TermString(c.name);
-    if (s != nullptr && s[0] == '\x1b' && s[1] != '\0') keys.emplace_back(s, ExtKey(c.scan));
+  for (const NamedKey& k : kKeyTable) {
+    if (k.terminfo == nullptr) continue;
+    const char* s = TermString(k.terminfo);
+    if (s != nullptr && s[0] == '\x1b' && s[1] != '\0') keys.emplace_back(s, k.key);
   }
   return keys;
 }

@@ -20,8 +20,9 @@ void DrawChoices(Ui& ui, int choice) {
   }
 }
 
+// The label and a blank in one piece, so that they stay on one line.
 void PrintField(PrinterChannel& printer, const CardRecord& card, Field f) {
-  printer.Print(FieldOf(f).print_label);
+  printer.Print(std::string(PrintLabelOf(f)) + " ");
   printer.Line(card.Text(f));
 }
 
@@ -72,19 +73,19 @@ void PrintCard(PrinterChannel& printer, const CardRecord& card) {
   PrintField(printer, card, Field::kIssueCompany);
   PrintField(printer, card, Field::kTypeSet);
   PrintField(printer, card, Field::kCardNumber);
-  printer.Print(FieldOf(Field::kQuantity).print_label);
+  printer.Print(PrintLabelOf(Field::kQuantity));
   printer.Line(NumberForm(card.Quantity()));
   printer.LineEnd();
   PrintField(printer, card, Field::kPlayerName);
   PrintField(printer, card, Field::kTeam);
   PrintField(printer, card, Field::kPosition);
   printer.LineEnd();
-  printer.Line(FieldOf(Field::kKeyPhrases).print_label);
+  printer.Line(PrintLabelOf(Field::kKeyPhrases));
   printer.Print("** ");
   printer.Print(card.Text(Field::kKeyPhrases));
   printer.Line("**");
   printer.LineEnd();
-  printer.Line(FieldOf(Field::kComments).print_label);
+  printer.Line(PrintLabelOf(Field::kComments));
   printer.Print("** ");
   printer.Print(card.Text(Field::kComments));
   printer.Line("**");

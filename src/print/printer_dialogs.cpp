@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tui/help_topics.h"
 #include "tui/primitives.h"
 
 namespace stackard {
@@ -65,7 +66,7 @@ void ReportPrinterProblem(Ui& ui) {
     int before = ui.help_topic_line;
     ~TopicWhileWaiting() { ui.help_topic_line = before; }
   } topic{ui};
-  ui.help_topic_line = kPrinterProblemHelpLine;
+  ui.help_topic_line = HelpLineOf(HelpTopic::kPrinterProblems);
   WaitAnyKey(ui);
 }
 

@@ -8,10 +8,6 @@ namespace stackard {
 
 // "Ready your printer and press ENTER ... Esc Return"; returns at once.
 void PromptPrinterReady(Ui& ui);
-// The help topic on printer problems: how the default printer is chosen
-// and how to see what the print server makes of it.
-inline constexpr int kPrinterProblemHelpLine = 180;
-
 // The printer-problem message with its tones; waits for any key, F1 opening
 // the help on printer problems.
 void ReportPrinterProblem(Ui& ui);

@@ -6,13 +6,13 @@
 namespace stackard {
 
 std::string_view CardRecord::Text(Field f) const {
-  FieldSpec s = SpecOf(f);
+  RecordSpan s = RecordSpanOf(f);
   return {reinterpret_cast<const char*>(bytes_.data()) + s.offset,
           static_cast<std::size_t>(s.width)};
 }
 
 void CardRecord::SetText(Field f, std::string_view text) {
-  FieldSpec s = SpecOf(f);
+  RecordSpan s = RecordSpanOf(f);
   std::size_t n = std::min(text.size(), static_cast<std::size_t>(s.width));
   std::uint8_t* dst = bytes_.data() + s.offset;
   std::memcpy(dst, text.data(), n);
@@ -20,13 +20,13 @@ void CardRecord::SetText(Field f, std::string_view text) {
 }
 
 std::int16_t CardRecord::Quantity() const {
-  FieldSpec s = SpecOf(Field::kQuantity);
+  RecordSpan s = RecordSpanOf(Field::kQuantity);
   auto v = static_cast<std::uint16_t>(bytes_[s.offset] | (bytes_[s.offset + 1] << 8));
   return static_cast<std::int16_t>(v);
 }
 
 void CardRecord::SetQuantity(std::int16_t q) {
-  FieldSpec s = SpecOf(Field::kQuantity);
+  RecordSpan s = RecordSpanOf(Field::kQuantity);
   auto v = static_cast<std::uint16_t>(q);
   bytes_[s.offset] = static_cast<std::uint8_t>(v & 0xFF);
   bytes_[s.offset + 1] = static_cast<std::uint8_t>(v >> 8);

@@ -12,12 +12,13 @@ namespace stackard {
 inline constexpr int kRecordSize = 300;
 inline constexpr int kMaxRecords = 9999;
 
-struct FieldSpec {
+// The bytes of the record a field is stored in.
+struct RecordSpan {
   int offset;
   int width;
 };
 
-constexpr FieldSpec SpecOf(Field f) {
+constexpr RecordSpan RecordSpanOf(Field f) {
   return {FieldOf(f).offset, FieldOf(f).width};
 }
 

@@ -186,12 +186,12 @@ bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page) {
 
 void ResetKeyboardFlags(Ui&) {}
 
-void SaveScreen(Ui& ui, int slot) {
-  ui.slots.at(static_cast<std::size_t>(slot - 1)) = ui.screen.Cells();
+void SaveScreen(Ui& ui, ScreenSlot slot) {
+  ui.slots.at(static_cast<std::size_t>(slot)) = ui.screen.Cells();
 }
 
-void RestoreScreen(Ui& ui, int slot) {
-  ui.screen.SetCells(ui.slots.at(static_cast<std::size_t>(slot - 1)));
+void RestoreScreen(Ui& ui, ScreenSlot slot) {
+  ui.screen.SetCells(ui.Saved(slot));
 }
 
 std::string NumberForm(long value) {

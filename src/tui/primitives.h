@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/version.h"
 #include "tui/ui.h"
 
 namespace stackard {
 
 inline constexpr const char* kProgramName = "Stackard";
-inline constexpr const char* kVersionText = "v2.3b";
 
 // CP437 characters the screens use.
 namespace cp {
@@ -60,8 +60,8 @@ bool MenuStep(int key_code, int& line, int lines);
 // move. False for any other key.
 bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page);
 
-void SaveScreen(Ui& ui, int slot);
-void RestoreScreen(Ui& ui, int slot);
+void SaveScreen(Ui& ui, ScreenSlot slot);
+void RestoreScreen(Ui& ui, ScreenSlot slot);
 
 // A–Z and the seven CP437 capitals to their small letters.
 std::uint8_t LowerCase(std::uint8_t c);

@@ -13,6 +13,12 @@
 
 namespace stackard {
 
+// The whole-screen save areas, each kept for one use.
+enum class ScreenSlot {
+  kSearchValues,  // the search values as typed, shown again by Ins in the browser
+  kUnderValues,   // the browser while Ins shows the search values over it
+  kUnderHelp,     // whatever screen the help window is opened over
+};
 inline constexpr int kScreenSlotCount = 3;
 
 struct Ui {
@@ -24,7 +30,8 @@ struct Ui {
   Clock& clock;
   TextScreen screen;
   Keyboard keyboard;
-  std::array<ScreenCells, kScreenSlotCount> slots{};  // saved screens, slots 1..3
+  std::array<ScreenCells, kScreenSlotCount> slots{};  // saved screens, by ScreenSlot
+  const ScreenCells& Saved(ScreenSlot slot) const { return slots.at(static_cast<std::size_t>(slot)); }
 
   // Line of the help text at which F1 opens the help screen.
   int help_topic_line = 1;

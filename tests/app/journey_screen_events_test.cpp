@@ -37,7 +37,7 @@ TEST(HandBack, TheKeyLineCoversWhatTheScreensLeft) {
     EXPECT_EQ(t.Row(25, 79, 79), std::string(1, c.column79));
     EXPECT_EQ(t.Row(23), std::string(80, ' '));
     ExpectCounter(t, "   2 of    3");
-    EXPECT_EQ(t.app().ui.help_topic_line, 76);
+    EXPECT_EQ(t.app().ui.help_topic_line, HelpLineOf(HelpTopic::kBrowser));
   }
 }
 

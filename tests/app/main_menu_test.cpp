@@ -64,7 +64,7 @@ TEST(MainMenu, LayoutAndColours) {
   t.Run();
   // With cards the menu opens on the first choice.
   EXPECT_SCREEN(t.screen(), "main_menu");
-  EXPECT_EQ(t.app().ui.help_topic_line, 46);
+  EXPECT_EQ(t.app().ui.help_topic_line, HelpLineOf(HelpTopic::kSeeInventory));
 }
 
 int Highlighted(const TestApp& t) {
@@ -141,7 +141,7 @@ TEST(MainMenu, AfterTheRefusalAKeyClearsTheLineAndAddIsHighlighted) {
   EXPECT_EQ(Highlighted(t), 10);
   EXPECT_EQ(t.Row(25, 2, 10), " F1  Help");
   EXPECT_EQ(t.Row(25, 11, 79), std::string(69, ' '));
-  EXPECT_EQ(t.app().ui.help_topic_line, 91);
+  EXPECT_EQ(t.app().ui.help_topic_line, HelpLineOf(HelpTopic::kAddItem));
 }
 
 std::string Records(int n) {
@@ -190,7 +190,7 @@ TEST(MainMenu, QuitPromptAndItsTones) {
   t.Run();
   EXPECT_SCREEN(t.screen(), "main_menu_quit_prompt");
   EXPECT_EQ(t.tones.tones.back(), kErrorClickTone);
-  EXPECT_EQ(t.app().ui.help_topic_line, 204);
+  EXPECT_EQ(t.app().ui.help_topic_line, HelpLineOf(HelpTopic::kQuit));
 }
 
 TEST(MainMenu, QuitPromptIgnoresOtherKeys) {
@@ -309,9 +309,11 @@ TEST(MainMenu, HelpOverThePromptAndTheRefusalsThenTheyGoOn) {
     int highlighted;  // after the answer
   };
   const std::vector<Case> cases = {
-      {"quit prompt", 1, {key::kUp, key::kEnter}, 204, key::Char('n'), 8},
-      {"no items to see", 0, {key::kUp, key::kEnter}, 46, key::Char('x'), 10},
-      {"no more than 9999", 9999, {key::kDown, key::kEnter}, 91, key::Char('x'), 8},
+      {"quit prompt", 1, {key::kUp, key::kEnter}, HelpLineOf(HelpTopic::kQuit), key::Char('n'), 8},
+      {"no items to see", 0, {key::kUp, key::kEnter}, HelpLineOf(HelpTopic::kSeeInventory),
+       key::Char('x'), 10},
+      {"no more than 9999", 9999, {key::kDown, key::kEnter}, HelpLineOf(HelpTopic::kAddItem),
+       key::Char('x'), 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -389,7 +391,7 @@ TEST(StartUp, EventStatesOnTheTitlePage) {
   t.Run();
   EXPECT_EQ(t.app().ui.keyboard.Help(), TrapState::kArmed);
   EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
-  EXPECT_EQ(t.app().ui.help_topic_line, 1);
+  EXPECT_EQ(t.app().ui.help_topic_line, HelpLineOf(HelpTopic::kTitlePage));
 }
 
 }  // namespace

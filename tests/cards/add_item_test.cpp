@@ -55,7 +55,7 @@ TEST(AddItem, ShowsTheFormWithHintsPromptAndAnEmptyFirstField) {
   EXPECT_SCREEN(t.screen(), "add_form_first_field");
   EXPECT_TRUE(t.app().ui.add_entry_active);
   EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kArmed);
-  EXPECT_EQ(t.app().ui.help_topic_line, 107);
+  EXPECT_EQ(t.app().ui.help_topic_line, FieldOf(Field::kIssueYear).help_line);
 }
 
 TEST(AddItem, TenEntersOnTheFirstVisitStoreNaAndQuantityOne) {
@@ -211,7 +211,7 @@ TEST(AddItem, HelpOpensAtTheFieldsLineAndTheFormGoesOn) {
     Enters(t, 2);
     t.term.Press(key::kF1);
     t.Run();
-    EXPECT_EQ(t.Row(6, 12, 19), "Line 118");
+    EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(FieldOf(Field::kTypeSet).help_line));
   }
   {
     TestApp t;

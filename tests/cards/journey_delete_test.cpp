@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/expected_paper.h"
 #include "support/golden.h"
 #include "support/journey.h"
 
@@ -138,7 +139,7 @@ TEST(DeleteJourney, TheBrowserWorksOnTheCompactedFileAfterwards) {
     Journey j;
     TestApp& t =
         j.TeamListing().Keys({key::kF8, key::Char('y'), key::kF2, key::kEnter, key::kEnter}).Run();
-    EXPECT_NE(t.printer.bytes.find("All items, sorted by Team:  --      2 items listed"),
+    EXPECT_NE(t.printer.bytes.find(TeamListingHeading(2)),
               std::string::npos);
     EXPECT_EQ(t.printer.bytes.find("Aaron"), std::string::npos);
   }

@@ -86,7 +86,7 @@ TEST(Modify, OffersTheStoredTextOnTheMessageLine) {
   EXPECT_EQ(m.Bg(25, 33), kLightGray);
   EXPECT_EQ(m.Bg(25, 34), kBlack);
   EXPECT_EQ(m.Bg(LabelRow(6), 2), kLightGray);  // the chosen label stays highlighted
-  EXPECT_EQ(m.ui.help_topic_line, 141);
+  EXPECT_EQ(m.ui.help_topic_line, FieldOf(Field::kPlayerName).help_line);
 
   ModifyScreen q;
   q.listing.pos = 1;  // record 3, quantity -3
@@ -145,7 +145,7 @@ TEST(Modify, EmptyOrBlankTextsStoreNotAvailable) {
     m.term.Press(key::kEnter);
     EXPECT_EQ(m.Run(), NextScreen::kRedrawBrowser);
     Field f = kFormLayout[static_cast<std::size_t>(c.field - 1)].field;
-    std::string want = "n/a" + std::string(static_cast<std::size_t>(SpecOf(f).width) - 3, ' ');
+    std::string want = "n/a" + std::string(static_cast<std::size_t>(RecordSpanOf(f).width) - 3, ' ');
     EXPECT_EQ(m.Stored(2).Text(f), want) << c.field;
   }
 }

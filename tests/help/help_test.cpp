@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/test_app.h"
 #include "tui/edit_field.h"
+#include "tui/help_topics.h"
 #include "tui/primitives.h"
 
 namespace stackard::testing {
@@ -136,14 +138,26 @@ TEST(ShippedHelpFile, Has220LinesOfAtMost58CharactersWithTopicHeadings) {
       EXPECT_TRUE(u >= 32 && u != 127) << "line " << i + 1 << " has control byte " << int(u);
     }
   }
-  for (int topic : {1, 46, 61, 76, 91, 107, 112, 118, 126, 133, 141, 151, 158, 164, 180, 192, 204}) {
-    const std::string& heading = lines[static_cast<std::size_t>(topic - 1)];
-    EXPECT_NE(heading.find_first_not_of(' '), std::string::npos) << "no heading at line " << topic;
+  // Each screen's topic and each field's begins with its heading, where F1
+  // opens the help: the field's label in capitals and its width.
+  for (const HelpTopicLine& topic : kHelpTopics) {
+    EXPECT_TRUE(lines[static_cast<std::size_t>(topic.line - 1)].starts_with(topic.heading))
+        << "line " << topic.line << " is no heading " << topic.heading;
+  }
+  for (const CardField& f : kCardFields) {
+    std::string name = f.label;
+    name.erase(0, name.find_first_not_of(' '));
+    name.pop_back();  // the colon or the dash
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string heading = name + " (" + std::to_string(f.form_width) + " characters";
+    EXPECT_TRUE(lines[static_cast<std::size_t>(f.help_line - 1)].starts_with(heading))
+        << "line " << f.help_line << " is no heading " << heading;
   }
   // The printer topic says how the default printer is chosen and how to
   // see the print server's view of it.
   std::string printer_topic;
-  for (int n = kPrinterProblemHelpLine; n < kPrinterProblemHelpLine + 10; ++n)
+  const int printer_line = HelpLineOf(HelpTopic::kPrinterProblems);
+  for (int n = printer_line; n < printer_line + 10; ++n)
     printer_topic += lines[static_cast<std::size_t>(n - 1)] + "\n";
   for (const char* cure : {"lpoptions -d", "LPDEST", "PRINTER", "lpstat -d", "lpstat -p", "lpstat -o"})
     EXPECT_NE(printer_topic.find(cure), std::string::npos) << cure << " in\n" << printer_topic;
@@ -195,7 +209,7 @@ TEST(HelpScreen, ScrollLimitsAndJumps) {
       {"PgUpFromTenGoesToOne", {}, {D, D, D, D, D, D, D, D, D, key::kPgUp}, 1, 0},
       {"EndThenHome", {}, {key::kEnd, key::kHome}, 1, 0},
       {"EndGoesTo206", {}, {key::kEnd}, 206, 0},
-      {"QuitOpensAt204", {D}, {}, 204, 0},
+      {"QuitOpensAtItsTopic", {D}, {}, HelpLineOf(HelpTopic::kQuit), 0},
       {"DownTwiceFrom204Then206IsTheLast", {D}, {D, D, D, key::kPgDn, key::kEnd}, 206, 3},
       {"PgDnFrom200StopsAt206", {D}, {U, U, U, U, key::kPgDn}, 206, 0},
       {"PgDnBy15", {}, {key::kPgDn, key::kPgDn}, 31, 0},
@@ -255,7 +269,9 @@ TEST(HelpScreen, MainMenuOpensAtTheHighlightedChoice) {
     int downs;
     int top;
   };
-  for (Case c : {Case{0, 46}, Case{1, 91}, Case{2, 204}, Case{3, 46}}) {
+  const int see = HelpLineOf(HelpTopic::kSeeInventory), add = HelpLineOf(HelpTopic::kAddItem),
+            quit = HelpLineOf(HelpTopic::kQuit);
+  for (Case c : {Case{0, see}, Case{1, add}, Case{2, quit}, Case{3, see}}) {
     HelpApp t;
     t.WriteCards({MakeCard({})});
     t.term.Press(key::kSpace);
@@ -286,7 +302,7 @@ TEST(HelpScreen, EscPutsTheMenuBackAndTheMenuGoesOn) {
   EXPECT_EQ(t.Row(25, 2, 10), " F1  Help");
   EXPECT_EQ(t.screen().At(3, 10).ch, ' ');
   // The help left its line where the user left it, then the menu moved it.
-  EXPECT_EQ(t.app().ui.help_topic_line, 91);
+  EXPECT_EQ(t.app().ui.help_topic_line, HelpLineOf(HelpTopic::kAddItem));
   EXPECT_EQ(t.app().ui.keyboard.Help(), TrapState::kArmed);
   EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
 }

@@ -12,20 +12,20 @@ TEST(HelpJourney, OpensAtTheBrowsersLineAndKeepsWhereTheUserLeftIt) {
   struct Case {
     const char* name;
     std::vector<RawKey> keys;
-    const char* shown;
+    int shown;  // the help's top line
   };
   const Case cases[] = {
-      {"first F1", {key::kF1}, "Line 76"},
+      {"first F1", {key::kF1}, HelpLineOf(HelpTopic::kBrowser)},
       {"scrolled, closed, another card",
        {key::kF1, key::kDown, key::kDown, key::kDown, key::kDown, key::kEsc, key::kDown, key::kF1},
-       "Line 80"},
+       HelpLineOf(HelpTopic::kBrowser) + 4},
       {"after a cancelled modify",
        {key::kF1, key::kDown, key::kDown, key::kDown, key::kDown, key::kEsc, key::kF4, key::kEsc,
         key::kF1},
-       "Line 76"},
+       HelpLineOf(HelpTopic::kBrowser)},
       {"modify row highlighted",
        {key::kF4, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kF1},
-       "Line 141"},
+       FieldOf(Field::kPlayerName).help_line},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -34,8 +34,7 @@ TEST(HelpJourney, OpensAtTheBrowsersLineAndKeepsWhereTheUserLeftIt) {
     for (RawKey k : c.keys) j.Keys({k});
     TestApp& t = j.Run();
     EXPECT_EQ(t.Row(4, 12, 23), "Help Screen ");
-    std::string shown = c.shown;
-    EXPECT_EQ(t.Row(6, 12, 11 + static_cast<int>(shown.size())), shown);
+    EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(c.shown));
   }
 }
 
@@ -45,16 +44,16 @@ TEST(HelpJourney, PromptsGoOnAfterTheHelp) {
   struct Case {
     const char* name;
     std::vector<RawKey> before;  // up to the prompt
-    const char* shown;           // top line of the help
+    int shown;                   // the help's top line
   };
   const Case cases[] = {
-      {"delete question", {key::kF8}, "Line 76"},
-      {"print choice", {key::kF2, key::kRight}, "Line 76"},
-      {"ready prompt", {key::kF2, key::kEnter}, "Line 76"},
-      {"modify choice", {key::kF4, key::kDown}, "Line 112"},
+      {"delete question", {key::kF8}, HelpLineOf(HelpTopic::kBrowser)},
+      {"print choice", {key::kF2, key::kRight}, HelpLineOf(HelpTopic::kBrowser)},
+      {"ready prompt", {key::kF2, key::kEnter}, HelpLineOf(HelpTopic::kBrowser)},
+      {"modify choice", {key::kF4, key::kDown}, FieldOf(Field::kIssueCompany).help_line},
       {"modify editing",
        {key::kF4, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter},
-       "Line 141"},
+       FieldOf(Field::kPlayerName).help_line},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,7 +64,7 @@ TEST(HelpJourney, PromptsGoOnAfterTheHelp) {
     Journey j;
     prompt(j);
     TestApp& t = j.Keys({key::kF1}).Run();
-    EXPECT_EQ(t.Row(6, 12, 11 + static_cast<int>(std::string(c.shown).size())), c.shown);
+    EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(c.shown));
     EXPECT_EQ(ScreenAfter([&](Journey& b) {
                 prompt(b);
                 b.Keys({key::kF1, key::kEsc});
@@ -104,7 +103,7 @@ TEST(HelpJourney, DuringThePrintJobTheJobGoesOnAfterTheHelp) {
     j.t.term.Ahead(key::kF1);
     TestApp& t = j.Run();
     EXPECT_EQ(t.Row(4, 12, 23), "Help Screen ");
-    EXPECT_EQ(t.Row(6, 12, 18), "Line 76");
+    EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(HelpLineOf(HelpTopic::kBrowser)));
     EXPECT_LT(t.printer.bytes.size(), paper.size());  // stopped while the help is open
     EXPECT_FALSE(t.screen().CursorVisible());
   }

@@ -58,7 +58,7 @@ TEST(Browser, ShowsTheFirstCardOnTheEntryForm) {
   // The title and counter, each value in its field's colour (a negative
   // quantity as it is), the key line; no note on a sorted listing.
   EXPECT_SCREEN(t.screen(), "browser_first_card");
-  EXPECT_EQ(t.app().ui.help_topic_line, 76);
+  EXPECT_EQ(t.app().ui.help_topic_line, HelpLineOf(HelpTopic::kBrowser));
   EXPECT_EQ(t.app().ui.keyboard.Help(), TrapState::kArmed);
 }
 
@@ -156,7 +156,7 @@ TEST(Browser, HelpPressedWhileSortingOpensOnceTheCardIsOnScreen) {
     t.term.Press(key::kEsc);                                   // leaves the help screen
     t.Run();
     // The help screen opened over the first card, not over "Sorting... ".
-    const ScreenCells& under = t.app().ui.slots[2];
+    const ScreenCells& under = t.app().ui.Saved(ScreenSlot::kUnderHelp);
     std::string counter;
     for (int c = 68; c <= 79; ++c) counter += static_cast<char>(under[c - 1].ch);
     EXPECT_EQ(counter, Counter(1, 3));
@@ -174,8 +174,8 @@ TEST(Browser, HelpPressedWhileACardIsDrawnOpensAtLine76OverThatCard) {
   OpenBrowser(t, NumberedCards(3));
   t.term.Press(key::kDown).Ahead(key::kF1);
   t.Run();
-  EXPECT_EQ(t.Row(6, 12, 18), "Line 76");
-  const ScreenCells& under = t.app().ui.slots[2];
+  EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(HelpLineOf(HelpTopic::kBrowser)));
+  const ScreenCells& under = t.app().ui.Saved(ScreenSlot::kUnderHelp);
   std::string counter;
   for (int c = 68; c <= 79; ++c) counter += static_cast<char>(under[c - 1].ch);
   EXPECT_EQ(counter, Counter(2, 3));
@@ -337,7 +337,7 @@ TEST(RunBrowser, ActionsContinueWhereTheyReturn) {
       EXPECT_EQ(r.Row(1, 68, 79), Counter(2, 3));
       EXPECT_EQ(r.ui.screen.At(25, 2).ch, 24);
       EXPECT_EQ(r.Row(3, 1, 8), c.redrawn ? "        " : "scribble") << c.call;
-      EXPECT_EQ(r.ui.help_topic_line, 76);
+      EXPECT_EQ(r.ui.help_topic_line, HelpLineOf(HelpTopic::kBrowser));
     }
   }
 }
@@ -379,7 +379,7 @@ TEST(RunBrowser, InsShowsTheSearchParametersUntilAKey) {
   Rig r;
   r.listing.from_search = true;
   r.ui.screen.Print(10, 10, "Parameters for", 6, 0);
-  SaveScreen(r.ui, 1);
+  SaveScreen(r.ui, ScreenSlot::kSearchValues);
   r.term.Press(key::kDown).Press(key::kIns);
   EXPECT_THROW(r.Run(NextScreen::kBrowseListing), InputClosed);
   EXPECT_EQ(r.Row(10, 10, 23), "Parameters for");
@@ -389,11 +389,12 @@ TEST(RunBrowser, InsShowsTheSearchParametersUntilAKey) {
   Rig s;
   s.listing.from_search = true;
   s.ui.screen.Print(10, 10, "Parameters for", 6, 0);
-  SaveScreen(s.ui, 1);
+  SaveScreen(s.ui, ScreenSlot::kSearchValues);
   s.term.Press(key::kDown).Press(key::kIns).Press(key::Char('z'));
   EXPECT_THROW(s.Run(NextScreen::kBrowseListing), InputClosed);
   EXPECT_EQ(s.Row(1, 68, 79), Counter(2, 3));
-  EXPECT_EQ(s.Row(10, 2, 15), "Player's Name:");
+  const std::string label = FieldOf(Field::kPlayerName).label;
+  EXPECT_EQ(s.Row(10, 2, 1 + static_cast<int>(label.size())), label);
   EXPECT_EQ(s.Row(10, 17, 27), "Smith, John");
 }
 

@@ -62,7 +62,9 @@ TEST(SearchJourney, EscLeavesForTheMainMenuAndASortedListingHasNoInsNote) {
   Journey j;
   sorted(j);
   TestApp& t = j.Run();
-  EXPECT_EQ(t.Row(1, 25, 55), "All items, sorted by Issue Year");
+  const std::string title = SortedTitle(Field::kIssueYear);
+  const int col = 40 - static_cast<int>(title.size() / 2);
+  EXPECT_EQ(t.Row(1, col, col + static_cast<int>(title.size()) - 1), title);
   EXPECT_EQ(t.Row(23), std::string(80, ' '));
   EXPECT_EQ(ScreenAfter([&](Journey& b) {
               sorted(b);
@@ -101,7 +103,8 @@ TEST(SearchRefusals, RefusedEntriesStartAgainFromEmptyRows) {
     for (int row : {10, 11, 12, 13, 15, 16, 17, 18, 19}) {
       EXPECT_EQ(t.Row(row, 31, 64), std::string(34, ' ')) << row;
     }
-    EXPECT_EQ(t.Row(16, 16, 29), "         Team:");
+    const std::string label = SearchLabelOf(Field::kTeam);
+    EXPECT_EQ(t.Row(16, 16, 15 + static_cast<int>(label.size())), label);
   }
 }
 
@@ -131,7 +134,7 @@ TEST(SearchRefusals, HelpDuringTheScanThenTheSearchGoesOn) {
     j.Search("braves");
     j.t.term.Ahead(key::kF1);
     TestApp& t = j.Run();
-    EXPECT_EQ(t.Row(6, 12, 18), "Line 61");
+    EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(HelpLineOf(HelpTopic::kCertainItems)));
   }
   Journey j;
   j.Search("braves");

@@ -36,7 +36,8 @@ TEST(SortedJourney, EscWhileChoosingTheRowResumesWithTheFileUnchanged) {
   TestApp& t = j.TeamListing().Keys({key::kF4}).Repeat(key::kDown, 5).Keys({key::kEsc}).Run();
   EXPECT_EQ(t.DataFile(), FileOf(Teams()));
   ExpectCounter(t, "   1 of    3");
-  EXPECT_EQ(t.Row(10, 2, 15), "Player's Name:");
+  const std::string label = FieldOf(Field::kPlayerName).label;
+  EXPECT_EQ(t.Row(10, 2, 1 + static_cast<int>(label.size())), label);
   EXPECT_EQ(t.Fg(10, 2), kBrown);
   EXPECT_EQ(t.Bg(10, 2), kBlack);
   EXPECT_EQ(t.Row(23), std::string(80, ' '));

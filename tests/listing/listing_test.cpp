@@ -162,7 +162,7 @@ TEST(ListingChoice, DrawsItsBoxOverTheMainMenu) {
   // "All items" highlighted in its box below the dimmed first choice; the
   // Esc hint.
   EXPECT_SCREEN(t.screen(), "listing_choice");
-  EXPECT_EQ(t.app().ui.help_topic_line, 46);
+  EXPECT_EQ(t.app().ui.help_topic_line, HelpLineOf(HelpTopic::kSeeInventory));
 }
 
 TEST(ListingChoice, KeysToggleAndTheLineIsRememberedAfterEsc) {
@@ -171,15 +171,16 @@ TEST(ListingChoice, KeysToggleAndTheLineIsRememberedAfterEsc) {
     int highlighted_row;
     int help_line;
   };
+  const int see = HelpLineOf(HelpTopic::kSeeInventory), certain = HelpLineOf(HelpTopic::kCertainItems);
   const Case cases[] = {
-      {{key::kDown}, 13, 61},
-      {{key::kUp}, 13, 61},
-      {{key::kSpace}, 13, 61},
-      {{key::kDown, key::kDown}, 11, 46},
-      {{key::kUp, key::kSpace}, 11, 46},
-      {{key::Char('x'), key::kLeft}, 11, 46},
+      {{key::kDown}, 13, certain},
+      {{key::kUp}, 13, certain},
+      {{key::kSpace}, 13, certain},
+      {{key::kDown, key::kDown}, 11, see},
+      {{key::kUp, key::kSpace}, 11, see},
+      {{key::Char('x'), key::kLeft}, 11, see},
       // Left with Esc on the second line, the menu reopens there.
-      {{key::kDown, key::kEsc, key::kEnter}, 13, 61},
+      {{key::kDown, key::kEsc, key::kEnter}, 13, certain},
   };
   for (const Case& c : cases) {
     TestApp t;
@@ -211,13 +212,13 @@ TEST(ListingChoice, HelpOpensAtTheHighlightedLine) {
     if (second) t.term.Press(key::kDown);
     t.term.Press(key::kF1);
     t.Run();
-    EXPECT_EQ(t.Row(6, 12, 18), second ? "Line 61" : "Line 46");
+    EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(HelpLineOf(second ? HelpTopic::kCertainItems : HelpTopic::kSeeInventory)));
   }
 }
 
 TEST(SortFieldMenu, ReplacesTheChoiceBoxAndWrapsBothWays) {
-  const char* lines[] = {"Issue Year", "Issuing Company", "Type Set", "Player's Name",
-                         "Team",       "Position"};
+  const Field lines[] = {Field::kIssueYear,  Field::kIssueCompany, Field::kTypeSet,
+                         Field::kPlayerName, Field::kTeam,         Field::kPosition};
   struct Case {
     std::vector<RawKey> keys;
     int line;
@@ -245,12 +246,12 @@ TEST(SortFieldMenu, ReplacesTheChoiceBoxAndWrapsBothWays) {
     EXPECT_EQ(t.Row(10, 32, 39), "Sort by:");
     EXPECT_EQ(t.Fg(10, 32), kCyan);
     for (int k = 1; k <= 6; ++k) {
-      std::string text = lines[k - 1];
+      std::string text = FieldOf(lines[k - 1]).sort_text;
       EXPECT_EQ(t.Row(11 + k, 32, 31 + static_cast<int>(text.size())), text);
       EXPECT_EQ(t.Bg(11 + k, 32), k == c.line ? 7 : 0) << k;
       EXPECT_EQ(t.Fg(11 + k, 32), k == c.line ? 0 : 6) << k;
     }
-    EXPECT_EQ(t.app().ui.help_topic_line, 46);
+    EXPECT_EQ(t.app().ui.help_topic_line, HelpLineOf(HelpTopic::kSeeInventory));
   }
 }
 
@@ -264,16 +265,16 @@ TEST(SortFieldMenu, EscReturnsToTheMainMenuAndTheMenusReopen) {
   t.Run();
   // ListingChoice reopened on "All items"; the sort menu on "Issue Year".
   EXPECT_EQ(t.app().listing.choice_line, 1);
-  EXPECT_EQ(t.Row(6, 12, 18), "Line 46");
+  EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(HelpLineOf(HelpTopic::kSeeInventory)));
   // Under the help window: "Issuing Company" highlighted.
-  EXPECT_EQ(AttrBg(t.app().ui.slots[2][(13 - 1) * kCols + 31].attr), 7);
-  EXPECT_EQ(AttrBg(t.app().ui.slots[2][(12 - 1) * kCols + 31].attr), 0);
+  EXPECT_EQ(AttrBg(t.app().ui.Saved(ScreenSlot::kUnderHelp)[(13 - 1) * kCols + 31].attr), 7);
+  EXPECT_EQ(AttrBg(t.app().ui.Saved(ScreenSlot::kUnderHelp)[(12 - 1) * kCols + 31].attr), 0);
 }
 
 TEST(SortFieldMenu, EachLineSortsByItsField) {
   struct Case {
     int line;
-    const char* title;
+    Field field;  // the listing's title names its sort text
     std::vector<int> order;
   };
   std::vector<CardRecord> cards = {
@@ -297,12 +298,9 @@ TEST(SortFieldMenu, EachLineSortsByItsField) {
                 .position = "SS"}),
   };
   const Case cases[] = {
-      {1, "All items, sorted by Issue Year", {2, 3, 1}},
-      {2, "All items, sorted by Issuing Company", {3, 1, 2}},
-      {3, "All items, sorted by Type Set", {2, 1, 3}},
-      {4, "All items, sorted by Player's Name", {2, 3, 1}},
-      {5, "All items, sorted by Team", {2, 3, 1}},
-      {6, "All items, sorted by Position", {2, 1, 3}},
+      {1, Field::kIssueYear, {2, 3, 1}},  {2, Field::kIssueCompany, {3, 1, 2}},
+      {3, Field::kTypeSet, {2, 1, 3}},    {4, Field::kPlayerName, {2, 3, 1}},
+      {5, Field::kTeam, {2, 3, 1}},       {6, Field::kPosition, {2, 1, 3}},
   };
   for (const Case& c : cases) {
     TestApp t;
@@ -312,10 +310,10 @@ TEST(SortFieldMenu, EachLineSortsByItsField) {
     t.term.Press(key::kEnter);
     t.Run();
     const Listing& l = t.app().listing.current;
-    EXPECT_EQ(l.title, c.title);
-    EXPECT_EQ(Order(l), c.order) << c.title;
+    const std::string title = "All items, sorted by " + std::string(FieldOf(c.field).sort_text);
+    EXPECT_EQ(l.title, title);
+    EXPECT_EQ(Order(l), c.order) << title;
     EXPECT_FALSE(l.from_search);
-    std::string title = c.title;
     int col = 40 - static_cast<int>(title.size() / 2);
     EXPECT_EQ(t.Row(1, col, col + static_cast<int>(title.size()) - 1), title);
   }

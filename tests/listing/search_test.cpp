@@ -172,7 +172,7 @@ TEST(SearchScreen, FindsTheMatchingCardsInFileOrderAndSavesTheParameters) {
   EXPECT_EQ(s.state.parameters.text[kTeam], "BRAVES");
 
   TextScreen shown;
-  shown.SetCells(s.ui.slots[0]);
+  shown.SetCells(s.ui.Saved(ScreenSlot::kSearchValues));
   EXPECT_EQ(shown.Cells(), s.ui.screen.Cells());
   EXPECT_EQ(shown.RowText(1, 34, 46), "Certain Items");
   EXPECT_EQ(shown.RowText(5, 33, 46), "Parameters for");
@@ -186,7 +186,9 @@ TEST(SearchScreen, FindsTheMatchingCardsInFileOrderAndSavesTheParameters) {
   EXPECT_EQ(shown.RowText(22, 34, 46), "Press any key");
   EXPECT_EQ(shown.RowText(25, 65, 79), std::string(15, ' '));
   // Filled rows as typed in light cyan, empty ones as dots in light red.
-  EXPECT_EQ(shown.RowText(16, 16, 64), "         Team: braves" + std::string(28, ' '));
+  const std::string label = SearchLabelOf(Field::kTeam);
+  EXPECT_EQ(shown.RowText(16, 16, 15 + static_cast<int>(label.size())), label);
+  EXPECT_EQ(shown.RowText(16, 31, 64), "braves" + std::string(28, ' '));
   EXPECT_EQ(AttrFg(shown.At(16, 31).attr), 11);
   EXPECT_EQ(shown.RowText(13, 31, 34), "2   ");
   EXPECT_EQ(shown.RowText(9, 31, 34), std::string(4, '\xFA'));
@@ -339,7 +341,7 @@ TEST(SearchScreen, EscReturnsToTheMainMenuAndANewSearchStartsEmpty) {
   t.Run();  // stops on the title page with the key events bound
   Application& app = t.app();
   app.file.Open();
-  app.ui.help_topic_line = 61;
+  app.ui.help_topic_line = HelpLineOf(HelpTopic::kCertainItems);
   TypeRows(t.term, With({{kPlayer, "smith"}}));
   t.term.Ahead(key::kEsc);
   EXPECT_THROW(EnterSearchParameters(app.ui, app.file, app.listing.current, app.listing.search),
@@ -352,7 +354,7 @@ TEST(SearchScreen, EscReturnsToTheMainMenuAndANewSearchStartsEmpty) {
                InputClosed);
   EXPECT_EQ(t.Row(9, 31, 34), "1989");
   EXPECT_EQ(t.Row(15, 31, 60), std::string(30, ' '));
-  EXPECT_EQ(app.ui.help_topic_line, 61);  // the search leaves the help line alone
+  EXPECT_EQ(app.ui.help_topic_line, HelpLineOf(HelpTopic::kCertainItems));  // the search leaves the help line alone
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(CupsPrinter, PrintsRawBytesToTheDefaultQueueAndSeesItsFaults) {
     EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
     EXPECT_EQ(t.Row(2, 26), "Printing in progress--   ");
     const std::string expected =
-        JobPaper("All items, sorted by Team:  --      4 items listed", Reverse(4));
+        JobPaper(TeamListingHeading(4), Reverse(4));
     ASSERT_TRUE(Eventually([&] { return fs::exists(cups.Out("q")); })) << cups.Log();
     EXPECT_EQ(ReadFile(cups.Out("q")), expected);
     EXPECT_FALSE(fs::exists(cups.Out("other")));

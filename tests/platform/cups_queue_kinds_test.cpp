@@ -96,7 +96,7 @@ class CupsQueueKinds : public ::testing::Test {
 
 TEST_F(CupsQueueKinds, ARawQueueGetsThePageBytesExactly) {
   EXPECT_EQ(PrintTo("raw", 4, false),
-            JobPaper("All items, sorted by Team:  --      4 items listed", Reverse(4)));
+            JobPaper(TeamListingHeading(4), Reverse(4)));
   EXPECT_EQ(LastJobFormat("raw"), "application/vnd.cups-raw");
 }
 

@@ -35,5 +35,27 @@ TEST(KeyTable, EveryNamedKeyDecodesFromItsBytes) {
   EXPECT_EQ(DecodeKeys(burst), all);
 }
 
+// The other forms a row names decode to its key, with the modifiers the
+// sequence carries; a row with a terminfo name has at least one of them.
+TEST(KeyTable, EveryFormOfARowDecodesToItsKey) {
+  for (const NamedKey& k : kKeyTable) {
+    SCOPED_TRACE(std::string(k.name));
+    if (k.terminfo != nullptr) {
+      EXPECT_TRUE(k.tilde[0] != 0 || k.final != 0);
+    }
+    const RawKey shift = ExtKey(k.key.code, kModShift), ctrl = ExtKey(k.key.code, kModCtrl);
+    for (int n : k.tilde) {
+      if (n == 0) continue;
+      const std::string tilde = "\x1b[" + std::to_string(n);
+      EXPECT_EQ(Decode(tilde + "~"), std::vector<RawKey>{k.key});
+      EXPECT_EQ(Decode(tilde + ";5~"), std::vector<RawKey>{ctrl});
+    }
+    if (k.final != 0) {
+      EXPECT_EQ(Decode(std::string("\x1bO") + k.final), std::vector<RawKey>{k.key});
+      EXPECT_EQ(Decode(std::string("\x1b[1;2") + k.final), std::vector<RawKey>{shift});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace stackard

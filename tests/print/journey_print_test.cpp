@@ -6,8 +6,10 @@
 #include <string>
 
 #include "print/printer_dialogs.h"
+#include "support/expected_paper.h"
 #include "support/golden.h"
 #include "support/journey.h"
+#include "tui/help_topics.h"
 
 namespace stackard::testing {
 namespace {
@@ -44,7 +46,7 @@ TEST(PrintJourney, ReadyPromptThenTheJobAndTheBrowserOnTheSameCard) {
   Journey j;
   TestApp& t = j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter}).Run();
   const std::string& paper = t.printer.bytes;
-  EXPECT_NE(paper.find("\r\nAll items, sorted by Team:  --      3 items listed\r\n"),
+  EXPECT_NE(paper.find("\r\n" + TeamListingHeading(3) + "\r\n"),
             std::string::npos);
   EXPECT_TRUE(paper.ends_with("End of Listing--  \x0c"));
   // The cards in the listing's order.
@@ -88,7 +90,7 @@ TEST(PrintJourney, HelpAtThePrinterProblemOpensAtThePrinterTopic) {
   j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter, key::kF1});
   j.Checkpoint([&](TestApp& t) {
     ++reached;
-    EXPECT_EQ(t.Row(6, 12, 19), "Line " + std::to_string(kPrinterProblemHelpLine));
+    EXPECT_EQ(t.Row(6, 12, 19), "Line " + std::to_string(HelpLineOf(HelpTopic::kPrinterProblems)));
   });
   // Esc closes the help; the message still waits for its key.
   j.Keys({key::kEsc}).Checkpoint([&](TestApp& t) {
@@ -112,7 +114,7 @@ TEST(PrintJourney, HelpDuringTheJobThenTheJobGoesOn) {
     printing(j);
     j.t.term.Ahead(key::kF1);  // typed while the job runs; the help then waits
     TestApp& t = j.Run();
-    EXPECT_EQ(t.Row(6, 12, 18), "Line 76");
+    EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(HelpLineOf(HelpTopic::kBrowser)));
     EXPECT_FALSE(t.printer.bytes.empty());
     EXPECT_FALSE(t.printer.bytes.ends_with("End of Listing--  \f"));
     EXPECT_EQ(t.printer.jobs_ended, 0);

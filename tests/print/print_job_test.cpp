@@ -55,8 +55,7 @@ TEST(PrintJob, AllPrintsThreeCardsToAPage) {
     t.listing.pos = 2;
     t.term.Press(key::kEnter).Press(key::kEnter);
     EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
-    const std::string heading =
-        "All items, sorted by Team:  --      " + std::to_string(c.cards) + " items listed";
+    const std::string heading = TeamListingHeading(c.cards);
     EXPECT_EQ(t.printer.bytes, JobPaper(heading, Reverse(c.cards)));
     EXPECT_EQ(std::count(t.printer.bytes.begin(), t.printer.bytes.end(), '\f'), c.form_feeds);
     EXPECT_EQ(t.printer.jobs_ended, 1);
@@ -107,7 +106,7 @@ TEST(PrintJob, FourCardsSecondPageStartsWithEmptyLineAndPage2) {
   ASSERT_NE(ff, std::string::npos);
   EXPECT_EQ(b.substr(ff + 1, 3), "\r\n\xC4");
   EXPECT_NE(b.find("Page 2 \r\n", ff), std::string::npos);
-  EXPECT_NE(b.find("All items, sorted by Team:  --      4 items listed\r\n"), std::string::npos);
+  EXPECT_NE(b.find(TeamListingHeading(4) + "\r\n"), std::string::npos);
   EXPECT_EQ(b.substr(b.size() - 24), "*\r\n\r\nEnd of Listing--  \f");
 }
 
@@ -127,8 +126,9 @@ TEST(PrintJob, QuantityInNumberForm) {
     int quantity;
     std::string line;
   };
-  for (const Case& c : {Case{3, "     Quantity: 3 \r\n"}, Case{-2, "     Quantity:-2 \r\n"},
-                        Case{0, "     Quantity: 0 \r\n"}}) {
+  for (const Case& c : {Case{3, Printed(Field::kQuantity) + " 3 \r\n"},
+                        Case{-2, Printed(Field::kQuantity) + "-2 \r\n"},
+                        Case{0, Printed(Field::kQuantity) + " 0 \r\n"}}) {
     ChannelTest t;
     CardValues v;
     v.quantity = c.quantity;
@@ -251,7 +251,7 @@ TEST(PrintDialogs, ReadyPromptIgnoresOtherKeysWithAClick) {
   PrintTest t(1);
   t.term.Press(key::kEnter).Press(key::Char('x')).Press(key::kSpace).Press(key::kEnter);
   t.Run();
-  EXPECT_EQ(t.printer.bytes, JobPaper("All items, sorted by Team:  --      1 items listed", {1}));
+  EXPECT_EQ(t.printer.bytes, JobPaper(TeamListingHeading(1), {1}));
   EXPECT_EQ(t.tones.tones, Concat({{kClick, kClick, kClick, kClick}, kPrintingTones}));
 }
 
@@ -304,7 +304,7 @@ TEST(PrinterFault, AtTheFirstPagePrintsNothingAndReportsTheProblem) {
 }
 
 TEST(PrinterFault, AtALaterPageKeepsThePagesBefore) {
-  const std::string heading = "All items, sorted by Team:  --      7 items listed";
+  const std::string heading = TeamListingHeading(7);
   const std::string full = JobPaper(heading, Reverse(7));
   const std::size_t page2 = full.find('\f') + 1;
   const std::size_t page3 = full.find('\f', page2) + 1;
@@ -359,7 +359,7 @@ TEST(PrintJob, HelpKeyDuringTheJobOpensHelpAndTheJobGoesOn) {
   t.term.Press(key::kEnter).Press(key::kEnter).Ahead(key::kF1);
   EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
   const std::string full =
-      JobPaper("All items, sorted by Team:  --      5 items listed", Reverse(5));
+      JobPaper(TeamListingHeading(5), Reverse(5));
   ASSERT_EQ(help_at.size(), 1u);
   EXPECT_GT(help_at[0], 0u);
   EXPECT_LT(help_at[0], full.size());
@@ -417,7 +417,7 @@ TEST(PrintJob, HelpKeyAtTheChoiceAndTheReadyPrompt) {
   t.term.Press(key::kF1).Press(key::kEnter).Press(key::kF1).Press(key::kEnter);
   EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
   EXPECT_EQ(helps, 2);
-  EXPECT_EQ(t.printer.bytes, JobPaper("All items, sorted by Team:  --      1 items listed", {1}));
+  EXPECT_EQ(t.printer.bytes, JobPaper(TeamListingHeading(1), {1}));
 }
 
 }  // namespace

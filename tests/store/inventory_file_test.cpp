@@ -28,8 +28,8 @@ TEST(CardRecord, FieldOffsetsAndWidthsCoverAllThreeHundredBytes) {
   };
   int next = 0;
   for (const Case& c : cases) {
-    EXPECT_EQ(SpecOf(c.field).offset, c.offset);
-    EXPECT_EQ(SpecOf(c.field).width, c.width);
+    EXPECT_EQ(RecordSpanOf(c.field).offset, c.offset);
+    EXPECT_EQ(RecordSpanOf(c.field).width, c.width);
     EXPECT_EQ(c.offset, next);
     next = c.offset + c.width;
   }

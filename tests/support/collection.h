@@ -30,7 +30,7 @@ inline std::vector<CardRecord> GeneratedCollection(unsigned seed, int count) {
       continue;
     }
     for (Field f : kTexts) {
-      int width = SpecOf(f).width;
+      int width = RecordSpanOf(f).width;
       std::string text;
       switch (pick(0, 5)) {
         case 0:

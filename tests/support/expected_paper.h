@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "listing/listing_choice.h"
+#include "platform/version.h"
 #include "support/test_app.h"
 #include "support/test_helpers.h"
 
@@ -12,10 +14,20 @@ namespace stackard::testing {
 
 inline const std::string kCrLf = "\r\n";
 
+
+// The heading line of a printed listing of `count` cards.
+inline std::string ListingHeading(const std::string& title, int count) {
+  return title + ":  --      " + std::to_string(count) + " items listed";
+}
+// The listing sorted by Team, as the print tests and the journeys make it.
+inline std::string TeamListingHeading(int count) {
+  return ListingHeading(SortedTitle(Field::kTeam), count);
+}
+
 inline std::string Header(int page, const std::string& date = "03-05-1990",
                           const std::string& time = "14:05") {
   std::string line2 =
-      "Stackard, v2.3b                 Baseball Card Listing                 Page " +
+      "Stackard, " + std::string(kVersionText) + "                 Baseball Card Listing                 Page " +
       std::to_string(page) + " ";
   // An 80-character line is ended by the channel, then by the header itself.
   std::string end2 = line2.size() == 80 ? kCrLf + kCrLf : kCrLf;
@@ -39,18 +51,25 @@ inline CardValues ValuesOf(int i) {
   return v;
 }
 
+// A field's label as printed, from the field table; the layout around it
+// is written out here.
+inline std::string Printed(Field f) {
+  return PrintLabelOf(f);
+}
+
 inline std::string CardPaper(const CardValues& v) {
-  return "   Issue Year: " + Pad(v.year, 4) + kCrLf +       //
-         "Issue Company: " + Pad(v.company, 22) + kCrLf +   //
-         "     Type Set: " + Pad(v.type_set, 25) + kCrLf +  //
-         "       Card #: " + Pad(v.number, 6) + kCrLf +     //
-         "     Quantity: " + std::to_string(v.quantity) + " " + kCrLf + kCrLf +
-         "Player's Name: " + Pad(v.player, 30) + kCrLf +            //
-         "         Team: " + Pad(v.team, 38) + kCrLf +              //
-         "     Position: " + Pad(v.position, 25) + kCrLf + kCrLf +  //
-         "Key Phrases-" + kCrLf + "** " + Pad(v.phrases, 74) + "**" + kCrLf + kCrLf +
-         "Comments-  " + kCrLf + "** " + Pad(v.comments, 74) + "**" + kCrLf + std::string(79, '*') +
-         kCrLf + kCrLf;
+  using F = Field;
+  return Printed(F::kIssueYear) + " " + Pad(v.year, 4) + kCrLf +                  //
+         Printed(F::kIssueCompany) + " " + Pad(v.company, 22) + kCrLf +           //
+         Printed(F::kTypeSet) + " " + Pad(v.type_set, 25) + kCrLf +               //
+         Printed(F::kCardNumber) + " " + Pad(v.number, 6) + kCrLf +               //
+         Printed(F::kQuantity) + " " + std::to_string(v.quantity) + " " + kCrLf + kCrLf +
+         Printed(F::kPlayerName) + " " + Pad(v.player, 30) + kCrLf +              //
+         Printed(F::kTeam) + " " + Pad(v.team, 38) + kCrLf +                      //
+         Printed(F::kPosition) + " " + Pad(v.position, 25) + kCrLf + kCrLf +      //
+         Printed(F::kKeyPhrases) + kCrLf + "** " + Pad(v.phrases, 74) + "**" + kCrLf + kCrLf +
+         Printed(F::kComments) + kCrLf + "** " + Pad(v.comments, 74) + "**" + kCrLf +
+         std::string(79, '*') + kCrLf + kCrLf;
 }
 
 inline std::string PageTop(int page, const std::string& heading) {

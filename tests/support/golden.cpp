@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace stackard::testing {
 namespace {
@@ -34,38 +35,8 @@ std::string AttrText(std::uint8_t attr) {
   return std::to_string(AttrFg(attr)) + " on " + std::to_string(AttrBg(attr));
 }
 
-void AppendUtf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The code points of a UTF-8 line (glyphs of 437 need at most three bytes).
-std::u32string DecodeUtf8(std::string_view s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < len && i + k < s.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out += c;
-    i += len;
-  }
-  return out;
-}
-
 std::string Glyph(std::uint8_t byte) {
-  std::string s;
-  AppendUtf8(s, byte == 0 ? kZeroGlyph : cp437::ToUnicode(byte));
-  return s;
+  return utf8::Encode(byte == 0 ? kZeroGlyph : cp437::ToUnicode(byte));
 }
 
 std::string RowLabel(int row) {
@@ -162,7 +133,7 @@ std::optional<ScreenShot> ParseGolden(std::string_view text, std::string* error)
   ScreenShot shot;
   for (int row = 1; row <= kRows; ++row) {
     auto glyphs = Framed(lines[static_cast<std::size_t>(row)]);
-    const std::u32string chars = glyphs ? DecodeUtf8(*glyphs) : std::u32string();
+    const std::u32string chars = glyphs ? utf8::Decode(*glyphs) : std::u32string();
     if (chars.size() != kCols)
       return fail("screen row " + std::to_string(row) + " is not 80 cells");
     for (int col = 1; col <= kCols; ++col) {

@@ -21,7 +21,7 @@ struct PrintTest : DirectUi {
   explicit PrintTest(int records, int listed = -1) {
     if (listed < 0) listed = records;
     WriteCards(Cards(records, ValuesOf));
-    listing.Reset("All items, sorted by Team", listed);
+    listing.Reset(SortedTitle(Field::kTeam), listed);
     for (int p = 1; p <= listed; ++p)
       listing.record_no[static_cast<std::size_t>(p - 1)] = listed + 1 - p;
     listing.count = listed;

@@ -12,6 +12,7 @@
 #include "support/fakes.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
+#include "tui/help_topics.h"
 
 namespace stackard::testing {
 
@@ -45,5 +46,13 @@ class TestApp {
  private:
   std::unique_ptr<Application> app_;
 };
+
+// Line n of the numbered help as the help window's top row shows it
+// (row 6, columns 12 to 69).
+inline std::string NumberedLine(int n) {
+  std::string s = "Line " + std::to_string(n);
+  s.resize(58, ' ');
+  return s;
+}
 
 }  // namespace stackard::testing

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/version.h"
 #include "store/inventory_file.h"
 #include "support/collection.h"
 #include "support/run_command.h"
@@ -234,7 +235,7 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
     EXPECT_TRUE(help.out.starts_with("Usage: " + name + " ")) << help.out;
     CommandResult version = RunCommand({cmd, "--version"});
     EXPECT_EQ(version.status, 0) << name;
-    EXPECT_EQ(version.out, name + " (Stackard) 2.3\n");
+    EXPECT_EQ(version.out, name + " (Stackard) " + kVersion + "\n");
     CommandResult wrong = RunCommand({cmd, "--colour"});
     EXPECT_EQ(wrong.status, 2) << name;
     EXPECT_EQ(wrong.err, std::string(name).append(": unknown option \"--colour\" (see ")

@@ -25,7 +25,8 @@ TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
     EXPECT_EQ(b.Row(1, c.col, c.col + static_cast<int>(title.size()) - 1), title);
     EXPECT_EQ(b.Row(1, c.col - 1, c.col - 1), " ");
     EXPECT_EQ(b.Fg(1, c.col), kYellow);
-    EXPECT_EQ(b.Row(1, 2, 15), "Stackard v2.3b");
+    const std::string name = std::string("Stackard ") + kVersionText;
+    EXPECT_EQ(b.Row(1, 2, 1 + static_cast<int>(name.size())), name);
     EXPECT_EQ(b.Fg(1, 2), kLightMagenta);
     EXPECT_EQ(b.Fg(1, 11), kMagenta);
     EXPECT_EQ(b.Row(1, 72, 79), "03-05-90");
@@ -124,24 +125,24 @@ TEST(SaveScreen, RestoreGivesBackEveryCell) {
     b.screen().Print(r, 1, std::string(80, static_cast<char>('A' + r)), r % 16, r % 8);
   b.screen().At(3, 3).attr = MakeAttr(20, 5);  // blinking
   ScreenCells before = b.screen().Cells();
-  for (int slot = 1; slot <= 3; ++slot) {
+  for (ScreenSlot slot : {ScreenSlot::kSearchValues, ScreenSlot::kUnderValues, ScreenSlot::kUnderHelp}) {
     SaveScreen(b.ui, slot);
     DrawTitleBar(b.ui, "Something else", 4);
     DrawBox(b.ui, 1, 1, 25, 80, 3, 2);
     RestoreScreen(b.ui, slot);
-    EXPECT_EQ(b.screen().Cells(), before) << "slot " << slot;
+    EXPECT_EQ(b.screen().Cells(), before) << "slot " << static_cast<int>(slot);
   }
 }
 
 TEST(SaveScreen, SlotsAreSeparate) {
   BareUi b;
   b.screen().Print(1, 1, "one");
-  SaveScreen(b.ui, 1);
+  SaveScreen(b.ui, ScreenSlot::kSearchValues);
   b.screen().Print(1, 1, "two");
-  SaveScreen(b.ui, 2);
-  RestoreScreen(b.ui, 1);
+  SaveScreen(b.ui, ScreenSlot::kUnderValues);
+  RestoreScreen(b.ui, ScreenSlot::kSearchValues);
   EXPECT_EQ(b.Row(1, 1, 3), "one");
-  RestoreScreen(b.ui, 2);
+  RestoreScreen(b.ui, ScreenSlot::kUnderValues);
   EXPECT_EQ(b.Row(1, 1, 3), "two");
 }
 

@@ -4,28 +4,11 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace stackard::companion {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -35,34 +18,6 @@ std::string Hex(unsigned value, int digits) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%0*X", digits, value);
   return buf;
-}
-
-// Decodes one character at `i`, strictly: no overlong forms, no surrogates,
-// nothing past U+10FFFF. Returns the length, 0 for a bad sequence.
-std::size_t Decode(std::string_view s, std::size_t i, char32_t& c) {
-  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-  std::uint8_t b = byte(i);
-  std::size_t len;
-  char32_t min;
-  if (b < 0x80) {
-    c = b;
-    return 1;
-  } else if (b >= 0xC2 && b <= 0xDF) {
-    len = 2, min = 0x80, c = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    len = 3, min = 0x800, c = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    len = 4, min = 0x10000, c = b & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return len;
 }
 
 }  // namespace
@@ -83,7 +38,7 @@ std::optional<Field> FieldNamed(std::string_view name) {
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char b : bytes) AppendUtf8(out, cp437::ToUnicode(static_cast<std::uint8_t>(b)));
+  for (char b : bytes) utf8::Append(out, cp437::ToUnicode(static_cast<std::uint8_t>(b)));
   return out;
 }
 
@@ -96,20 +51,21 @@ std::string FieldUtf8(const CardRecord& card, Field f) {
   return Cp437ToUtf8(Trimmed(card.Text(f)));
 }
 
-Cp437Text Utf8ToCp437(std::string_view utf8) {
+Cp437Text Utf8ToCp437(std::string_view text) {
   Cp437Text result;
   int position = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
+  for (std::size_t i = 0; i < text.size();) {
     ++position;
-    char32_t c = 0;
-    std::size_t len = Decode(utf8, i, c);
-    if (len == 0) {
+    const utf8::Decoded d = utf8::DecodeAt(text, i);
+    const char32_t c = d.c;
+    const std::size_t len = d.length;
+    if (d.status != utf8::Decoded::kChar) {
       result.error = "bad UTF-8 byte sequence (byte 0x" +
-                     Hex(static_cast<std::uint8_t>(utf8[i]), 2) + " at character " +
+                     Hex(static_cast<std::uint8_t>(text[i]), 2) + " at character " +
                      std::to_string(position) + ")";
       return result;
     }
-    std::string glyph(utf8.substr(i, len));
+    std::string glyph(text.substr(i, len));
     i += len;
     // Control characters would pass as the glyphs 437 has for their codes;
     // a tab or a line break in a spreadsheet cell is no such glyph.

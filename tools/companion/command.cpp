@@ -4,16 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
-#ifndef STACKARD_VERSION
-#define STACKARD_VERSION "unknown"
-#endif
+#include "platform/version.h"
 
 namespace stackard::companion {
 
 std::optional<int> StandardOption(const Command& cmd, std::string_view arg) {
   if (arg == "--help") return WriteOut(cmd, cmd.help) ? 0 : kExitFailure;
   if (arg == "--version") {
-    return WriteOut(cmd, std::string(cmd.name) + " (Stackard) " + STACKARD_VERSION + "\n")
+    return WriteOut(cmd, std::string(cmd.name) + " (Stackard) " + kVersion + "\n")
                ? 0
                : kExitFailure;
   }

@@ -77,7 +77,7 @@ std::optional<CardRecord> ReadCard(const CsvRow& row, const std::vector<Field>& 
     }
     // Blanks past the width are what the field is filled with anyway.
     std::string_view stored = converted.bytes;
-    const auto width = static_cast<std::size_t>(SpecOf(f).width);
+    const auto width = static_cast<std::size_t>(RecordSpanOf(f).width);
     if (stored.size() > width) {
       std::size_t end = stored.find_last_not_of(' ');
       stored = stored.substr(0, end == std::string_view::npos ? 0 : end + 1);
