@@ -47,12 +47,12 @@ TEST(KeyTable, EveryFormOfARowDecodesToItsKey) {
     for (int n : k.tilde) {
       if (n == 0) continue;
       const std::string tilde = "\x1b[" + std::to_string(n);
-      EXPECT_EQ(Decode(tilde + "~"), std::vector<RawKey>{k.key});
-      EXPECT_EQ(Decode(tilde + ";5~"), std::vector<RawKey>{ctrl});
+      EXPECT_EQ(DecodeKeys(tilde + "~"), std::vector<RawKey>{k.key});
+      EXPECT_EQ(DecodeKeys(tilde + ";5~"), std::vector<RawKey>{ctrl});
     }
     if (k.final != 0) {
-      EXPECT_EQ(Decode(std::string("\x1bO") + k.final), std::vector<RawKey>{k.key});
-      EXPECT_EQ(Decode(std::string("\x1b[1;2") + k.final), std::vector<RawKey>{shift});
+      EXPECT_EQ(DecodeKeys(std::string("\x1bO") + k.final), std::vector<RawKey>{k.key});
+      EXPECT_EQ(DecodeKeys(std::string("\x1b[1;2") + k.final), std::vector<RawKey>{shift});
     }
   }
 }
