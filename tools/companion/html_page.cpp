@@ -46,7 +46,7 @@ th[aria-sort=descending] button::after{content:" \25BC"}
 #cards thead{position:sticky;top:0;z-index:1}
 #cards tr{display:grid;grid-template-columns:4.5em 9em 9em 4.5em 5.5em 11em 12em 8em minmax(8em,1fr) minmax(8em,1fr)}
 #cards th,#cards td{border-width:0 1px 1px 0}
-#cards tbody{content-visibility:auto;contain-intrinsic-size:auto 30em}
+#cards tbody{content-visibility:auto;contain-intrinsic-size:auto 160em}
 #cards tbody tr:hover{background:#f4f4f8}
 progress{width:12em;vertical-align:middle}
 @media print{
@@ -140,10 +140,8 @@ constexpr const char* kScript = R"JS(
     var r = rank(c), order = new Array(n);
     for (var i = 0; i < n; i++) order[descending ? n - 1 - r[i] : r[i]] = rows[i];
     for (var g = 0; g < groups.length; g++) {
-      var frag = document.createDocumentFragment();
-      var end = Math.min(n, (g + 1) * groupSize);
-      for (var p = g * groupSize; p < end; p++) frag.appendChild(order[p]);
-      groups[g].appendChild(frag);
+      var part = order.slice(g * groupSize, (g + 1) * groupSize);
+      groups[g].replaceChildren.apply(groups[g], part);
     }
     for (var h = 0; h < heads.length; h++) {
       if (h === c) heads[h].setAttribute("aria-sort", descending ? "descending" : "ascending");
@@ -185,7 +183,7 @@ constexpr const char* kScript = R"JS(
 
 // Rows per group of the table: the browser lays out and draws only the
 // groups in view, and a sort moves rows within them.
-constexpr std::size_t kGroupRows = 200;
+constexpr std::size_t kGroupRows = 100;
 
 std::string Escaped(std::string_view utf8) {
   std::string out;
