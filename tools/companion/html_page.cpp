@@ -46,7 +46,7 @@ th[aria-sort=descending] button::after{content:" \25BC"}
 #cards thead{position:sticky;top:0;z-index:1}
 #cards tr{display:grid;grid-template-columns:4.5em 9em 9em 4.5em 5.5em 11em 12em 8em minmax(8em,1fr) minmax(8em,1fr)}
 #cards th,#cards td{border-width:0 1px 1px 0}
-#cards tbody{content-visibility:auto;contain-intrinsic-size:auto 160em}
+#cards tbody{content-visibility:auto;contain-intrinsic-size:auto 40em}
 #cards tbody tr:hover{background:#f4f4f8}
 progress{width:12em;vertical-align:middle}
 @media print{
@@ -121,27 +121,26 @@ constexpr const char* kScript = R"JS(
     compared[c] = out;
     return out;
   }
-  var ranks = [];
-  function rank(c) {
-    if (ranks[c]) return ranks[c];
-    var r = new Int32Array(n);
-    for (var i = 0; i < n; i++) {
-      var k = rows[i].getAttribute("data-k");
-      r[i] = parseInt(k.substr(c * rankWidth, rankWidth), 36);
+  // Read once at the start, so that the first sort is as quick as the next.
+  var ranks = widths.map(function () { return new Int32Array(n); });
+  for (var i = 0; i < n; i++) {
+    var k = rows[i].getAttribute("data-k");
+    for (var c = 0; c < ranks.length; c++) {
+      ranks[c][i] = parseInt(k.substr(c * rankWidth, rankWidth), 36);
     }
-    ranks[c] = r;
-    return r;
   }
   var heads = table.tHead.rows[0].cells;
   var sorted = -1, descending = false;
   function sortBy(c) {
     descending = c === sorted ? !descending : false;
     sorted = c;
-    var r = rank(c), order = new Array(n);
+    var r = ranks[c], order = new Array(n);
     for (var i = 0; i < n; i++) order[descending ? n - 1 - r[i] : r[i]] = rows[i];
+    // Emptied at once first, the groups take their rows back without each
+    // row being taken out of another group on its own.
+    groups.forEach(function (g) { g.textContent = ""; });
     for (var g = 0; g < groups.length; g++) {
-      var part = order.slice(g * groupSize, (g + 1) * groupSize);
-      groups[g].replaceChildren.apply(groups[g], part);
+      groups[g].append.apply(groups[g], order.slice(g * groupSize, (g + 1) * groupSize));
     }
     for (var h = 0; h < heads.length; h++) {
       if (h === c) heads[h].setAttribute("aria-sort", descending ? "descending" : "ascending");
@@ -183,7 +182,7 @@ constexpr const char* kScript = R"JS(
 
 // Rows per group of the table: the browser lays out and draws only the
 // groups in view, and a sort moves rows within them.
-constexpr std::size_t kGroupRows = 100;
+constexpr std::size_t kGroupRows = 25;
 
 std::string Escaped(std::string_view utf8) {
   std::string out;
