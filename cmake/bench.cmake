@@ -22,8 +22,9 @@ target_link_libraries(stackard_bench PRIVATE stackard_test_support PkgConfig::SQ
 target_compile_definitions(stackard_bench PRIVATE
   STACKARD_BINARY="$<TARGET_FILE:stackard>"
   MINIMAL_CURSES_BINARY="$<TARGET_FILE:minimal_curses>"
+  STACKARD_EXPORT="$<TARGET_FILE:stackard-export>"
   STACKARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(stackard_bench stackard minimal_curses)
+add_dependencies(stackard_bench stackard minimal_curses stackard-export)
 # The card-file generator for trying the program by hand.
 add_executable(make_cards tools/make_cards.cpp)
 target_link_libraries(make_cards PRIVATE stackard_test_cards)

@@ -84,7 +84,7 @@ add_dependencies(stackard_platform_alsa_tests stackard_alsa_child)
 # The sort's order at every listing size against the plain sort: optimised
 # and without the sanitizers, or it alone would take many minutes.
 file(GLOB SORT_ORDER_SOURCES CONFIGURE_DEPENDS tests/listing/sort_order/*.cpp)
-add_executable(stackard_sort_order_tests ${SORT_ORDER_SOURCES} src/listing/shell_sort.cpp)
+add_executable(stackard_sort_order_tests ${SORT_ORDER_SOURCES} src/store/shell_sort.cpp)
 target_include_directories(stackard_sort_order_tests PRIVATE src)
 set_property(TARGET stackard_sort_order_tests PROPERTY COMPILE_OPTIONS -O2 -Wall -Wextra)
 set_property(TARGET stackard_sort_order_tests PROPERTY LINK_OPTIONS "")
@@ -93,6 +93,8 @@ target_link_libraries(stackard_sort_order_tests PRIVATE GTest::gtest GTest::gtes
 gtest_discover_tests(stackard_sort_order_tests DISCOVERY_TIMEOUT 60
   TEST_LIST stackard_sort_order_tests)
 stackard_label_discovered(stackard_sort_order_tests "listing;slow")
+
+include(cmake/browser_tests.cmake)
 
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS e2e/*.cpp)
 if(E2E_SOURCES)

@@ -1,19 +1,13 @@
 // stackard-import FILE [DIR]: appends the cards of a CSV file to DIR's
 // inventory, all of them or none.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/fatal_error.h"
 #include "tools/companion/command.h"
 #include "tools/companion/import.h"
+#include "tools/companion/source_file.h"
 
 namespace {
 
@@ -32,27 +26,6 @@ constexpr stackard::companion::Command kCommand = {
     "  --help     show this text\n"
     "  --version  show the version\n"};
 
-// The whole file, or a reason in `error`. Read with plain reads that stop at
-// the first end of input: typed at a terminal, one Ctrl+D ends the file.
-std::string ReadSource(const std::string& name, std::string& error) {
-  int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open \"" + name + "\": " + std::strerror(errno);
-    return {};
-  }
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = "cannot read \"" + name + "\": " + std::strerror(errno);
-    if (n <= 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  if (fd != 0) ::close(fd);
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +41,7 @@ int main(int argc, char** argv) {
   std::string error;
   std::string csv = ReadSource(file, error);
   if (!error.empty()) return Fail(kCommand, error + "; nothing was written");
-  const std::string shown = file == "-" ? "standard input" : file;
+  const std::string shown = ShownName(file);
   try {
     ImportOutcome outcome = ImportCsv(dir, csv);
     if (outcome.locked_out) {
@@ -77,15 +50,7 @@ int main(int argc, char** argv) {
                                 "nothing was written");
     }
     if (!outcome.problems.empty()) {
-      std::set<int> lines;
-      for (const ImportProblem& p : outcome.problems) {
-        std::fprintf(stderr, "%s: %s:%d: %s\n", kCommand.name, shown.c_str(), p.line,
-                     p.reason.c_str());
-        lines.insert(p.line);
-      }
-      return Fail(kCommand, shown + ": " + std::to_string(lines.size()) +
-                                (lines.size() == 1 ? " row" : " rows") +
-                                " refused; nothing was written");
+      return ReportProblems(kCommand, shown, outcome.problems, "nothing was written");
     }
     return WriteOut(kCommand, "added " + std::to_string(outcome.added) +
                                   (outcome.added == 1 ? " card" : " cards") +

@@ -1,11 +1,15 @@
-// stackard-summary [DIR]: what DIR's inventory holds, at a glance.
+// stackard-summary [DIR]: what DIR's inventory holds, at a glance; against
+// a checklist, the sets still to complete; the spares to trade.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/fatal_error.h"
+#include "tools/companion/checklist.h"
 #include "tools/companion/command.h"
 #include "tools/companion/inventory_read.h"
+#include "tools/companion/source_file.h"
 #include "tools/companion/summary.h"
 
 namespace {
@@ -13,13 +17,27 @@ namespace {
 constexpr stackard::companion::Command kCommand = {
     "stackard-summary",
     "Usage: stackard-summary [DIR]\n"
+    "       stackard-summary --checklist FILE [--wants] [DIR]\n"
+    "       stackard-summary --spares [--format text|csv] [DIR]\n"
     "Prints the number of cards and the total quantity of the Stackard inventory\n"
     "in DIR (default: the current directory), then the cards and their quantity\n"
     "by issue year, by issuing company and by team.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  --checklist FILE  for each set of the checklist FILE (a CSV with the\n"
+    "                    export's column names, IssueYear, IssueCompany and\n"
+    "                    CardNumber at least; - for standard input): the cards\n"
+    "                    listed and owned, the percentage complete and the\n"
+    "                    missing cards\n"
+    "  --wants           with --checklist: the checklist's rows not held, as CSV\n"
+    "                    with the checklist's own header, byte for byte\n"
+    "  --spares          the cards held more than once and their spares\n"
+    "  --format csv      with --spares: as CSV (text is the default)\n"
+    "  --help            show this text\n"
+    "  --version         show the version\n"
     "\n"
+    "A card is held when a card of the inventory has the same issue year,\n"
+    "company, type set (where the checklist gives one) and card number, without\n"
+    "blanks at either end and without regard to case, as the search compares.\n"
     "The inventory file is only read.\n"};
 
 }  // namespace
@@ -27,12 +45,52 @@ constexpr stackard::companion::Command kCommand = {
 int main(int argc, char** argv) {
   using namespace stackard::companion;
   std::vector<std::string> dirs;
-  if (auto status = ReadArguments(kCommand, argc, argv, 1, "more than one directory given", dirs)) {
+  std::string checklist_file, format;
+  bool checklist_given = false, wants = false, spares = false;
+  if (auto status = ReadArguments(
+          kCommand, argc, argv, 1, "more than one directory given", dirs,
+          {{"--checklist", &checklist_file, "--checklist needs a file"},
+           {"--format", &format, "--format needs text or csv"}},
+          {{"--wants", &wants}, {"--spares", &spares}})) {
     return *status;
   }
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--checklist" || arg.starts_with("--checklist=")) checklist_given = true;
+  }
   const std::string dir = dirs.empty() || dirs[0].empty() ? "." : dirs[0];
+  if (wants && !checklist_given) return UsageError(kCommand, "--wants needs --checklist FILE");
+  if (spares && checklist_given) {
+    return UsageError(kCommand, "--spares and --checklist are two different lists");
+  }
+  if (!format.empty() && !spares) return UsageError(kCommand, "--format goes with --spares");
+  if (!format.empty() && format != "text" && format != "csv") {
+    return UsageError(kCommand, "unknown format \"" + format + "\": text or csv");
+  }
   try {
-    return WriteOut(kCommand, Summarize(ReadInventory(dir))) ? 0 : kExitFailure;
+    std::optional<Checklist> list;
+    std::string csv;
+    if (checklist_given) {
+      int status = 0;
+      list = LoadChecklist(kCommand, checklist_file, csv, status);
+      if (!list) return status;
+    }
+    const auto cards = ReadInventory(dir);
+    std::string text;
+    if (list) {
+      MarkHeld(*list, cards);
+      if (wants) {
+        text = WantList(csv, *list);
+      } else {
+        text = ChecklistReport(*list);
+      }
+    } else if (spares) {
+      text = format == "csv" ? SparesCsv(cards) : SparesText(cards);
+    } else {
+      text = Summarize(cards);
+    }
+    return WriteOut(kCommand, text) ? 0 : kExitFailure;
   } catch (const stackard::FatalError& e) {
     return Fail(kCommand, e.what());
   }

@@ -114,7 +114,7 @@ int Main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--quick] [--json FILE] [--only KIND,...]\n"
-                   "  kinds: sort search compact keystroke start-up memory scaling\n",
+                   "  kinds: sort search compact keystroke start-up memory scaling page\n",
                    argv[0]);
       return 2;
     }
@@ -130,6 +130,7 @@ int Main(int argc, char** argv) {
     };
     stackard::bench::LibraryRows(o, add);
     stackard::bench::EndToEndRows(o, add);
+    stackard::bench::PageRows(o, add);
     std::fprintf(stderr, "\n");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "\nbenchmark failed: %s\n", e.what());

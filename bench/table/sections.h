@@ -38,4 +38,8 @@ void LibraryRows(Options& options, const AddRow& add);
 // delete, bytes written, peak memory.
 void EndToEndRows(const Options& options, const AddRow& add);
 
+// The collection's web page: its size, and opening, sorting and filtering it
+// in headless chromium.
+void PageRows(const Options& options, const AddRow& add);
+
 }  // namespace stackard::bench

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "listing/shell_sort.h"
+#include "store/shell_sort.h"
 #include "tui/help_topics.h"
 #include "tui/primitives.h"
 

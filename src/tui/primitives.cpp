@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/cp437_case.h"
+
 namespace stackard {
 
 void DrawBox(Ui& ui, int top, int left, int bottom, int right, int fg, int bg) {
@@ -89,47 +91,11 @@ void WaitAnyKey(Ui& ui) {
 }
 
 std::uint8_t LowerCase(std::uint8_t c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c + 32);
-  switch (c) {
-    case 142:
-      return 132;
-    case 153:
-      return 148;
-    case 154:
-      return 129;
-    case 144:
-      return 130;
-    case 165:
-      return 164;
-    case 143:
-      return 134;
-    case 128:
-      return 135;
-    default:
-      return c;
-  }
+  return cp437::LowerCase(c);
 }
 
 std::uint8_t UpperCase(std::uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 32);
-  switch (c) {
-    case 132:
-      return 142;
-    case 148:
-      return 153;
-    case 129:
-      return 154;
-    case 130:
-      return 144;
-    case 164:
-      return 165;
-    case 134:
-      return 143;
-    case 135:
-      return 128;
-    default:
-      return c;
-  }
+  return cp437::UpperCase(c);
 }
 
 int GetKey(Ui& ui) {

@@ -249,10 +249,10 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
   } cases[] = {
       {{kExport, "--format", "xml"},
        2,
-       "stackard-export: unknown format \"xml\": csv or json (see stackard-export --help)\n"},
+       "stackard-export: unknown format \"xml\": csv, json or html (see stackard-export --help)\n"},
       {{kExport, "--format"},
        2,
-       "stackard-export: --format needs csv or json (see stackard-export --help)\n"},
+       "stackard-export: --format needs csv, json or html (see stackard-export --help)\n"},
       {{kExport, "a", "b"},
        2,
        "stackard-export: more than one directory given (see stackard-export --help)\n"},

@@ -20,7 +20,8 @@ std::optional<int> StandardOption(const Command& cmd, std::string_view arg) {
 
 std::optional<int> ReadArguments(const Command& cmd, int argc, char** argv, std::size_t most,
                                  const char* too_many, std::vector<std::string>& words,
-                                 std::initializer_list<ValueOption> own) {
+                                 std::initializer_list<ValueOption> own,
+                                 std::initializer_list<FlagOption> flags) {
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -37,6 +38,12 @@ std::optional<int> ReadArguments(const Command& cmd, int argc, char** argv, std:
         if (!alone && !joined) continue;
         if (alone && ++i == argc) return UsageError(cmd, o.missing);
         *o.value = alone ? std::string(argv[i]) : std::string(arg.substr(o.name.size() + 1));
+        taken = true;
+        break;
+      }
+      for (const FlagOption& f : flags) {
+        if (arg != f.name) continue;
+        *f.set = true;
         taken = true;
         break;
       }

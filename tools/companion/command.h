@@ -29,13 +29,21 @@ struct ValueOption {
   const char* missing;  // the usage error when no value follows
 };
 
+// A command's own option without a value: "--name".
+struct FlagOption {
+  std::string_view name;
+  bool* set;
+};
+
 // Reads the command line into `words`, at most `most` of them (more is the
 // usage error `too_many`): "--" ends the options, --help and --version are
 // answered, `own` are the command's options with a value, any other option
-// is a usage error. The exit status when the command is to end at once.
+// is a usage error. `flags` are its options without a value. The exit status
+// when the command is to end at once.
 std::optional<int> ReadArguments(const Command& cmd, int argc, char** argv, std::size_t most,
                                  const char* too_many, std::vector<std::string>& words,
-                                 std::initializer_list<ValueOption> own = {});
+                                 std::initializer_list<ValueOption> own = {},
+                                 std::initializer_list<FlagOption> flags = {});
 
 // Writes all of `text` to standard output; on failure says so and returns false.
 bool WriteOut(const Command& cmd, std::string_view text);

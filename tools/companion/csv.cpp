@@ -30,7 +30,9 @@ class Parser {
       }
       CsvRow row;
       row.line = line_;
+      row.begin = pos_;
       bool open = ReadRow(row);
+      row.end = pos_;
       rows.push_back(std::move(row));
       if (open) break;
     }

@@ -16,6 +16,8 @@ struct CsvRow {
   int line = 0;  // where the row begins, from 1
   std::vector<std::string> fields;
   std::string error;  // why the row is malformed; empty when it is not
+  // The row's bytes in the text, its line end included.
+  std::size_t begin = 0, end = 0;
 };
 
 // Splits `text` into rows. A leading UTF-8 byte order mark is skipped, and

@@ -18,41 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ColumnList() {
-  std::string list;
-  for (std::string_view name : kFieldNames) {
-    if (!list.empty()) list += ", ";
-    list += name;
-  }
-  return list;
-}
-
-// The columns of the header row, or the problems with it.
-std::vector<Field> ReadHeader(const CsvRow& header, std::vector<ImportProblem>& problems) {
-  if (!header.error.empty()) {
-    problems.push_back({header.line, header.error});
-    return {};
-  }
-  std::vector<Field> columns;
-  std::array<bool, kFieldCount> seen{};
-  for (const std::string& name : header.fields) {
-    std::optional<Field> f = FieldNamed(name);
-    if (!f) {
-      problems.push_back(
-          {header.line, "unknown column \"" + name + "\" (the columns are " + ColumnList() + ")"});
-      continue;
-    }
-    auto& was = seen[static_cast<std::size_t>(*f)];
-    if (was) {
-      problems.push_back(
-          {header.line, "the column " + std::string(NameOf(*f)) + " is named twice"});
-    }
-    was = true;
-    columns.push_back(*f);
-  }
-  return columns;
-}
-
 // One card from a well-formed row, or nothing with its problems added.
 std::optional<CardRecord> ReadCard(const CsvRow& row, const std::vector<Field>& columns,
                                    std::vector<ImportProblem>& problems) {
@@ -96,6 +61,40 @@ std::optional<CardRecord> ReadCard(const CsvRow& row, const std::vector<Field>& 
 
 }  // namespace
 
+std::string ColumnList() {
+  std::string list;
+  for (std::string_view name : kFieldNames) {
+    if (!list.empty()) list += ", ";
+    list += name;
+  }
+  return list;
+}
+
+std::vector<Field> ReadColumns(const CsvRow& header, std::vector<ImportProblem>& problems) {
+  if (!header.error.empty()) {
+    problems.push_back({header.line, header.error});
+    return {};
+  }
+  std::vector<Field> columns;
+  std::array<bool, kFieldCount> seen{};
+  for (const std::string& name : header.fields) {
+    std::optional<Field> f = FieldNamed(name);
+    if (!f) {
+      problems.push_back(
+          {header.line, "unknown column \"" + name + "\" (the columns are " + ColumnList() + ")"});
+      continue;
+    }
+    auto& was = seen[static_cast<std::size_t>(*f)];
+    if (was) {
+      problems.push_back(
+          {header.line, "the column " + std::string(NameOf(*f)) + " is named twice"});
+    }
+    was = true;
+    columns.push_back(*f);
+  }
+  return columns;
+}
+
 ImportPlan PlanImport(std::string_view csv, int held) {
   ImportPlan plan;
   std::vector<CsvRow> rows = ParseCsv(csv);
@@ -104,7 +103,7 @@ ImportPlan PlanImport(std::string_view csv, int held) {
         {1, "no header row: the first line must name the columns (" + ColumnList() + ")"});
     return plan;
   }
-  std::vector<Field> columns = ReadHeader(rows.front(), plan.problems);
+  std::vector<Field> columns = ReadColumns(rows.front(), plan.problems);
   if (!plan.problems.empty()) return plan;
 
   int count = held;

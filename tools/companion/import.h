@@ -9,6 +9,7 @@
 
 #include "store/card_record.h"
 #include "store/compact.h"
+#include "tools/companion/csv.h"
 
 namespace stackard::companion {
 
@@ -16,6 +17,13 @@ struct ImportProblem {
   int line;  // of the CSV text, from 1
   std::string reason;
 };
+
+// The column names, as a message lists them.
+std::string ColumnList();
+
+// The fields a header row names, or the problems with it (an unknown or a
+// twice named column); a checklist's header is read the same way.
+std::vector<Field> ReadColumns(const CsvRow& header, std::vector<ImportProblem>& problems);
 
 struct ImportPlan {
   std::vector<CardRecord> cards;

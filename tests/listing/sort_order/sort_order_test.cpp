@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "listing/shell_sort.h"
+#include "store/shell_sort.h"
 
 namespace stackard::testing {
 namespace {

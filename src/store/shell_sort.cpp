@@ -1,4 +1,4 @@
-#include "listing/shell_sort.h"
+#include "store/shell_sort.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,0 +1,47 @@
+// The collection's web page on a full inventory: its size against twice the
+// CSV export's, and the times in headless chromium to open it, sort it and
+// filter it, each against its bound.
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "sections.h"
+#include "store/inventory_file.h"
+#include "support/cards.h"
+#include "support/run_command.h"
+#include "support/temp_dir.h"
+
+namespace stackard::bench {
+
+void PageRows(const Options& options, const AddRow& add) {
+  if (!options.Wants("page")) return;
+  const int count = options.quick ? 300 : kMaxRecords;
+  testing::TempDir dir{"bench-page"};
+  dir.Write("Stackard.Dat", testing::VariedFile(count));
+  const testing::CommandResult csv = testing::RunCommand({STACKARD_EXPORT, dir.path().string()});
+  const testing::CommandResult page =
+      testing::RunCommand({STACKARD_EXPORT, "--format", "html", dir.path().string()});
+  if (csv.status != 0 || page.status != 0) throw std::runtime_error("stackard-export failed");
+  dir.Write("cards.html", page.out);
+  const std::string n = std::to_string(count);
+  add(BoundRow("page: size of " + n + " cards", static_cast<double>(page.out.size()) / 1024,
+               2.0 * static_cast<double>(csv.out.size()) / 1024, "twice the CSV export", "KiB",
+               1.0));
+
+  const int rounds = options.quick ? 1 : 5;
+  const testing::CommandResult times = testing::RunCommand(
+      {"/usr/bin/python3", std::string(STACKARD_SOURCE_DIR) + "/bench/table/page_times.py",
+       (dir / "cards.html").string(), std::to_string(rounds)});
+  double open = 0, sort = 0, filter = 0;
+  if (times.status != 0 ||
+      std::sscanf(times.out.c_str(), "%lf %lf %lf", &open, &sort, &filter) != 3) {
+    throw std::runtime_error("the page's times in chromium: " + times.err);
+  }
+  add(BoundRow("page: open " + n + " cards in headless chromium", open, 1000, "one second", "ms",
+               1.0));
+  add(BoundRow("page: sort " + n + " cards by Team", sort, 100, "100 ms", "ms", 1.0));
+  add(BoundRow("page: filter " + n + " cards by Team", filter, 100, "100 ms", "ms", 1.0));
+}
+
+}  // namespace stackard::bench
