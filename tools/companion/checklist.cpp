@@ -128,7 +128,7 @@ Checklist ReadChecklist(std::string_view csv) {
         continue;
       }
       const std::string_view text = TrimBoth(converted.bytes);
-      const auto width = static_cast<std::size_t>(SpecOf(f).width);
+      const auto width = static_cast<std::size_t>(RecordSpanOf(f).width);
       if (f != Field::kQuantity && text.size() > width) {
         list.problems.push_back({row.line, name + " is " + std::to_string(text.size()) +
                                                " characters long; the field holds " +

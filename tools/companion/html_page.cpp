@@ -207,7 +207,7 @@ std::string Shown(std::string_view cp437) {
 
 // The name a column goes by: the search screen's label without its padding.
 std::string Heading(const CardField& f) {
-  std::string_view label = f.search_label;
+  std::string_view label = f.search_label != nullptr ? f.search_label : f.label;
   while (!label.empty() && (label.front() == ' ')) label.remove_prefix(1);
   while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
   return std::string(label);

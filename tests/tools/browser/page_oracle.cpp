@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "listing/listing.h"
+#include "store/listing.h"
 #include "listing/listing_choice.h"
 #include "listing/match.h"
 #include "store/inventory_file.h"
