@@ -22,7 +22,8 @@ constexpr stackard::companion::Command kCommand = {
     "  --help         show this text\n"
     "  --version      show the version\n"
     "\n"
-    "The inventory file is only read.\n"};
+    "The inventory file is only read; a record marked for deletion (by a\n"
+    "deletion still under way, or one that was interrupted) is left out.\n"};
 
 }  // namespace
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     return UsageError(kCommand, "unknown format \"" + format + "\": csv or json");
   }
   try {
-    auto cards = ReadInventory(dir);
+    auto cards = ReadCards(dir);
     std::string text = format == "csv" ? ExportCsv(cards) : ExportJsonLines(cards);
     return WriteOut(kCommand, text) ? 0 : kExitFailure;
   } catch (const stackard::FatalError& e) {

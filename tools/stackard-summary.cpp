@@ -20,7 +20,8 @@ constexpr stackard::companion::Command kCommand = {
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
-    "The inventory file is only read.\n"};
+    "The inventory file is only read; a record marked for deletion (by a\n"
+    "deletion still under way, or one that was interrupted) is not counted.\n"};
 
 }  // namespace
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = dirs.empty() || dirs[0].empty() ? "." : dirs[0];
   try {
-    return WriteOut(kCommand, Summarize(ReadInventory(dir))) ? 0 : kExitFailure;
+    return WriteOut(kCommand, Summarize(ReadCards(dir))) ? 0 : kExitFailure;
   } catch (const stackard::FatalError& e) {
     return Fail(kCommand, e.what());
   }

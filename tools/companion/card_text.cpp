@@ -98,8 +98,24 @@ std::string FieldUtf8(const CardRecord& card, Field f) {
 
 Cp437Text Utf8ToCp437(std::string_view utf8) {
   Cp437Text result;
+  Utf8ToCp437(utf8, result);
+  return result;
+}
+
+void Utf8ToCp437(std::string_view utf8, Cp437Text& result) {
+  result.bytes.clear();
+  result.error.clear();
   int position = 0;
   for (std::size_t i = 0; i < utf8.size();) {
+    // Printable ASCII is its own code page 437 byte.
+    std::size_t plain = i;
+    while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F) ++plain;
+    if (plain > i) {
+      result.bytes.append(utf8, i, plain - i);
+      position += static_cast<int>(plain - i);
+      i = plain;
+      continue;
+    }
     ++position;
     char32_t c = 0;
     std::size_t len = Decode(utf8, i, c);
@@ -107,26 +123,49 @@ Cp437Text Utf8ToCp437(std::string_view utf8) {
       result.error = "bad UTF-8 byte sequence (byte 0x" +
                      Hex(static_cast<std::uint8_t>(utf8[i]), 2) + " at character " +
                      std::to_string(position) + ")";
-      return result;
+      return;
     }
-    std::string glyph(utf8.substr(i, len));
+    std::string_view glyph = utf8.substr(i, len);
     i += len;
     // Control characters would pass as the glyphs 437 has for their codes;
     // a tab or a line break in a spreadsheet cell is no such glyph.
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
       result.error = "control character U+" + Hex(static_cast<unsigned>(c), 4) + " at character " +
                      std::to_string(position);
-      return result;
+      return;
     }
     std::optional<std::uint8_t> b = cp437::FromUnicode(c);
     if (!b) {
-      result.error = "\"" + glyph + "\" (U+" + Hex(static_cast<unsigned>(c), 4) +
-                     ") at character " + std::to_string(position) + " has no code page 437 form";
-      return result;
+      // Built up in steps: GCC 12's -Wrestrict misfires on "\"" + string.
+      result.error = "\"";
+      result.error += glyph;
+      result.error += "\" (U+" + Hex(static_cast<unsigned>(c), 4) + ") at character " +
+                      std::to_string(position) + " has no code page 437 form";
+      return;
     }
     result.bytes += static_cast<char>(*b);
   }
-  return result;
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const std::size_t len = Decode(text, i, c);
+    if (len == 0 || c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      // Each byte of a control character or of a bad sequence on its own.
+      const std::size_t n = len == 0 ? 1 : len;
+      for (std::size_t k = 0; k < n; ++k) {
+        out += "\\x" + Hex(static_cast<std::uint8_t>(text[i + k]), 2);
+      }
+      i += n;
+      continue;
+    }
+    out.append(text, i, len);
+    i += len;
+  }
+  return out;
 }
 
 }  // namespace stackard::companion

@@ -46,5 +46,11 @@ struct Cp437Text {
   std::string error;  // empty when the text converted
 };
 Cp437Text Utf8ToCp437(std::string_view utf8);
+// The same into `into`, whose strings are reused.
+void Utf8ToCp437(std::string_view utf8, Cp437Text& into);
+
+// A text for a message on a terminal: UTF-8 characters as they are, every
+// control character and every byte that is no UTF-8 as \xNN.
+std::string Escaped(std::string_view text);
 
 }  // namespace stackard::companion

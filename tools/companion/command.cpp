@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/companion/card_text.h"
+
 #ifndef STACKARD_VERSION
 #define STACKARD_VERSION "unknown"
 #endif
@@ -64,12 +66,12 @@ bool WriteOut(const Command& cmd, std::string_view text) {
 }
 
 int Fail(const Command& cmd, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s\n", cmd.name, reason.c_str());
+  std::fprintf(stderr, "%s: %s\n", cmd.name, Escaped(reason).c_str());
   return kExitFailure;
 }
 
 int UsageError(const Command& cmd, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s (see %s --help)\n", cmd.name, reason.c_str(), cmd.name);
+  std::fprintf(stderr, "%s: %s (see %s --help)\n", cmd.name, Escaped(reason).c_str(), cmd.name);
   return kExitUsage;
 }
 
