@@ -122,11 +122,7 @@ void TempFile::RenameOver(const fs::path& target) {
   renamed_ = true;
 }
 
-namespace {
-
-// After the rename: the new file opened, and the rename itself on the disk
-// before the old file is gone for good.
-void Reopen(InventoryFile& file, FileOps& ops) {
+void ReopenReplaced(InventoryFile& file, FileOps& ops) {
   file.Open();
   if (!SyncDirectory(ops, file.Dir())) {
     int e = errno;
@@ -134,8 +130,6 @@ void Reopen(InventoryFile& file, FileOps& ops) {
                      "\": " + std::strerror(e));
   }
 }
-
-}  // namespace
 
 Ownership OwnershipOf(const InventoryFile& file) {
   struct stat st {};
@@ -151,7 +145,7 @@ void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops)
     temp.WriteAllAndSync(bytes);
     temp.RenameOver(file.Path());
   }
-  Reopen(file, ops);
+  ReopenReplaced(file, ops);
 }
 
 std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
@@ -199,7 +193,7 @@ std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
     temp->SyncAndClose();
     temp->RenameOver(file.Path());
   }
-  Reopen(file, ops);
+  ReopenReplaced(file, ops);
   return dropped;
 }
 

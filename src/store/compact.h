@@ -77,6 +77,11 @@ class TempFile {
   bool renamed_ = false;
 };
 
+// After a scratch file was renamed over the inventory file: the new file
+// opened, and the rename itself on the disk before the old file is gone for
+// good. Throws FatalError when the directory sync fails.
+void ReopenReplaced(InventoryFile& file, FileOps& ops);
+
 // Makes `bytes` the whole content of the inventory file through the scratch
 // file, then reopens the inventory file. Throws InventoryUnchanged when the
 // old file was kept, FatalError when only the final directory sync failed.

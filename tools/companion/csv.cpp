@@ -1,6 +1,8 @@
 #include "tools/companion/csv.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace stackard::companion {
 
@@ -29,6 +31,33 @@ struct Stops {
   }
 };
 constexpr Stops kStops;
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+// The high bit of each byte of `w` that equals `c` (and maybe of bytes
+// above a match: only the lowest one counts).
+constexpr std::uint64_t Matches(std::uint64_t w, unsigned char c) {
+  const std::uint64_t x = w ^ (c * kOnes);
+  return (x - kOnes) & ~x & kHigh;
+}
+
+// Where the run of plain field text from `at` ends in `buf`: at the first
+// stop byte, or at the end of what is there.
+std::size_t PlainRunEnd(const std::string& buf, std::size_t at, bool quoted) {
+  const char* p = buf.data();
+  const std::size_t size = buf.size();
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + at, 8);
+    std::uint64_t m = Matches(w, '"') | Matches(w, '\r') | Matches(w, '\n');
+    if (!quoted) m |= Matches(w, ',');
+    if (m != 0) return at + static_cast<std::size_t>(__builtin_ctzll(m)) / 8;
+  }
+  const bool* stop = quoted ? kStops.quoted : kStops.plain;
+  while (at < size && !stop[static_cast<unsigned char>(p[at])]) ++at;
+  return at;
+}
 
 }  // namespace
 
@@ -73,31 +102,6 @@ void CsvReader::Fail(CsvRow& row, const std::string& why) {
   if (row.error.empty()) row.error = why;
 }
 
-std::string& CsvReader::NewField(CsvRow& row) {
-  ++fields_;
-  if (kept_ >= kMaxRowBytes) {
-    too_long_ = true;
-    dropped_.clear();
-    return dropped_;
-  }
-  ++kept_;
-  if (stored_ < row.fields.size()) {
-    row.fields[stored_].clear();
-  } else {
-    row.fields.emplace_back();
-  }
-  return row.fields[stored_++];
-}
-
-void CsvReader::Keep(std::string& field, std::size_t n) {
-  const std::size_t room = kMaxRowBytes - std::min(kept_, kMaxRowBytes);
-  if (n > room) too_long_ = true;
-  const std::size_t take = std::min(n, room);
-  field.append(buf_, pos_, take);
-  kept_ += take;
-  pos_ += n;
-}
-
 bool CsvReader::Next(CsvRow& row) {
   if (!started_) Start();
   if (!foreign_.empty()) return false;
@@ -115,6 +119,31 @@ bool CsvReader::Next(CsvRow& row) {
   return true;
 }
 
+inline std::string& CsvReader::NewField(CsvRow& row) {
+  ++fields_;
+  if (kept_ >= kMaxRowBytes) {
+    too_long_ = true;
+    dropped_.clear();
+    return dropped_;
+  }
+  ++kept_;
+  if (stored_ < row.fields.size()) {
+    row.fields[stored_].clear();
+  } else {
+    row.fields.emplace_back();
+  }
+  return row.fields[stored_++];
+}
+
+inline void CsvReader::Keep(std::string& field, std::size_t n) {
+  const std::size_t room = kMaxRowBytes - std::min(kept_, kMaxRowBytes);
+  if (n > room) too_long_ = true;
+  const std::size_t take = std::min(n, room);
+  field.append(buf_, pos_, take);
+  kept_ += take;
+  pos_ += n;
+}
+
 // Reads one row up to and including its line end. True when the text
 // ended inside a quoted field.
 bool CsvReader::ReadRow(CsvRow& row) {
@@ -125,8 +154,7 @@ bool CsvReader::ReadRow(CsvRow& row) {
       const int opened = line_;
       ++pos_;
       for (;;) {
-        std::size_t end = pos_;
-        while (end < buf_.size() && !kStops.quoted[static_cast<unsigned char>(buf_[end])]) ++end;
+        const std::size_t end = PlainRunEnd(buf_, pos_, true);
         if (end > pos_) Keep(field, end - pos_);
         const int c = Peek();
         if (c < 0) {
@@ -149,8 +177,7 @@ bool CsvReader::ReadRow(CsvRow& row) {
       }
     } else {
       for (;;) {
-        std::size_t end = pos_;
-        while (end < buf_.size() && !kStops.plain[static_cast<unsigned char>(buf_[end])]) ++end;
+        const std::size_t end = PlainRunEnd(buf_, pos_, false);
         if (end > pos_) Keep(field, end - pos_);
         const int c = Peek();
         if (c < 0 || c == ',' || c == '\r' || c == '\n') break;

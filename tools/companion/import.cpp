@@ -90,13 +90,17 @@ bool ReadCard(const CsvRow& row, const std::vector<Field>& columns, const Report
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const Field f = columns[i];
     const std::string& cell = row.fields[i];
-    Utf8ToCp437(cell, text);
-    if (!text.error.empty()) {
-      problem(std::string(NameOf(f)) + ": " + text.error);
-      continue;
+    std::string_view converted = cell;  // printable ASCII is its own code page 437
+    if (!PrintableAscii(cell)) {
+      Utf8ToCp437(cell, text);
+      if (!text.error.empty()) {
+        problem(std::string(NameOf(f)) + ": " + text.error);
+        continue;
+      }
+      converted = text.bytes;
     }
     if (f == Field::kQuantity) {
-      if (std::optional<std::int16_t> q = QuantityCell(text.bytes)) {
+      if (std::optional<std::int16_t> q = QuantityCell(converted)) {
         card.SetQuantity(*q);
       } else {
         problem("Quantity \"" + cell + "\" is not a whole number from -32768 to 32767");
@@ -104,7 +108,7 @@ bool ReadCard(const CsvRow& row, const std::vector<Field>& columns, const Report
       continue;
     }
     // Blanks past the width are what the field is filled with anyway.
-    std::string_view stored = text.bytes;
+    std::string_view stored = converted;
     const auto width = static_cast<std::size_t>(SpecOf(f).width);
     if (stored.size() > width) {
       std::size_t end = stored.find_last_not_of(' ');
@@ -128,11 +132,10 @@ bool ReadCard(const CsvRow& row, const std::vector<Field>& columns, const Report
 
 }  // namespace
 
-void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, std::string& cards) {
+void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSink& take) {
   bool refused = false;
   const Report report = [&](int line, std::string reason) {
     refused = true;
-    cards.clear();
     sink({line, std::move(reason)});
   };
   CsvRow row;
@@ -160,7 +163,7 @@ void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, std::string&
       report(row.line, "the row has " + std::to_string(row.fields.size()) +
                            " fields; the header names " + std::to_string(columns.size()));
     } else if (ReadCard(row, columns, report, card, text) && !refused) {
-      cards.append(card.Whole());
+      take(card);
     }
   }
 }
@@ -168,24 +171,83 @@ void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, std::string&
 ImportPlan PlanImport(std::string_view csv, int held) {
   ImportPlan plan;
   CsvReader reader(TextSource(csv));
-  std::string bytes;
   CheckImport(
-      reader, held, [&](const ImportProblem& p) { plan.problems.push_back(p); }, bytes);
-  for (std::size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-    plan.cards.emplace_back().SetWhole(std::string_view(bytes).substr(at, kRecordSize));
-  }
+      reader, held, [&](const ImportProblem& p) { plan.problems.push_back(p); },
+      [&](const CardRecord& card) { plan.cards.push_back(card); });
+  if (!plan.problems.empty()) plan.cards.clear();
   return plan;
 }
 
 namespace {
 
-// The records the inventory file holds, counted by its length alone.
+// The records the inventory file holds, counted by its length alone; -1
+// when there is no such file yet.
 int HeldRecords(const fs::path& data) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(data, ec);
-  if (ec) return 0;  // none yet; anything else was refused when it was located
+  if (ec) return -1;  // anything but a missing file was refused when it was located
   return static_cast<int>(std::min<std::uintmax_t>(size / kRecordSize, INT_MAX));
 }
+
+// The new inventory as the rows are read: the cards held, then those of the
+// rows, written to the scratch file a block at a time, so that no more than
+// a block is ever held. The scratch file is made only once a block's worth
+// of cards has come, and renamed over the old file only by Finish.
+class NewInventory {
+ public:
+  NewInventory(InventoryFile& file, FileOps& ops) : file_(file), ops_(ops) {}
+
+  void Add(const CardRecord& card) {
+    out_.append(card.Whole());
+    ++added_;
+    if (out_.size() >= kCompactBlockBytes) Flush();
+  }
+  int Added() const { return added_; }
+
+  void Finish() {
+    Flush();
+    if (!temp_) Start();
+    temp_->Write(out_);
+    temp_->SyncAndClose();
+    temp_->RenameOver(file_.Path());
+    temp_.reset();
+    ReopenReplaced(file_, ops_);
+  }
+
+ private:
+  // Writes the whole blocks gathered; the held cards go first.
+  void Flush() {
+    if (!temp_) Start();
+    WriteBlocks();
+  }
+  void Start() {
+    temp_.emplace(file_.Dir(), ops_, OwnershipOf(file_));
+    std::string added = std::move(out_);
+    out_.clear();
+    const int held = file_.IsOpen() ? file_.RecordCount() : 0;
+    std::vector<CardRecord> block(InventoryFile::kReadBlockRecords);
+    for (int first = 1; first <= held; first += InventoryFile::kReadBlockRecords) {
+      const int count = std::min(InventoryFile::kReadBlockRecords, held - first + 1);
+      file_.ReadRange(first, count, block.data());
+      for (int k = 0; k < count; ++k) out_.append(block[static_cast<std::size_t>(k)].Whole());
+      WriteBlocks();
+    }
+    out_.append(added);
+  }
+  void WriteBlocks() {
+    std::size_t at = 0;
+    for (; out_.size() - at >= kCompactBlockBytes; at += kCompactBlockBytes) {
+      temp_->Write(std::string_view(out_).substr(at, kCompactBlockBytes));
+    }
+    out_.erase(0, at);
+  }
+
+  InventoryFile& file_;
+  FileOps& ops_;
+  std::optional<TempFile> temp_;
+  std::string out_;  // not yet written
+  int added_ = 0;
+};
 
 }  // namespace
 
@@ -201,11 +263,17 @@ ImportOutcome ImportCsv(const fs::path& dir, const CsvSource& csv, FileOps& ops,
     return outcome;
   }
   const int held = HeldRecords(data);
-  outcome.total = held;
+  outcome.total = std::max(held, 0);
+  // Opened only when it exists: no inventory file is made, not even an
+  // empty one, before the scratch file holding every card is renamed to
+  // its name.
+  InventoryFile file(dir);
+  file.UseLocated(data);
+  if (held >= 0) file.Open();
+  NewInventory made(file, ops);
   CsvReader reader(csv);
-  std::string added;
   CheckImport(
-      reader, held,
+      reader, outcome.total,
       [&](const ImportProblem& p) {
         ++outcome.refused;
         if (report) {
@@ -214,21 +282,12 @@ ImportOutcome ImportCsv(const fs::path& dir, const CsvSource& csv, FileOps& ops,
           outcome.problems.push_back(p);
         }
       },
-      added);
-  if (outcome.refused > 0 || added.empty()) return outcome;
-
-  // Read only now, and at most 9999 cards' worth.
-  const std::vector<CardRecord> kept = ReadInventory(dir);
-  std::string bytes;
-  bytes.reserve(kept.size() * kRecordSize + added.size());
-  for (const CardRecord& card : kept) bytes.append(card.Whole());
-  bytes.append(added);
-  // Not opened before: no inventory file exists, not even an empty one,
-  // until the scratch file holding every card is renamed to its name.
-  InventoryFile file(dir);
-  file.UseLocated(data);
-  ReplaceInventory(file, bytes, ops);
-  outcome.added = static_cast<int>(added.size() / kRecordSize);
+      [&](const CardRecord& card) {
+        if (outcome.refused == 0) made.Add(card);
+      });
+  if (outcome.refused > 0 || made.Added() == 0) return outcome;
+  made.Finish();
+  outcome.added = made.Added();
   outcome.total = file.RecordCount();
   return outcome;
 }

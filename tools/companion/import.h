@@ -26,12 +26,15 @@ struct ImportPlan {
   std::vector<ImportProblem> problems;  // any of them refuses the whole file
 };
 
+// Takes each card of a row found good.
+using CardSink = std::function<void(const CardRecord&)>;
+
 // Checks the rows of `csv`, a header naming its columns (any order, any
 // subset) and then cards, for an inventory that holds `held` cards; stops
 // at the first row past 9999 cards. Every problem goes to `report`; while
-// there is none, each card is appended to `cards` as its 300 bytes. Texts
-// are stored as given; a Quantity is empty (1) or a whole number.
-void CheckImport(CsvReader& csv, int held, const ProblemSink& report, std::string& cards);
+// there is none, each card goes to `take`. Texts are stored as given; a
+// Quantity is empty (1) or a whole number.
+void CheckImport(CsvReader& csv, int held, const ProblemSink& report, const CardSink& take);
 
 // The same for a text held in memory.
 ImportPlan PlanImport(std::string_view csv, int held);
@@ -46,8 +49,9 @@ struct ImportOutcome {
 
 // Checks the CSV text and appends its cards to the inventory of `dir` under
 // the directory lock, the whole new file written as the scratch file and
-// renamed over the old one. The text is read a piece at a time, and no
-// inventory file is made before the new one is complete. Problems go to
+// renamed over the old one. The text is read and the new file written a
+// piece at a time, and no inventory file is made before the new one is
+// complete. Problems go to
 // `report` when given, else into the outcome. Throws FatalError when the
 // directory, the text or a file operation fails; the inventory is then as it
 // was, unless only the final directory sync failed.
