@@ -17,14 +17,15 @@ file(GLOB TABLE_SOURCES CONFIGURE_DEPENDS bench/table/*.cpp)
 list(FILTER TABLE_SOURCES EXCLUDE REGEX ".*/minimal_curses\\.cpp$")
 add_executable(stackard_bench ${TABLE_SOURCES})
 target_include_directories(stackard_bench PRIVATE bench)
-target_link_libraries(stackard_bench PRIVATE stackard_test_support PkgConfig::SQLITE3
-  PkgConfig::BENCH_VTERM)
+target_link_libraries(stackard_bench PRIVATE stackard_test_support stackard_companion
+  PkgConfig::SQLITE3 PkgConfig::BENCH_VTERM)
 target_compile_definitions(stackard_bench PRIVATE
   STACKARD_BINARY="$<TARGET_FILE:stackard>"
   MINIMAL_CURSES_BINARY="$<TARGET_FILE:minimal_curses>"
   STACKARD_EXPORT="$<TARGET_FILE:stackard-export>"
+  STACKARD_IMPORT_BINARY="$<TARGET_FILE:stackard-import>"
   STACKARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(stackard_bench stackard minimal_curses stackard-export)
+add_dependencies(stackard_bench stackard minimal_curses stackard-export stackard-import)
 # The card-file generator for trying the program by hand.
 add_executable(make_cards tools/make_cards.cpp)
 target_link_libraries(make_cards PRIVATE stackard_test_cards)

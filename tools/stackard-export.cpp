@@ -29,7 +29,8 @@ constexpr stackard::companion::Command kCommand = {
     "  --help            show this text\n"
     "  --version         show the version\n"
     "\n"
-    "The inventory file is only read.\n"};
+    "The inventory file is only read; a record marked for deletion (by a\n"
+    "deletion still under way, or one that was interrupted) is left out.\n"};
 
 }  // namespace
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
       list = LoadChecklist(kCommand, checklist_file, csv, status);
       if (!list) return status;
     }
-    auto cards = ReadInventory(dir);
+    auto cards = ReadCards(dir);
     std::string text;
     if (format == "html") {
       PageOptions options{MadeDate(), nullptr};

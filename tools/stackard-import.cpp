@@ -1,10 +1,17 @@
 // stackard-import FILE [DIR]: appends the cards of a CSV file to DIR's
 // inventory, all of them or none.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/fatal_error.h"
+#include "tools/companion/card_text.h"
 #include "tools/companion/command.h"
 #include "tools/companion/import.h"
 #include "tools/companion/source_file.h"
@@ -19,12 +26,47 @@ constexpr stackard::companion::Command kCommand = {
     "\n"
     "The first row names the columns: any of IssueYear, IssueCompany, TypeSet,\n"
     "CardNumber, Quantity, PlayerName, Team, Position, KeyPhrases, Comments, in\n"
-    "any order; a missing column leaves its field blank. An empty Quantity is 1.\n"
-    "When any row is wrong, every wrong row is reported with its line number and\n"
-    "nothing is written. The import is refused while Stackard works in DIR.\n"
+    "any order; a missing column leaves its field blank. A Quantity is empty\n"
+    "(one copy) or a whole number from -32768 to 32767. When any row is wrong,\n"
+    "every wrong row is reported with its line number and nothing is written;\n"
+    "the file is read no further than the row that would pass 9999 cards.\n"
+    "The import is refused while Stackard works in DIR.\n"
     "\n"
     "  --help     show this text\n"
     "  --version  show the version\n"};
+
+// The file as a source read a piece at a time, with plain reads that stop
+// at the first end of input: typed at a terminal, one Ctrl+D ends the file.
+class Source {
+ public:
+  explicit Source(std::string name) : name_(std::move(name)) {
+    fd_ = name_ == "-" ? 0 : ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) error_ = "cannot open \"" + name_ + "\": " + std::strerror(errno);
+  }
+  ~Source() {
+    if (fd_ > 0) ::close(fd_);
+  }
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
+  const std::string& Error() const { return error_; }
+  std::size_t Read(char* buf, std::size_t size) {
+    for (;;) {
+      ssize_t n = ::read(fd_, buf, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        throw stackard::FatalError("cannot read \"" + name_ + "\": " + std::strerror(errno) +
+                                   "; nothing was written");
+      }
+      return static_cast<std::size_t>(n);
+    }
+  }
+
+ private:
+  std::string name_;
+  std::string error_;
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -38,19 +80,35 @@ int main(int argc, char** argv) {
   const std::string file = words[0];
   const std::string dir = words.size() > 1 && !words[1].empty() ? words[1] : ".";
 
-  std::string error;
-  std::string csv = ReadSource(file, error);
-  if (!error.empty()) return Fail(kCommand, error + "; nothing was written");
+  Source source(file);
+  if (!source.Error().empty()) return Fail(kCommand, source.Error() + "; nothing was written");
   const std::string shown = ShownName(file);
   try {
-    ImportOutcome outcome = ImportCsv(dir, csv);
+    // Each problem told as it is found; the rows refused counted by line.
+    std::string whole_file;
+    int rows = 0, last_line = 0;
+    auto report = [&](const ImportProblem& p) {
+      if (p.line == 0) {
+        whole_file = p.reason;
+        return;
+      }
+      std::fprintf(stderr, "%s: %s:%d: %s\n", kCommand.name, Escaped(shown).c_str(), p.line,
+                   Escaped(p.reason).c_str());
+      if (p.line != last_line) ++rows;
+      last_line = p.line;
+    };
+    ImportOutcome outcome = ImportCsv(
+        dir, [&source](char* buf, std::size_t size) { return source.Read(buf, size); },
+        stackard::PosixFileOps(), report);
     if (outcome.locked_out) {
       return Fail(kCommand, "\"" + dir +
                                 "\" is in use by Stackard or another companion command; "
                                 "nothing was written");
     }
-    if (!outcome.problems.empty()) {
-      return ReportProblems(kCommand, shown, outcome.problems, "nothing was written");
+    if (!whole_file.empty()) return Fail(kCommand, shown + ": " + whole_file + "; nothing was written");
+    if (outcome.refused > 0) {
+      return Fail(kCommand, shown + ": " + std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+                                " refused; nothing was written");
     }
     return WriteOut(kCommand, "added " + std::to_string(outcome.added) +
                                   (outcome.added == 1 ? " card" : " cards") +

@@ -38,7 +38,8 @@ constexpr stackard::companion::Command kCommand = {
     "A card is held when a card of the inventory has the same issue year,\n"
     "company, type set (where the checklist gives one) and card number, without\n"
     "blanks at either end and without regard to case, as the search compares.\n"
-    "The inventory file is only read.\n"};
+    "The inventory file is only read; a record marked for deletion (by a\n"
+    "deletion still under way, or one that was interrupted) is not counted.\n"};
 
 }  // namespace
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
       list = LoadChecklist(kCommand, checklist_file, csv, status);
       if (!list) return status;
     }
-    const auto cards = ReadInventory(dir);
+    const auto cards = ReadCards(dir);
     std::string text;
     if (list) {
       MarkHeld(*list, cards);

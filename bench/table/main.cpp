@@ -95,6 +95,7 @@ int Main(int argc, char** argv) {
   stackard::bench::Options o;
   o.stackard_binary = STACKARD_BINARY;
   o.minimal_binary = MINIMAL_CURSES_BINARY;
+  o.import_binary = STACKARD_IMPORT_BINARY;
   std::string json;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) {
@@ -114,7 +115,7 @@ int Main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--quick] [--json FILE] [--only KIND,...]\n"
-                   "  kinds: sort search compact keystroke start-up memory scaling page\n",
+                   "  kinds: sort search compact keystroke start-up memory scaling page import\n",
                    argv[0]);
       return 2;
     }
@@ -131,6 +132,7 @@ int Main(int argc, char** argv) {
     stackard::bench::LibraryRows(o, add);
     stackard::bench::EndToEndRows(o, add);
     stackard::bench::PageRows(o, add);
+    stackard::bench::CompanionRows(o, add);
     std::fprintf(stderr, "\n");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "\nbenchmark failed: %s\n", e.what());

@@ -16,6 +16,7 @@ struct Options {
   int e2e_rounds = 7;  // pairs per end-to-end row
   std::string stackard_binary;
   std::string minimal_binary;
+  std::string import_binary;  // stackard-import
   int worst_sort_size = 8192;     // found by the library rows, used end to end
   std::vector<std::string> only;  // kinds to run (sort, search, ...); empty: all
 
@@ -41,5 +42,8 @@ void EndToEndRows(const Options& options, const AddRow& add);
 // The collection's web page: its size, and opening, sorting and filtering it
 // in headless chromium.
 void PageRows(const Options& options, const AddRow& add);
+// The companion import, the real command, against sqlite3's .import of the
+// same CSV file: time, and peak memory on a file far past the limit.
+void CompanionRows(const Options& options, const AddRow& add);
 
 }  // namespace stackard::bench

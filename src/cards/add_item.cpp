@@ -1,6 +1,7 @@
 #include "cards/add_item.h"
 
 #include "cards/entry_form.h"
+#include "store/compact.h"
 #include "store/quantity.h"
 #include "tui/edit_field.h"
 #include "tui/primitives.h"
@@ -17,6 +18,18 @@ std::string CompleteEntryText(std::string_view text, int width, bool quantity_ro
   std::string r(kept);
   if (static_cast<int>(r.size()) < width) r.resize(static_cast<std::size_t>(width), ' ');
   return r;
+}
+
+bool RefusedAsMarked(Ui& ui, const CardRecord& card) {
+  if (!IsMarked(card)) return false;
+  static constexpr std::string_view kText = "Year and Company together may not begin \"Delete\"--   ";
+  ErrorBuzz(ui);
+  ClearMessageLine(ui);
+  PrintAt(ui, 25, 2, kText, kLightRed, kBlack);
+  PrintAt(ui, 25, 2 + static_cast<int>(kText.size()), "Press any key...", kBrown, kBlack);
+  WaitAnyKey(ui);
+  ClearMessageLine(ui);
+  return true;
 }
 
 NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
@@ -36,10 +49,18 @@ NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
     ui.help_topic_line = row.help_line;
     std::string text = draft.texts[static_cast<std::size_t>(k)];
     FormPlace place = PlaceOf(row);
-    ClearMessageLine(ui);
-    PrintAt(ui, 25, 2, row.prompt, kLightRed, kBlack);
-    EditField(ui, place.row, place.col, row.width, kBlack, kLightGray, text);
     bool quantity_row = row.field == Field::kQuantity;
+    for (;;) {
+      ClearMessageLine(ui);
+      PrintAt(ui, 25, 2, row.prompt, kLightRed, kBlack);
+      EditField(ui, place.row, place.col, row.width, kBlack, kLightGray, text);
+      if (row.field != Field::kIssueCompany) break;
+      // The company completes the first six bytes: typed again, as typed.
+      CardRecord start;
+      start.SetText(Field::kIssueYear, draft.texts[0]);
+      start.SetText(Field::kIssueCompany, CompleteEntryText(text, row.width, false));
+      if (!RefusedAsMarked(ui, start)) break;
+    }
     text = CompleteEntryText(text, row.width, quantity_row);
     PrintAt(ui, place.row, place.col, text, kLightMagenta, kBlack);
     draft.texts[static_cast<std::size_t>(k)] = text;

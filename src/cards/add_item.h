@@ -21,6 +21,11 @@ struct EntryDraft {
 // an empty, one-blank or two-blank text "n/a"; all padded to `width`.
 std::string CompleteEntryText(std::string_view text, int width, bool quantity_row);
 
+// A card whose first six bytes (Issue Year and the start of Issue Company)
+// read as the deletion mark would vanish at the next deletion of any card:
+// refused on the message line (true) so that the field can be typed again.
+bool RefusedAsMarked(Ui& ui, const CardRecord& card);
+
 // Adds one card; always ends in the main menu. Esc (through the Esc event)
 // abandons the form and writes nothing.
 NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft);

@@ -70,14 +70,18 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
   std::string text = quantity ? std::to_string(card.Quantity()) : std::string(card.Text(r.field));
   PrintAt(ui, 23, 2, std::string(78, ' '), kLightRed, kBlack);
   PrintAt(ui, 23, 2, "Enter the modified data below--", kLightRed, kBlack);
-  EditField(ui, 25, 4, r.width, kBlack, kLightGray, text);
-  text = CompleteEntryText(text, r.width, quantity);
-  if (quantity) {
-    // A quantity that reads as none counts one card.
-    std::int16_t q = QuantityValue(text);
-    card.SetQuantity(q == 0 ? std::int16_t{1} : q);
-  } else {
-    card.SetText(r.field, text);
+  for (;;) {
+    EditField(ui, 25, 4, r.width, kBlack, kLightGray, text);
+    const std::string completed = CompleteEntryText(text, r.width, quantity);
+    if (quantity) {
+      // A quantity that reads as none counts one card.
+      std::int16_t q = QuantityValue(completed);
+      card.SetQuantity(q == 0 ? std::int16_t{1} : q);
+    } else {
+      card.SetText(r.field, completed);
+    }
+    // Offered again as typed.
+    if (!RefusedAsMarked(ui, card)) break;
   }
   try {
     file.Write(n, card);

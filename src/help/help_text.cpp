@@ -33,8 +33,6 @@ HelpText ParseHelpText(std::string_view contents) {
     if (c == '\r') {
       finish();
       while (i + 1 < contents.size() && contents[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      finish();
     } else {
       if (current.size() <= kHelpWidth) current.push_back(c);
       have_text = true;

@@ -20,8 +20,9 @@ struct HelpText {
   const std::string& Line(int n) const { return lines.at(static_cast<std::size_t>(n - 1)); }
 };
 
-// Splits file contents into help lines: CR LF or CR alone end a line, the
-// text ends at the first Ctrl-Z, lines are cut to 58 characters.
+// Splits file contents into help lines: a CR ends a line and the LFs right
+// after it are skipped; a bare LF is a character of its line. The text ends
+// at the first Ctrl-Z, lines are cut to 58 characters.
 HelpText ParseHelpText(std::string_view contents);
 
 // Loads the help file from the first of `dirs` that has it; `missing` when

@@ -1,8 +1,6 @@
 #include "platform/cp437.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
 
 namespace stackard::cp437 {
 
@@ -81,15 +79,18 @@ constexpr AcsEntry kAcs[] = {
     {249, Acs::kBullet},   {250, Acs::kBullet},    {254, Acs::kBlock},
 };
 
-// Unicode -> byte, sorted by code point, built once.
+// Unicode -> byte, looked up directly: every glyph lies below U+2700.
+// 0 stands for none (byte 0 is drawn as a blank, and a blank is 32).
+constexpr char32_t kReverseEnd = 0x2700;
 struct Reverse {
-  std::array<std::pair<char32_t, std::uint8_t>, 255> entries{};
-  Reverse() {
-    std::size_t n = 0;
-    for (int b = 1; b < 256; ++b) entries[n++] = {kGlyphs[b], static_cast<std::uint8_t>(b)};
-    std::sort(entries.begin(), entries.end());
+  std::array<std::uint8_t, kReverseEnd> bytes{};
+  constexpr Reverse() {
+    for (int b = 255; b >= 1; --b) {
+      bytes[kGlyphs[static_cast<std::size_t>(b)]] = static_cast<std::uint8_t>(b);
+    }
   }
 };
+constexpr Reverse kReverse;
 
 }  // namespace
 
@@ -98,11 +99,8 @@ char32_t ToUnicode(std::uint8_t byte) {
 }
 
 std::optional<std::uint8_t> FromUnicode(char32_t c) {
-  static const Reverse reverse;
-  auto it = std::lower_bound(reverse.entries.begin(), reverse.entries.end(),
-                             std::pair<char32_t, std::uint8_t>{c, 0});
-  if (it == reverse.entries.end() || it->first != c) return std::nullopt;
-  return it->second;
+  if (c >= kReverseEnd || kReverse.bytes[c] == 0) return std::nullopt;
+  return kReverse.bytes[c];
 }
 
 Fallback NonUnicode(std::uint8_t byte) {

@@ -36,7 +36,7 @@ std::string ScratchName() {
 
 }  // namespace
 
-TempFile::TempFile(const fs::path& dir, FileOps& ops, mode_t mode)
+TempFile::TempFile(const fs::path& dir, FileOps& ops, const Ownership& like)
     : path_(dir / kTempFileName), ops_(ops) {
   struct stat st {};
   if (::lstat(path_.c_str(), &st) == 0) {
@@ -50,11 +50,31 @@ TempFile::TempFile(const fs::path& dir, FileOps& ops, mode_t mode)
   }
   // Exclusive and not following links: whatever appeared under the name
   // since is refused, never written through.
+  const mode_t mode = like.known ? like.mode & 0777 : 0644;
   fd_ = ops_.Open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd_ < 0) {
     int e = errno;
     Unchanged("cannot create the scratch file " + ScratchName() + ": " + std::strerror(e));
   }
+  if (like.known) TakeOver(like);
+}
+
+void TempFile::TakeOver(const Ownership& like) {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) Fail("inspect");
+  // Root gives the file to the old owner; anyone else may still be able to
+  // keep the group (as a member of it). Neither failing is an error: the
+  // file then belongs to whoever runs this, as any editor's new file would.
+  if ((st.st_uid != like.owner || st.st_gid != like.group) &&
+      ops_.FChown(fd_, like.owner, like.group) != 0) {
+    ops_.FChown(fd_, static_cast<uid_t>(-1), like.group);
+  }
+  if (::fstat(fd_, &st) != 0) Fail("inspect");
+  mode_t mode = like.mode & 0777;
+  // A group that could not be kept gets no more than others had.
+  if (st.st_gid != like.group) mode = (mode & ~mode_t{070}) | ((mode & 07) << 3);
+  // Set outright: the umask must not narrow the old file's mode.
+  if (ops_.FChmod(fd_, mode) != 0) Fail("set the mode of");
 }
 
 TempFile::~TempFile() {
@@ -102,17 +122,7 @@ void TempFile::RenameOver(const fs::path& target) {
   renamed_ = true;
 }
 
-namespace {
-
-mode_t ModeOf(const InventoryFile& file) {
-  struct stat st {};
-  if (file.IsOpen() && ::fstat(file.Fd(), &st) == 0) return st.st_mode & 07777;
-  return 0644;
-}
-
-// After the rename: the new file opened, and the rename itself on the disk
-// before the old file is gone for good.
-void Reopen(InventoryFile& file, FileOps& ops) {
+void ReopenReplaced(InventoryFile& file, FileOps& ops) {
   file.Open();
   if (!SyncDirectory(ops, file.Dir())) {
     int e = errno;
@@ -121,15 +131,21 @@ void Reopen(InventoryFile& file, FileOps& ops) {
   }
 }
 
-}  // namespace
+Ownership OwnershipOf(const InventoryFile& file) {
+  struct stat st {};
+  const bool found = file.IsOpen() ? ::fstat(file.Fd(), &st) == 0
+                                   : !file.Path().empty() && ::stat(file.Path().c_str(), &st) == 0;
+  if (!found) return {};
+  return {true, st.st_uid, st.st_gid, st.st_mode & 07777};
+}
 
 void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops) {
   {
-    TempFile temp(file.Dir(), ops, ModeOf(file));
+    TempFile temp(file.Dir(), ops, OwnershipOf(file));
     temp.WriteAllAndSync(bytes);
     temp.RenameOver(file.Path());
   }
-  Reopen(file, ops);
+  ReopenReplaced(file, ops);
 }
 
 std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
@@ -140,7 +156,7 @@ std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
     // block is written and synced, so a failed read or a lack of memory
     // leaves the old file, to be put right by the caller.
     std::optional<TempFile> temp;
-    const mode_t mode = ModeOf(file);
+    const Ownership like = OwnershipOf(file);
     try {
       const int total = file.RecordCount();
       std::vector<CardRecord> block(
@@ -151,7 +167,7 @@ std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
       for (int first = 1; first <= total; first += InventoryFile::kReadBlockRecords) {
         const int count = std::min(InventoryFile::kReadBlockRecords, total - first + 1);
         file.ReadRange(first, count, block.data());
-        if (!temp) temp.emplace(file.Dir(), ops, mode);
+        if (!temp) temp.emplace(file.Dir(), ops, like);
         for (int k = 0; k < count; ++k) {
           const CardRecord& r = block[static_cast<std::size_t>(k)];
           if (IsMarked(r)) {
@@ -165,7 +181,7 @@ std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
           }
         }
       }
-      if (!temp) temp.emplace(file.Dir(), ops, mode);
+      if (!temp) temp.emplace(file.Dir(), ops, like);
       temp->Write(out);
     } catch (const InventoryUnchanged&) {
       throw;
@@ -177,7 +193,7 @@ std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops) {
     temp->SyncAndClose();
     temp->RenameOver(file.Path());
   }
-  Reopen(file, ops);
+  ReopenReplaced(file, ops);
   return dropped;
 }
 

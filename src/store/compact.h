@@ -33,14 +33,28 @@ class InventoryUnchanged : public FatalError {
   using FatalError::FatalError;
 };
 
+// The owner, group and mode of the file a scratch file is to replace;
+// `known` is false when there is none yet.
+struct Ownership {
+  bool known = false;
+  uid_t owner = 0;
+  gid_t group = 0;
+  mode_t mode = 0644;
+};
+// The inventory file's: through its descriptor when open, else its path.
+Ownership OwnershipOf(const InventoryFile& file);
+
 // "Temp.Dat" in the inventory's directory, created new: an old regular file
 // of that name is removed first (a hard link loses only this name), and
 // anything else of that name (a link, a FIFO, a directory, a device) is
 // refused, so that no other file is ever written and no open can block.
-// Removed again when it goes out of scope without having been renamed.
+// It takes the owner, group and mode of the file it replaces where the
+// system allows; where the group cannot be kept, the group gets only what
+// others had. Removed again when it goes out of scope without having been
+// renamed.
 class TempFile {
  public:
-  TempFile(const std::filesystem::path& dir, FileOps& ops, mode_t mode);
+  TempFile(const std::filesystem::path& dir, FileOps& ops, const Ownership& like);
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -54,6 +68,7 @@ class TempFile {
   void RenameOver(const std::filesystem::path& target);
 
  private:
+  void TakeOver(const Ownership& like);
   [[noreturn]] void Fail(const char* what);
 
   std::filesystem::path path_;
@@ -61,6 +76,11 @@ class TempFile {
   int fd_ = -1;
   bool renamed_ = false;
 };
+
+// After a scratch file was renamed over the inventory file: the new file
+// opened, and the rename itself on the disk before the old file is gone for
+// good. Throws FatalError when the directory sync fails.
+void ReopenReplaced(InventoryFile& file, FileOps& ops);
 
 // Makes `bytes` the whole content of the inventory file through the scratch
 // file, then reopens the inventory file. Throws InventoryUnchanged when the

@@ -1,6 +1,7 @@
 #include "store/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +28,12 @@ int FileOps::DataSync(int fd) {
 }
 int FileOps::Truncate(int fd, off_t length) {
   return ::ftruncate(fd, length);
+}
+int FileOps::FChown(int fd, uid_t owner, gid_t group) {
+  return ::fchown(fd, owner, group);
+}
+int FileOps::FChmod(int fd, mode_t mode) {
+  return ::fchmod(fd, mode);
 }
 int FileOps::Close(int fd) {
   return ::close(fd);

@@ -21,6 +21,9 @@ class FileOps {
   // fdatasync: the record just written.
   virtual int DataSync(int fd);
   virtual int Truncate(int fd, off_t length);
+  // The owner, group and mode a replacing file takes over from the old one.
+  virtual int FChown(int fd, uid_t owner, gid_t group);
+  virtual int FChmod(int fd, mode_t mode);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);

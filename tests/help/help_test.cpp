@@ -34,7 +34,10 @@ const std::string k58(58, 'w');
 const std::vector<ParseCase> kParseCases = {
     {"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
     {"CrAlone", "one\rtwo\rthree", {"one", "two", "three"}},
-    {"LfAlone", "one\ntwo\n", {"one", "two"}},
+    // A bare LF is a character of its line, so the later lines keep their numbers.
+    {"BareLfDoesNotEndALine",
+     "one\r\nfoo\nbar\r\nthree\n\r\n",
+     {"one", "foo\nbar", "three\n"}},
     {"CrLfLfIsOneLineEnd", "one\r\n\ntwo", {"one", "two"}},
     {"EmptyLinesStay", "one\r\n\r\n\r\nfour\r\n", {"one", "", "", "four"}},
     {"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},

@@ -58,6 +58,12 @@ inline std::vector<CardRecord> GeneratedCollection(unsigned seed, int count) {
   return cards;
 }
 
+// The cards as the export and the summary see them: without the marked ones.
+inline std::vector<CardRecord> Unmarked(std::vector<CardRecord> cards) {
+  std::erase_if(cards, [](const CardRecord& r) { return IsMarked(r); });
+  return cards;
+}
+
 inline std::string Bytes(const std::vector<CardRecord>& cards) {
   std::string bytes;
   for (const CardRecord& c : cards) bytes.append(c.Whole());

@@ -47,8 +47,12 @@ std::vector<std::string> Listing(const fs::path& dir) {
 TEST(CompanionCommands, ExportThenImportIntoAnEmptyDirectoryGivesBackTheSameFile) {
   for (unsigned seed : {11u, 12u, 13u}) {
     TempDir from, to, via_pipe;
-    std::string original = Bytes(GeneratedCollection(seed, 300));
+    const std::vector<CardRecord> cards = GeneratedCollection(seed, 300);
+    std::string original = Bytes(cards);
     from.Write("Stackard.Dat", original);
+    // A record left marked by an interrupted deletion is no card to export.
+    const std::string unmarked = Bytes(Unmarked(cards));
+    const std::string count = std::to_string(unmarked.size() / kRecordSize);
 
     CommandResult exported = RunCommand({kExport, from.path().string()});
     ASSERT_EQ(exported.status, 0) << exported.err;
@@ -61,13 +65,13 @@ TEST(CompanionCommands, ExportThenImportIntoAnEmptyDirectoryGivesBackTheSameFile
     CommandResult imported =
         RunCommand({kImport, (from / "cards.csv").string(), "."}, {}, to.path());
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.out, "added 300 cards; the inventory holds 300\n");
-    EXPECT_EQ(to.Read("Stackard.Dat"), original) << "seed " << seed;
+    EXPECT_EQ(imported.out, "added " + count + " cards; the inventory holds " + count + "\n");
+    EXPECT_EQ(to.Read("Stackard.Dat"), unmarked) << "seed " << seed;
     EXPECT_EQ(Listing(to.path()), std::vector<std::string>{"Stackard.Dat"});
 
     CommandResult piped = RunCommand({kImport, "-"}, exported.out, via_pipe.path());
     ASSERT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(via_pipe.Read("Stackard.Dat"), original) << "seed " << seed;
+    EXPECT_EQ(via_pipe.Read("Stackard.Dat"), unmarked) << "seed " << seed;
   }
 }
 

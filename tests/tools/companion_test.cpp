@@ -173,7 +173,7 @@ TEST(Export, JsonLinesHaveTheSameKeys) {
 
 TEST(RoundTrip, ExportThenImportGivesBackEveryByte) {
   for (unsigned seed = 1; seed <= 30; ++seed) {
-    std::vector<CardRecord> cards = GeneratedCollection(seed, 200);
+    std::vector<CardRecord> cards = Unmarked(GeneratedCollection(seed, 200));
     ImportPlan plan = PlanImport(ExportCsv(cards), 0);
     ASSERT_EQ(Lines(plan.problems), "") << "seed " << seed;
     ASSERT_EQ(Bytes(plan.cards), Bytes(cards)) << "seed " << seed;
@@ -184,7 +184,7 @@ TEST(Import, ColumnsInAnyOrderAndMissingOnesBlank) {
   ImportPlan plan = PlanImport(
       "team,PlayerName,Quantity\n"
       "Chicago Cubs,\"Sandberg, Ryne\",\n"
-      "  Mets  ,Gooden,2.5\n",
+      "  Mets  ,Gooden, 2 \n",
       0);
   ASSERT_EQ(Lines(plan.problems), "");
   ASSERT_EQ(plan.cards.size(), 2u);
@@ -195,18 +195,30 @@ TEST(Import, ColumnsInAnyOrderAndMissingOnesBlank) {
   EXPECT_EQ(a.Text(Field::kComments), std::string(74, ' '));
   EXPECT_EQ(a.Quantity(), 1);  // empty is one copy
   EXPECT_EQ(plan.cards[1].Text(Field::kTeam), "  Mets" + std::string(32, ' '));
-  EXPECT_EQ(plan.cards[1].Quantity(), 2);  // half to even
+  EXPECT_EQ(plan.cards[1].Quantity(), 2);  // blanks around the number are no matter
 }
 
-TEST(Import, QuantityFollowsTheEntryFormsRule) {
+// Unlike the entry form, which takes the leading number of any text, the
+// import takes a whole number or refuses the row: it says what it stores.
+TEST(Import, QuantityIsEmptyOrAWholeNumberInSixteenBits) {
   struct Case {
     std::string text;
-    std::int16_t value;
-  } cases[] = {{"", 1},    {"12", 12},       {"12abc", 12},     {" 7", 7}, {"-3", -3},
-               {"3.5", 4}, {"2.5", 2},       {"n/a", 0},        {"  ", 0}, {"abc", 0},
-               {"1e3", 1}, {"99999", 32767}, {"-40000", -32768}};
+    std::int16_t value;  // 0: refused
+  } cases[] = {{"", 1},         {"12", 12},        {" 7 ", 7},        {"-3", -3},
+               {"+5", 5},       {"007", 7},        {"0", 0},          {"32767", 32767},
+               {"-32768", -32768},
+               {"2 (one signed)", 0}, {"1e9", 0}, {"abc", 0},   {"½", 0},  {"99999", 0},
+               {"-32769", 0},   {"32768", 0},      {"2.5", 0},        {"  ", 0},
+               {"-", 0},        {"1 2", 0},        {"n/a", 0}};
   for (const Case& c : cases) {
     ImportPlan plan = PlanImport("Quantity\n\"" + c.text + "\"\n", 0);
+    const bool refused = c.value == 0 && c.text != "0";
+    if (refused) {
+      EXPECT_EQ(Lines(plan.problems),
+                "2: Quantity \"" + c.text + "\" is not a whole number from -32768 to 32767\n");
+      EXPECT_TRUE(plan.cards.empty()) << c.text;
+      continue;
+    }
     ASSERT_EQ(Lines(plan.problems), "") << c.text;
     ASSERT_EQ(plan.cards.size(), 1u) << c.text;
     EXPECT_EQ(plan.cards[0].Quantity(), c.value) << "\"" << c.text << "\"";

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/utf8.h"
@@ -53,8 +54,24 @@ std::string FieldUtf8(const CardRecord& card, Field f) {
 
 Cp437Text Utf8ToCp437(std::string_view text) {
   Cp437Text result;
+  Utf8ToCp437(text, result);
+  return result;
+}
+
+void Utf8ToCp437(std::string_view text, Cp437Text& result) {
+  result.bytes.clear();
+  result.error.clear();
   int position = 0;
   for (std::size_t i = 0; i < text.size();) {
+    // Printable ASCII is its own code page 437 byte.
+    std::size_t plain = i;
+    while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
+    if (plain > i) {
+      result.bytes.append(text, i, plain - i);
+      position += static_cast<int>(plain - i);
+      i = plain;
+      continue;
+    }
     ++position;
     const utf8::Decoded d = utf8::DecodeAt(text, i);
     const char32_t c = d.c;
@@ -63,26 +80,67 @@ Cp437Text Utf8ToCp437(std::string_view text) {
       result.error = "bad UTF-8 byte sequence (byte 0x" +
                      Hex(static_cast<std::uint8_t>(text[i]), 2) + " at character " +
                      std::to_string(position) + ")";
-      return result;
+      return;
     }
-    std::string glyph(text.substr(i, len));
+    std::string_view glyph = text.substr(i, len);
     i += len;
     // Control characters would pass as the glyphs 437 has for their codes;
     // a tab or a line break in a spreadsheet cell is no such glyph.
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
       result.error = "control character U+" + Hex(static_cast<unsigned>(c), 4) + " at character " +
                      std::to_string(position);
-      return result;
+      return;
     }
     std::optional<std::uint8_t> b = cp437::FromUnicode(c);
     if (!b) {
-      result.error = "\"" + glyph + "\" (U+" + Hex(static_cast<unsigned>(c), 4) +
-                     ") at character " + std::to_string(position) + " has no code page 437 form";
-      return result;
+      // Built up in steps: GCC 12's -Wrestrict misfires on "\"" + string.
+      result.error = "\"";
+      result.error += glyph;
+      result.error += "\" (U+" + Hex(static_cast<unsigned>(c), 4) + ") at character " +
+                      std::to_string(position) + " has no code page 437 form";
+      return;
     }
     result.bytes += static_cast<char>(*b);
   }
-  return result;
+}
+
+bool PrintableAscii(std::string_view text) {
+  // Eight bytes at a time: none at or above 0x80, none below 0x20, no 0x7F.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const std::uint64_t below = (w - 0x20 * kOnes) & ~w;
+    const std::uint64_t del = w ^ (0x7F * kOnes);
+    if (((w | below | ((del - kOnes) & ~del)) & kHigh) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] < 0x20 || text[i] >= 0x7F) return false;
+  }
+  return true;
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::Decoded d = utf8::DecodeAt(text, i);
+    const char32_t c = d.c;
+    const std::size_t len = d.status == utf8::Decoded::kChar ? d.length : 0;
+    if (len == 0 || c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      // Each byte of a control character or of a bad sequence on its own.
+      const std::size_t n = len == 0 ? 1 : len;
+      for (std::size_t k = 0; k < n; ++k) {
+        out += "\\x" + Hex(static_cast<std::uint8_t>(text[i + k]), 2);
+      }
+      i += n;
+      continue;
+    }
+    out.append(text, i, len);
+    i += len;
+  }
+  return out;
 }
 
 }  // namespace stackard::companion

@@ -46,5 +46,15 @@ struct Cp437Text {
   std::string error;  // empty when the text converted
 };
 Cp437Text Utf8ToCp437(std::string_view utf8);
+// The same into `into`, whose strings are reused.
+void Utf8ToCp437(std::string_view utf8, Cp437Text& into);
+
+// True when every byte is printable ASCII (32 to 126), which code page 437
+// holds as it is: such a text needs no conversion.
+bool PrintableAscii(std::string_view text);
+
+// A text for a message on a terminal: UTF-8 characters as they are, every
+// control character and every byte that is no UTF-8 as \xNN.
+std::string Escaped(std::string_view text);
 
 }  // namespace stackard::companion

@@ -77,7 +77,13 @@ Identity IdentityOf(const CardRecord& card) {
 
 Checklist ReadChecklist(std::string_view csv) {
   Checklist list;
-  std::vector<CsvRow> rows = ParseCsv(csv);
+  CsvReader reader(TextSource(csv));
+  std::vector<CsvRow> rows;
+  for (CsvRow row; reader.Next(row);) rows.push_back(row);
+  if (!reader.Foreign().empty()) {
+    list.problems.push_back({1, reader.Foreign()});
+    return list;
+  }
   if (rows.empty()) {
     list.problems.push_back({1, "no header row: the first line must name the columns (" +
                                     ColumnList() + ")"});

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/version.h"
+#include "tools/companion/card_text.h"
 
 namespace stackard::companion {
 
@@ -69,12 +70,12 @@ bool WriteOut(const Command& cmd, std::string_view text) {
 }
 
 int Fail(const Command& cmd, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s\n", cmd.name, reason.c_str());
+  std::fprintf(stderr, "%s: %s\n", cmd.name, Escaped(reason).c_str());
   return kExitFailure;
 }
 
 int UsageError(const Command& cmd, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s (see %s --help)\n", cmd.name, reason.c_str(), cmd.name);
+  std::fprintf(stderr, "%s: %s (see %s --help)\n", cmd.name, Escaped(reason).c_str(), cmd.name);
   return kExitUsage;
 }
 

@@ -48,7 +48,8 @@ std::optional<int> ReadArguments(const Command& cmd, int argc, char** argv, std:
 // Writes all of `text` to standard output; on failure says so and returns false.
 bool WriteOut(const Command& cmd, std::string_view text);
 
-// "name: reason" on stderr; returns kExitFailure.
+// "name: reason" on stderr, what a terminal cannot show escaped; returns
+// kExitFailure.
 int Fail(const Command& cmd, const std::string& reason);
 
 // "name: reason (see name --help)" on stderr; returns kExitUsage.

@@ -3,6 +3,8 @@
 // rows ended by CR LF (a plain LF or CR is taken too), a field quoted when
 // it holds a comma, a quote or a line break, quotes inside doubled.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +22,63 @@ struct CsvRow {
   std::size_t begin = 0, end = 0;
 };
 
-// Splits `text` into rows. A leading UTF-8 byte order mark is skipped, and
-// so are empty lines. A quoted field still open at the end of the text ends
-// the parse with an error row.
+// The most of one row that is kept, counting each field as one byte more:
+// a longer row is malformed, so that no input can fill the memory.
+inline constexpr std::size_t kMaxRowBytes = 64 * 1024;
+
+// Gives the next bytes of a text into `buf`, at most `size`; 0 at its end.
+// Throws when the text cannot be read.
+using CsvSource = std::function<std::size_t(char* buf, std::size_t size)>;
+
+// The rows of a text read a piece at a time, so that only the row at hand
+// is held. A leading UTF-8 byte order mark is skipped, and so are empty
+// lines. A quoted field still open at the end of the text ends the rows
+// with an error row.
+class CsvReader {
+ public:
+  explicit CsvReader(CsvSource source);
+
+  // The next row into `row` (its strings reused); false at the end.
+  bool Next(CsvRow& row);
+  // Why the text is no CSV of ours, when it is UTF-16 (as a spreadsheet
+  // saves "Unicode text"); then it gives no rows. Known after the first Next.
+  const std::string& Foreign() const { return foreign_; }
+
+ private:
+  // The byte `ahead` of the current one, or -1 past the end of the text.
+  int Peek(std::size_t ahead = 0) {
+    if (pos_ + ahead < buf_.size()) return static_cast<unsigned char>(buf_[pos_ + ahead]);
+    return PeekSlow(ahead);
+  }
+  int PeekSlow(std::size_t ahead);
+  void Start();
+  bool AtLineEnd() { return Peek() == '\r' || Peek() == '\n'; }
+  void EndLine();
+  bool ReadRow(CsvRow& row);
+  std::string& NewField(CsvRow& row);
+  // Appends the `n` bytes at the current one to `field`, while the row may grow.
+  void Keep(std::string& field, std::size_t n);
+  void Fail(CsvRow& row, const std::string& why);
+
+  CsvSource source_;
+  std::string buf_;
+  std::size_t pos_ = 0;
+  std::size_t base_ = 0;  // where buf_ begins in the text
+  bool ended_ = false;
+  bool started_ = false;
+  int line_ = 1;
+  std::size_t fields_ = 0;  // of the row at hand, kept or not
+  std::size_t stored_ = 0;  // of them in the row's strings
+  std::size_t kept_ = 0;    // bytes of the row at hand, and one per field
+  bool too_long_ = false;
+  std::string dropped_;  // stands for the fields of a row past its size
+  std::string foreign_;
+};
+
+// All rows of a text held in memory.
 std::vector<CsvRow> ParseCsv(std::string_view text);
+
+// A source reading from `text`.
+CsvSource TextSource(std::string_view text);
 
 }  // namespace stackard::companion

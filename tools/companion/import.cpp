@@ -1,13 +1,13 @@
 #include "tools/companion/import.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <optional>
 
 #include "platform/files.h"
 #include "store/inventory_file.h"
-#include "store/quantity.h"
 #include "tools/companion/card_text.h"
 #include "tools/companion/csv.h"
 #include "tools/companion/inventory_read.h"
@@ -15,51 +15,6 @@
 namespace stackard::companion {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// One card from a well-formed row, or nothing with its problems added.
-std::optional<CardRecord> ReadCard(const CsvRow& row, const std::vector<Field>& columns,
-                                   std::vector<ImportProblem>& problems) {
-  std::size_t before = problems.size();
-  CardRecord card;
-  for (Field f : kAllFields) {
-    if (f != Field::kQuantity) card.SetText(f, "");
-  }
-  card.SetQuantity(1);
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    Field f = columns[i];
-    const std::string& text = row.fields[i];
-    Cp437Text converted = Utf8ToCp437(text);
-    std::string name(NameOf(f));
-    if (!converted.error.empty()) {
-      problems.push_back({row.line, name + ": " + converted.error});
-      continue;
-    }
-    if (f == Field::kQuantity) {
-      if (!text.empty()) card.SetQuantity(QuantityValue(converted.bytes));
-      continue;
-    }
-    // Blanks past the width are what the field is filled with anyway.
-    std::string_view stored = converted.bytes;
-    const auto width = static_cast<std::size_t>(RecordSpanOf(f).width);
-    if (stored.size() > width) {
-      std::size_t end = stored.find_last_not_of(' ');
-      stored = stored.substr(0, end == std::string_view::npos ? 0 : end + 1);
-    }
-    if (stored.size() > width) {
-      problems.push_back({row.line, name + " is " + std::to_string(stored.size()) +
-                                        " characters long; the field holds " +
-                                        std::to_string(width)});
-      continue;
-    }
-    card.SetText(f, stored);
-  }
-  if (problems.size() != before) return std::nullopt;
-  return card;
-}
-
-}  // namespace
 
 std::string ColumnList() {
   std::string list;
@@ -70,9 +25,13 @@ std::string ColumnList() {
   return list;
 }
 
-std::vector<Field> ReadColumns(const CsvRow& header, std::vector<ImportProblem>& problems) {
+namespace {
+
+// The columns of the header row; its problems reported.
+std::vector<Field> ReadHeader(const CsvRow& header,
+                              const std::function<void(int, std::string)>& report) {
   if (!header.error.empty()) {
-    problems.push_back({header.line, header.error});
+    report(header.line, header.error);
     return {};
   }
   std::vector<Field> columns;
@@ -80,55 +39,226 @@ std::vector<Field> ReadColumns(const CsvRow& header, std::vector<ImportProblem>&
   for (const std::string& name : header.fields) {
     std::optional<Field> f = FieldNamed(name);
     if (!f) {
-      problems.push_back(
-          {header.line, "unknown column \"" + name + "\" (the columns are " + ColumnList() + ")"});
+      report(header.line, "unknown column \"" + name + "\" (the columns are " + ColumnList() + ")");
       continue;
     }
     auto& was = seen[static_cast<std::size_t>(*f)];
-    if (was) {
-      problems.push_back(
-          {header.line, "the column " + std::string(NameOf(*f)) + " is named twice"});
-    }
+    if (was) report(header.line, "the column " + std::string(NameOf(*f)) + " is named twice");
     was = true;
     columns.push_back(*f);
   }
   return columns;
 }
 
-ImportPlan PlanImport(std::string_view csv, int held) {
-  ImportPlan plan;
-  std::vector<CsvRow> rows = ParseCsv(csv);
-  if (rows.empty()) {
-    plan.problems.push_back(
-        {1, "no header row: the first line must name the columns (" + ColumnList() + ")"});
-    return plan;
-  }
-  std::vector<Field> columns = ReadColumns(rows.front(), plan.problems);
-  if (!plan.problems.empty()) return plan;
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
+// A Quantity cell: empty is one copy; anything else must be a whole number
+// that 16 bits hold, blanks around it allowed.
+std::optional<std::int16_t> QuantityCell(std::string_view text) {
+  if (text.empty()) return 1;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  const bool negative = text.front() == '-';
+  if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  long value = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    if (value <= 32768) value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  if (value < -32768 || value > 32767) return std::nullopt;
+  return static_cast<std::int16_t>(value);
+}
+
+using Report = std::function<void(int line, std::string reason)>;
+
+// One card from a well-formed row into `card`; false, with its problems
+// reported, when the row is wrong. `text` is kept between rows.
+bool ReadCard(const CsvRow& row, const std::vector<Field>& columns, const Report& report,
+              CardRecord& card, Cp437Text& text) {
+  bool ok = true;
+  auto problem = [&](std::string reason) {
+    ok = false;
+    report(row.line, std::move(reason));
+  };
+  card.SetWhole("");
+  card.SetQuantity(1);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Field f = columns[i];
+    const std::string& cell = row.fields[i];
+    std::string_view converted = cell;  // printable ASCII is its own code page 437
+    if (!PrintableAscii(cell)) {
+      Utf8ToCp437(cell, text);
+      if (!text.error.empty()) {
+        problem(std::string(NameOf(f)) + ": " + text.error);
+        continue;
+      }
+      converted = text.bytes;
+    }
+    if (f == Field::kQuantity) {
+      if (std::optional<std::int16_t> q = QuantityCell(converted)) {
+        card.SetQuantity(*q);
+      } else {
+        problem("Quantity \"" + cell + "\" is not a whole number from -32768 to 32767");
+      }
+      continue;
+    }
+    // Blanks past the width are what the field is filled with anyway.
+    std::string_view stored = converted;
+    const auto width = static_cast<std::size_t>(RecordSpanOf(f).width);
+    if (stored.size() > width) {
+      std::size_t end = stored.find_last_not_of(' ');
+      stored = stored.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    }
+    if (stored.size() > width) {
+      problem(std::string(NameOf(f)) + " is " + std::to_string(stored.size()) +
+              " characters long; the field holds " + std::to_string(width));
+      continue;
+    }
+    card.SetText(f, stored);
+  }
+  // The mark is the first six bytes: such a card would vanish, unasked,
+  // at the next deletion of any other.
+  if (ok && IsMarked(card)) {
+    problem("IssueYear and IssueCompany begin \"" + std::string(kDeleteMark) +
+            "\", which marks a deleted card: Stackard would drop it at its next deletion");
+  }
+  return ok;
+}
+
+}  // namespace
+
+std::vector<Field> ReadColumns(const CsvRow& header, std::vector<ImportProblem>& problems) {
+  return ReadHeader(header, [&](int line, std::string reason) {
+    problems.push_back({line, std::move(reason)});
+  });
+}
+
+void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSink& take) {
+  bool refused = false;
+  const Report report = [&](int line, std::string reason) {
+    refused = true;
+    sink({line, std::move(reason)});
+  };
+  CsvRow row;
+  const bool header = csv.Next(row);
+  if (!csv.Foreign().empty()) return report(0, csv.Foreign());
+  if (!header) {
+    return report(1, "no header row: the first line must name the columns (" + ColumnList() + ")");
+  }
+  const std::vector<Field> columns = ReadHeader(row, report);
+  if (refused) return;
+
+  CardRecord card;
+  Cp437Text text;
   int count = held;
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const CsvRow& row = rows[r];
-    if (++count == kMaxRecords + 1) {
-      plan.problems.push_back({row.line, "the inventory would pass " + std::to_string(kMaxRecords) +
-                                             " cards (it holds " + std::to_string(held) +
-                                             "; this row is card " + std::to_string(count) + ")"});
+  while (csv.Next(row)) {
+    // No row past the limit is read: the file is refused here.
+    if (++count > kMaxRecords) {
+      return report(row.line, "the inventory would pass " + std::to_string(kMaxRecords) +
+                                  " cards (it holds " + std::to_string(held) +
+                                  "; this row is card " + std::to_string(count) + ")");
     }
     if (!row.error.empty()) {
-      plan.problems.push_back({row.line, row.error});
+      report(row.line, row.error);
     } else if (row.fields.size() != columns.size()) {
-      plan.problems.push_back({row.line, "the row has " + std::to_string(row.fields.size()) +
-                                             " fields; the header names " +
-                                             std::to_string(columns.size())});
-    } else if (std::optional<CardRecord> card = ReadCard(row, columns, plan.problems)) {
-      plan.cards.push_back(*card);
+      report(row.line, "the row has " + std::to_string(row.fields.size()) +
+                           " fields; the header names " + std::to_string(columns.size()));
+    } else if (ReadCard(row, columns, report, card, text) && !refused) {
+      take(card);
     }
   }
+}
+
+ImportPlan PlanImport(std::string_view csv, int held) {
+  ImportPlan plan;
+  CsvReader reader(TextSource(csv));
+  CheckImport(
+      reader, held, [&](const ImportProblem& p) { plan.problems.push_back(p); },
+      [&](const CardRecord& card) { plan.cards.push_back(card); });
   if (!plan.problems.empty()) plan.cards.clear();
   return plan;
 }
 
-ImportOutcome ImportCsv(const fs::path& dir, std::string_view csv, FileOps& ops) {
+namespace {
+
+// The records the inventory file holds, counted by its length alone; -1
+// when there is no such file yet.
+int HeldRecords(const fs::path& data) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(data, ec);
+  if (ec) return -1;  // anything but a missing file was refused when it was located
+  return static_cast<int>(std::min<std::uintmax_t>(size / kRecordSize, INT_MAX));
+}
+
+// The new inventory as the rows are read: the cards held, then those of the
+// rows, written to the scratch file a block at a time, so that no more than
+// a block is ever held. The scratch file is made only once a block's worth
+// of cards has come, and renamed over the old file only by Finish.
+class NewInventory {
+ public:
+  NewInventory(InventoryFile& file, FileOps& ops) : file_(file), ops_(ops) {}
+
+  void Add(const CardRecord& card) {
+    out_.append(card.Whole());
+    ++added_;
+    if (out_.size() >= kCompactBlockBytes) Flush();
+  }
+  int Added() const { return added_; }
+
+  void Finish() {
+    Flush();
+    if (!temp_) Start();
+    temp_->Write(out_);
+    temp_->SyncAndClose();
+    temp_->RenameOver(file_.Path());
+    temp_.reset();
+    ReopenReplaced(file_, ops_);
+  }
+
+ private:
+  // Writes the whole blocks gathered; the held cards go first.
+  void Flush() {
+    if (!temp_) Start();
+    WriteBlocks();
+  }
+  void Start() {
+    temp_.emplace(file_.Dir(), ops_, OwnershipOf(file_));
+    std::string added = std::move(out_);
+    out_.clear();
+    const int held = file_.IsOpen() ? file_.RecordCount() : 0;
+    std::vector<CardRecord> block(InventoryFile::kReadBlockRecords);
+    for (int first = 1; first <= held; first += InventoryFile::kReadBlockRecords) {
+      const int count = std::min(InventoryFile::kReadBlockRecords, held - first + 1);
+      file_.ReadRange(first, count, block.data());
+      for (int k = 0; k < count; ++k) out_.append(block[static_cast<std::size_t>(k)].Whole());
+      WriteBlocks();
+    }
+    out_.append(added);
+  }
+  void WriteBlocks() {
+    std::size_t at = 0;
+    for (; out_.size() - at >= kCompactBlockBytes; at += kCompactBlockBytes) {
+      temp_->Write(std::string_view(out_).substr(at, kCompactBlockBytes));
+    }
+    out_.erase(0, at);
+  }
+
+  InventoryFile& file_;
+  FileOps& ops_;
+  std::optional<TempFile> temp_;
+  std::string out_;  // not yet written
+  int added_ = 0;
+};
+
+}  // namespace
+
+ImportOutcome ImportCsv(const fs::path& dir, const CsvSource& csv, FileOps& ops,
+                        const ProblemSink& report) {
   ImportOutcome outcome;
   RequireDirectory(dir);
   // A linked inventory is worked on where it really is, and locked there.
@@ -138,34 +268,38 @@ ImportOutcome ImportCsv(const fs::path& dir, std::string_view csv, FileOps& ops)
     outcome.locked_out = true;
     return outcome;
   }
-  std::vector<CardRecord> held = ReadInventory(dir);
-  ImportPlan plan = PlanImport(csv, static_cast<int>(held.size()));
-  outcome.problems = std::move(plan.problems);
-  outcome.total = static_cast<int>(held.size());
-  if (!outcome.problems.empty() || plan.cards.empty()) return outcome;
-
-  std::string bytes;
-  bytes.reserve((held.size() + plan.cards.size()) * kRecordSize);
-  for (const CardRecord& card : held) bytes.append(card.Whole());
-  for (const CardRecord& card : plan.cards) bytes.append(card.Whole());
-
-  bool existed = fs::exists(data);
+  const int held = HeldRecords(data);
+  outcome.total = std::max(held, 0);
+  // Opened only when it exists: no inventory file is made, not even an
+  // empty one, before the scratch file holding every card is renamed to
+  // its name.
   InventoryFile file(dir);
   file.UseLocated(data);
-  file.Open();
-  try {
-    ReplaceInventory(file, bytes, ops);
-  } catch (const InventoryUnchanged&) {
-    // The opening created the file; a refused import leaves no empty one.
-    if (!existed) {
-      file.Close();
-      ::unlink(file.Path().c_str());
-    }
-    throw;
-  }
-  outcome.added = static_cast<int>(plan.cards.size());
+  if (held >= 0) file.Open();
+  NewInventory made(file, ops);
+  CsvReader reader(csv);
+  CheckImport(
+      reader, outcome.total,
+      [&](const ImportProblem& p) {
+        ++outcome.refused;
+        if (report) {
+          report(p);
+        } else {
+          outcome.problems.push_back(p);
+        }
+      },
+      [&](const CardRecord& card) {
+        if (outcome.refused == 0) made.Add(card);
+      });
+  if (outcome.refused > 0 || made.Added() == 0) return outcome;
+  made.Finish();
+  outcome.added = made.Added();
   outcome.total = file.RecordCount();
   return outcome;
+}
+
+ImportOutcome ImportCsv(const fs::path& dir, std::string_view csv, FileOps& ops) {
+  return ImportCsv(dir, TextSource(csv), ops);
 }
 
 }  // namespace stackard::companion

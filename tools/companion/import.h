@@ -3,6 +3,7 @@
 // wrong, none.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,11 @@
 namespace stackard::companion {
 
 struct ImportProblem {
-  int line;  // of the CSV text, from 1
+  int line;  // of the CSV text, from 1; 0 for the file as a whole
   std::string reason;
 };
+// Takes each problem as it is found.
+using ProblemSink = std::function<void(const ImportProblem&)>;
 
 // The column names, as a message lists them.
 std::string ColumnList();
@@ -30,24 +33,37 @@ struct ImportPlan {
   std::vector<ImportProblem> problems;  // any of them refuses the whole file
 };
 
-// The cards of a CSV text with a header row naming its columns (any order,
-// any subset), checked as a whole for an inventory that holds `held` cards.
-// Texts are stored as given; an empty Quantity is 1, any other is taken by
-// the entry form's numeric rule.
+// Takes each card of a row found good.
+using CardSink = std::function<void(const CardRecord&)>;
+
+// Checks the rows of `csv`, a header naming its columns (any order, any
+// subset) and then cards, for an inventory that holds `held` cards; stops
+// at the first row past 9999 cards. Every problem goes to `report`; while
+// there is none, each card goes to `take`. Texts are stored as given; a
+// Quantity is empty (1) or a whole number.
+void CheckImport(CsvReader& csv, int held, const ProblemSink& report, const CardSink& take);
+
+// The same for a text held in memory.
 ImportPlan PlanImport(std::string_view csv, int held);
 
 struct ImportOutcome {
   bool locked_out = false;              // someone else works in the directory: nothing done
   std::vector<ImportProblem> problems;  // the file was refused: nothing written
+  int refused = 0;                      // how many problems, also those given to a sink
   int added = 0;
   int total = 0;  // cards in the inventory afterwards
 };
 
 // Checks the CSV text and appends its cards to the inventory of `dir` under
 // the directory lock, the whole new file written as the scratch file and
-// renamed over the old one. Throws FatalError when the directory or a file
-// operation fails; the inventory is then as it was, unless only the final
-// directory sync failed.
+// renamed over the old one. The text is read and the new file written a
+// piece at a time, and no inventory file is made before the new one is
+// complete. Problems go to
+// `report` when given, else into the outcome. Throws FatalError when the
+// directory, the text or a file operation fails; the inventory is then as it
+// was, unless only the final directory sync failed.
+ImportOutcome ImportCsv(const std::filesystem::path& dir, const CsvSource& csv,
+                        FileOps& ops = PosixFileOps(), const ProblemSink& report = {});
 ImportOutcome ImportCsv(const std::filesystem::path& dir, std::string_view csv,
                         FileOps& ops = PosixFileOps());
 

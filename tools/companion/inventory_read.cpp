@@ -10,6 +10,7 @@
 
 #include "platform/fatal_error.h"
 #include "platform/files.h"
+#include "store/compact.h"
 #include "store/inventory_file.h"
 
 namespace stackard::companion {
@@ -61,6 +62,12 @@ std::vector<CardRecord> ReadInventory(const fs::path& dir) {
   }
   ::close(fd);
   records.resize(got / kRecordSize);
+  return records;
+}
+
+std::vector<CardRecord> ReadCards(const fs::path& dir) {
+  std::vector<CardRecord> records = ReadInventory(dir);
+  std::erase_if(records, [](const CardRecord& r) { return IsMarked(r); });
   return records;
 }
 

@@ -17,4 +17,10 @@ void RequireDirectory(const std::filesystem::path& dir);
 // as the program does not count them. Throws FatalError naming the file.
 std::vector<CardRecord> ReadInventory(const std::filesystem::path& dir);
 
+// The cards alone, for the readers: a record marked for deletion is not one.
+// A deletion marks its card in place before the file is compacted, so a
+// reader that runs meanwhile finds the mark; one left by an interrupted
+// deletion goes with the next one.
+std::vector<CardRecord> ReadCards(const std::filesystem::path& dir);
+
 }  // namespace stackard::companion

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <set>
 
+#include "tools/companion/card_text.h"
+
 namespace stackard::companion {
 
 std::string ReadSource(const std::string& name, std::string& error) {
@@ -37,7 +39,8 @@ int ReportProblems(const Command& cmd, const std::string& shown,
                    const std::vector<ImportProblem>& problems, const std::string& outcome) {
   std::set<int> lines;
   for (const ImportProblem& p : problems) {
-    std::fprintf(stderr, "%s: %s:%d: %s\n", cmd.name, shown.c_str(), p.line, p.reason.c_str());
+    std::fprintf(stderr, "%s: %s:%d: %s\n", cmd.name, Escaped(shown).c_str(), p.line,
+                 Escaped(p.reason).c_str());
     lines.insert(p.line);
   }
   return Fail(cmd, shown + ": " + std::to_string(lines.size()) +

@@ -1,0 +1,232 @@
+// Where the companion commands meet other programs: rows that would read
+// as deleted cards, quantities that are not numbers, UTF-16 files, the
+// 9999-card limit on any file, an import of any size in bounded memory, an
+// import killed half way, and readers that run during a deletion.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "store/compact.h"
+#include "support/cards.h"
+#include "support/collection.h"
+#include "support/run_command.h"
+#include "support/seam_ops.h"
+#include "support/temp_dir.h"
+#include "tools/companion/import.h"
+
+namespace stackard::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kImport = STACKARD_IMPORT;
+const std::string kExport = STACKARD_EXPORT;
+const std::string kSummary = STACKARD_SUMMARY;
+
+std::string Rows(int n) {
+  std::string csv = "PlayerName\n";
+  for (int i = 1; i <= n; ++i) csv += "Player " + std::to_string(i) + "\n";
+  return csv;
+}
+
+// ASCII as UTF-16, little-endian, as a spreadsheet saves "Unicode text".
+std::string Utf16(const std::string& ascii, bool bom) {
+  std::string out = bom ? "\xFF\xFE" : "";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
+  const std::string refused = "; nothing was written\n";
+  struct Case {
+    const char* what;
+    int held;
+    std::string csv;
+    std::string err;  // all of standard error, "" when the import succeeds
+  } cases[] = {
+      {"a card that reads as marked for deletion", 0,
+       "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity,PlayerName\nDele,te Corp,,,,Bravo\n",
+       "stackard-import: cards.csv:2: IssueYear and IssueCompany begin \"Delete\", which marks a "
+       "deleted card: Stackard would drop it at its next deletion\n"
+       "stackard-import: cards.csv: 1 row refused" + refused},
+      {"quantities that are no whole number", 0,
+       "Quantity,Team\n2 (one signed),a\n1e9,b\nabc,c\n½,d\n99999,e\n 12 ,f\n",
+       "stackard-import: cards.csv:2: Quantity \"2 (one signed)\" is not a whole number from "
+       "-32768 to 32767\n"
+       "stackard-import: cards.csv:3: Quantity \"1e9\" is not a whole number from -32768 to 32767\n"
+       "stackard-import: cards.csv:4: Quantity \"abc\" is not a whole number from -32768 to 32767\n"
+       "stackard-import: cards.csv:5: Quantity \"½\" is not a whole number from -32768 to 32767\n"
+       "stackard-import: cards.csv:6: Quantity \"99999\" is not a whole number from -32768 to "
+       "32767\n"
+       "stackard-import: cards.csv: 5 rows refused" + refused},
+      {"UTF-16 with its byte order mark", 0, Utf16("Team\r\nCubs\r\n", true),
+       "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
+       "save it as CSV in UTF-8 and import that" + refused},
+      {"UTF-16 without one", 0, Utf16("Team\r\nCubs\r\n", false),
+       "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
+       "save it as CSV in UTF-8 and import that" + refused},
+      {"bytes a terminal cannot show, escaped", 0, "Team,Pla\x01y\xFF\x1b[2J\n",
+       "stackard-import: cards.csv:1: unknown column \"Pla\\x01y\\xFF\\x1B[2J\" (the columns are "
+       "IssueYear, IssueCompany, TypeSet, CardNumber, Quantity, PlayerName, Team, Position, "
+       "KeyPhrases, Comments)\n"
+       "stackard-import: cards.csv: 1 row refused" + refused},
+      {"9998 held, one more", 9998, Rows(1), ""},
+      {"9999 held, one more", 9999, Rows(1),
+       "stackard-import: cards.csv:2: the inventory would pass 9999 cards (it holds 9999; this "
+       "row is card 10000)\n"
+       "stackard-import: cards.csv: 1 row refused" + refused},
+      {"10000 held, one more", 10000, Rows(1),
+       "stackard-import: cards.csv:2: the inventory would pass 9999 cards (it holds 10000; this "
+       "row is card 10001)\n"
+       "stackard-import: cards.csv: 1 row refused" + refused},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string old = CardFile(c.held, CardKind::kVaried);
+    if (c.held > 0) dir.Write("Stackard.Dat", old);
+    dir.Write("cards.csv", c.csv);
+    CommandResult r = RunCommand({kImport, "cards.csv"}, {}, dir.path());
+    EXPECT_EQ(r.err, c.err) << c.what;
+    if (c.err.empty()) {
+      EXPECT_EQ(r.status, 0) << c.what;
+      EXPECT_EQ(dir.Read("Stackard.Dat").size(), (old.size() / kRecordSize + 1) * kRecordSize);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    if (c.held > 0) {
+      EXPECT_TRUE(dir.Read("Stackard.Dat") == old) << c.what << ": the file changed";
+    } else {
+      EXPECT_FALSE(dir.Exists("Stackard.Dat")) << c.what;
+    }
+  }
+}
+
+// The child's peak resident size in KB, read as it exits (VmHWM, its own
+// from the exec on, where the rusage would count the test's forked image).
+struct Measured {
+  int status = -1;
+  long peak_kb = -1;
+};
+
+long PeakKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+Measured RunMeasured(const std::vector<std::string>& argv, const fs::path& cwd) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    // The leak check traces the process itself, which a traced one cannot.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ExecOrExit(argv);
+  }
+  Measured m;
+  int status = 0;
+  waitpid(pid, &status, 0);  // stopped at the exec
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT);
+  ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+  while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+    int signal = 0;
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      m.peak_kb = PeakKb(pid);
+    } else if (WSTOPSIG(status) != SIGTRAP) {
+      signal = WSTOPSIG(status);
+    }
+    ptrace(PTRACE_CONT, pid, nullptr, signal);
+  }
+  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return m;
+}
+
+// The file is read a piece at a time and stops at the row past the limit:
+// a million rows once took half a gigabyte before being refused anyway.
+TEST(ImportEdges, AMillionRowsAreRefusedInBoundedMemory) {
+  TempDir dir;
+  dir.Write("million.csv", Rows(1000000));
+  Measured m = RunMeasured({kImport, "million.csv"}, dir.path());
+  EXPECT_EQ(m.status, 1);
+  EXPECT_GT(m.peak_kb, 0);
+  EXPECT_LT(m.peak_kb, 32 * 1024) << "peak resident size in KB";
+  EXPECT_FALSE(dir.Exists("Stackard.Dat"));
+}
+
+// Killed at any file call, an import into an empty directory leaves no
+// inventory file but the complete one: never an empty Stackard.Dat.
+TEST(ImportEdges, AnImportKilledAtAnyCallLeavesNoEmptyInventory) {
+  std::size_t calls = 0;
+  {
+    TempDir dir;
+    SeamOps ops(dir.path());
+    companion::ImportCsv(dir.path(), "Team\nCubs\n", ops);
+    calls = ops.calls.size();
+  }
+  ASSERT_GT(calls, 0u);
+  for (std::size_t k = 1; k <= calls; ++k) {
+    TempDir dir;
+    SeamOps ops(dir.path());
+    ops.kill_at = static_cast<int>(k);
+    EXPECT_THROW(companion::ImportCsv(dir.path(), "Team\nCubs\n", ops), Killed) << k;
+    const DirFiles files = ReadDirFiles(dir.path());
+    if (files.contains("Stackard.Dat")) {
+      EXPECT_EQ(files.at("Stackard.Dat").size(), 300u) << "killed before call " << k;
+    }
+  }
+}
+
+// A deletion marks its card in place before it compacts the file: an export
+// or a summary taken in between leaves the mark out, as the next deletion
+// drops one left by an interrupted deletion.
+TEST(ImportEdges, ExportAndSummaryLeaveOutAMarkedRecord) {
+  TempDir dir;
+  CardRecord mark;
+  MarkDeleted(mark);
+  CardValues v;
+  v.team = "Chicago Cubs";
+  v.quantity = 2;
+  dir.Write("Stackard.Dat", FileOf({MakeCard(v), mark}));
+  struct Case {
+    std::vector<std::string> argv;
+    std::string out;
+  } cases[] = {
+      {{kExport, "."},
+       "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity,PlayerName,Team,Position,KeyPhrases,"
+       "Comments\r\n1989,Topps,Standard Issue,1,2,\"Smith, John\",Chicago Cubs,Pitcher,,\r\n"},
+      {{kExport, "--format", "json", "."},
+       "{\"IssueYear\":\"1989\",\"IssueCompany\":\"Topps\",\"TypeSet\":\"Standard Issue\","
+       "\"CardNumber\":\"1\",\"Quantity\":2,\"PlayerName\":\"Smith, John\",\"Team\":\"Chicago "
+       "Cubs\",\"Position\":\"Pitcher\",\"KeyPhrases\":\"\",\"Comments\":\"\"}\n"},
+      {{kSummary, "."},
+       "Cards:           1\nTotal quantity:  2\n\n"
+       "Issue year  Cards  Quantity\n1989            1         2\n\n"
+       "Issue company  Cards  Quantity\nTopps              1         2\n\n"
+       "Team          Cards  Quantity\nChicago Cubs      1         2\n"},
+  };
+  for (const Case& c : cases) {
+    CommandResult r = RunCommand(c.argv, {}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << c.argv[0];
+  }
+}
+
+}  // namespace
+}  // namespace stackard::testing
