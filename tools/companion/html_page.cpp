@@ -184,7 +184,7 @@ constexpr const char* kScript = R"JS(
 // groups in view, and a sort moves rows within them.
 constexpr std::size_t kGroupRows = 25;
 
-std::string Escaped(std::string_view utf8) {
+std::string HtmlEscaped(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (char c : utf8) {
@@ -202,7 +202,7 @@ std::string Escaped(std::string_view utf8) {
 
 // A stored text for the page: UTF-8, trailing blanks removed, escaped.
 std::string Shown(std::string_view cp437) {
-  return Escaped(Cp437ToUtf8(Trimmed(cp437)));
+  return HtmlEscaped(Cp437ToUtf8(Trimmed(cp437)));
 }
 
 // The name a column goes by: the search screen's label without its padding.
@@ -406,7 +406,7 @@ std::string ExportHtml(const std::vector<CardRecord>& cards, const PageOptions& 
   const std::string style = kStyle, script = kScript;
   const std::string summary = Plural(static_cast<long long>(cards.size()), "card", "cards") +
                               ", total quantity " + std::to_string(total) + ", made " +
-                              Escaped(options.date);
+                              HtmlEscaped(options.date);
 
   std::string out;
   out.reserve(cards.size() * 230 + 16384);
@@ -441,15 +441,15 @@ std::string ExportHtml(const std::vector<CardRecord>& cards, const PageOptions& 
          Plural(static_cast<long long>(n), "card", "cards") + " shown</p>\n";
   out += "<table id=\"cards\" data-group=\"" + std::to_string(kGroupRows) +
          "\" data-rank-width=\"" + std::to_string(digits) + "\" data-widths=\"" +
-         widths + "\" data-kinds=\"" + kinds + "\" data-upper=\"" + Escaped(UpperMapJson()) +
+         widths + "\" data-kinds=\"" + kinds + "\" data-upper=\"" + HtmlEscaped(UpperMapJson()) +
          "\">\n<thead><tr>";
   for (const CardField& f : kCardFields) {
-    out += "<th><button type=\"button\">" + Escaped(Heading(f)) + "</button></th>";
+    out += "<th><button type=\"button\">" + HtmlEscaped(Heading(f)) + "</button></th>";
   }
   out += "</tr>\n<tr class=\"filters\" hidden>";
   for (const CardField& f : kCardFields) {
     out += "<td><input type=\"search\" maxlength=\"" + std::to_string(f.search_width) +
-           "\" aria-label=\"Filter by " + Escaped(Heading(f)) + "\"></td>";
+           "\" aria-label=\"Filter by " + HtmlEscaped(Heading(f)) + "\"></td>";
   }
   out += "</tr></thead>\n<tbody>\n";
   const std::vector<std::vector<std::uint32_t>> ranks = Ranks(cards);
