@@ -3,7 +3,7 @@
 # any is missing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev libsqlite3-dev
+packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev libsqlite3-dev nettle-dev
           libvterm-dev libasound2-dev libcups2-dev cups cups-client cups-filters
           poppler-utils dpkg-dev ncurses-term clang-tidy clang lintian sqlite3
           chromium chromium-driver python3-selenium)

@@ -1,5 +1,5 @@
 #pragma once
-// SHA-256, for the hashes by which a page's Content-Security-Policy admits
+// SHA-256 (from nettle), for the hashes by which a page's Content-Security-Policy admits
 // its own script and style.
 
 #include <array>
