@@ -33,7 +33,7 @@ svg rect{fill:#3b6ea5}
 table{border-collapse:collapse;font-size:.85em}
 th,td{border:1px solid #ccc;padding:2px 4px;text-align:left;vertical-align:top;white-space:pre-wrap;overflow-wrap:anywhere}
 td.n{text-align:right}
-thead th{background:#e8ecf4}
+thead th{background:#e8ecf4;overflow-wrap:normal}
 th button{font:inherit;font-weight:bold;border:0;background:none;padding:0;cursor:pointer;text-align:left;color:inherit}
 th[aria-sort=ascending] button::after{content:" \25B2"}
 th[aria-sort=descending] button::after{content:" \25BC"}
