@@ -5,6 +5,7 @@ foreach(src ${BENCH_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE stackard_test_support stackard_companion benchmark::benchmark)
+  stackard_test_code(${name})
 endforeach()
 # The benchmark table (bench/run): the library against SQLite and
 # std::stable_sort, and the real binary in a pseudo-terminal against a
@@ -26,6 +27,7 @@ target_compile_definitions(stackard_bench PRIVATE
   STACKARD_IMPORT_BINARY="$<TARGET_FILE:stackard-import>"
   STACKARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_dependencies(stackard_bench stackard minimal_curses stackard-export stackard-import)
+stackard_test_code(stackard_bench)
 # The card-file generator for trying the program by hand.
 add_executable(make_cards tools/make_cards.cpp)
 target_link_libraries(make_cards PRIVATE stackard_test_cards)

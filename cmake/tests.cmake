@@ -68,6 +68,7 @@ foreach(folder ${TEST_FOLDERS})
       STACKARD_IMPORT="$<TARGET_FILE:stackard-import>"
       STACKARD_SUMMARY="$<TARGET_FILE:stackard-summary>")
     add_dependencies(${target} ${COMPANION_COMMANDS})
+    stackard_test_code(${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target})
     stackard_label_discovered(${target} "${folder};${kind}")
   endforeach()
@@ -80,6 +81,7 @@ target_link_libraries(stackard_alsa_child PRIVATE stackard_test_support)
 target_compile_definitions(stackard_platform_alsa_tests PRIVATE
   STACKARD_ALSA_CHILD="$<TARGET_FILE:stackard_alsa_child>")
 add_dependencies(stackard_platform_alsa_tests stackard_alsa_child)
+stackard_test_code(stackard_alsa_child)
 
 # The sort's order at every listing size against the plain sort: optimised
 # and without the sanitizers, or it alone would take many minutes.
@@ -111,6 +113,7 @@ if(E2E_SOURCES)
     STACKARD_VERSION="${STACKARD_VERSION}"
     STACKARD_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(stackard_e2e stackard ${COMPANION_COMMANDS} man_pages)
+  stackard_test_code(stackard_e2e)
   # Runs whose name says Sound play through ALSA too.
   gtest_discover_tests(stackard_e2e DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Sound*"
     PROPERTIES LABELS e2e)
