@@ -11,5 +11,6 @@ if(STACKARD_SYSTEM_PYTHON)
       --export $<TARGET_FILE:stackard-export> --import $<TARGET_FILE:stackard-import>
       --summary $<TARGET_FILE:stackard-summary> --oracle $<TARGET_FILE:page_oracle>
       --out ${CMAKE_BINARY_DIR}/browser)
-  set_tests_properties(browser_page PROPERTIES LABELS "tools;browser" TIMEOUT 240)
+  # The longest test: started first, not left to run alone at the end.
+  set_tests_properties(browser_page PROPERTIES LABELS "tools;browser" TIMEOUT 240 COST 1000)
 endif()
