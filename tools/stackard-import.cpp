@@ -1,12 +1,7 @@
 // stackard-import FILE [DIR]: appends the cards of a CSV file to DIR's
 // inventory, all of them or none.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,39 +30,6 @@ constexpr stackard::companion::Command kCommand = {
     "  --help     show this text\n"
     "  --version  show the version\n"};
 
-// The file as a source read a piece at a time, with plain reads that stop
-// at the first end of input: typed at a terminal, one Ctrl+D ends the file.
-class Source {
- public:
-  explicit Source(std::string name) : name_(std::move(name)) {
-    fd_ = name_ == "-" ? 0 : ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) error_ = "cannot open \"" + name_ + "\": " + std::strerror(errno);
-  }
-  ~Source() {
-    if (fd_ > 0) ::close(fd_);
-  }
-  Source(const Source&) = delete;
-  Source& operator=(const Source&) = delete;
-
-  const std::string& Error() const { return error_; }
-  std::size_t Read(char* buf, std::size_t size) {
-    for (;;) {
-      ssize_t n = ::read(fd_, buf, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        throw stackard::FatalError("cannot read \"" + name_ + "\": " + std::strerror(errno) +
-                                   "; nothing was written");
-      }
-      return static_cast<std::size_t>(n);
-    }
-  }
-
- private:
-  std::string name_;
-  std::string error_;
-  int fd_ = -1;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,7 +42,7 @@ int main(int argc, char** argv) {
   const std::string file = words[0];
   const std::string dir = words.size() > 1 && !words[1].empty() ? words[1] : ".";
 
-  Source source(file);
+  InputFile source(file);
   if (!source.Error().empty()) return Fail(kCommand, source.Error() + "; nothing was written");
   const std::string shown = ShownName(file);
   try {
@@ -98,7 +60,14 @@ int main(int argc, char** argv) {
       last_line = p.line;
     };
     ImportOutcome outcome = ImportCsv(
-        dir, [&source](char* buf, std::size_t size) { return source.Read(buf, size); },
+        dir,
+        [&source](char* buf, std::size_t size) {
+          try {
+            return source.Read(buf, size);
+          } catch (const stackard::FatalError& e) {
+            throw stackard::FatalError(std::string(e.what()) + "; nothing was written");
+          }
+        },
         stackard::PosixFileOps(), report);
     if (outcome.locked_out) {
       return Fail(kCommand, "\"" + dir +

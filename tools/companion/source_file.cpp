@@ -8,26 +8,40 @@
 #include <cstring>
 #include <set>
 
+#include "platform/fatal_error.h"
 #include "tools/companion/card_text.h"
 
 namespace stackard::companion {
 
-std::string ReadSource(const std::string& name, std::string& error) {
-  int fd = name == "-" ? 0 : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open \"" + name + "\": " + std::strerror(errno);
-    return {};
-  }
-  std::string text;
-  char buf[65536];
+InputFile::InputFile(std::string name) : name_(std::move(name)) {
+  fd_ = name_ == "-" ? 0 : ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) error_ = "cannot open \"" + name_ + "\": " + std::strerror(errno);
+}
+
+InputFile::~InputFile() {
+  if (fd_ > 0) ::close(fd_);
+}
+
+std::size_t InputFile::Read(char* buf, std::size_t size) {
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd_, buf, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = "cannot read \"" + name + "\": " + std::strerror(errno);
-    if (n <= 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
+    if (n < 0) throw FatalError("cannot read \"" + name_ + "\": " + std::strerror(errno));
+    return static_cast<std::size_t>(n);
   }
-  if (fd != 0) ::close(fd);
+}
+
+std::string ReadSource(const std::string& name, std::string& error) {
+  InputFile file(name);
+  error = file.Error();
+  std::string text;
+  if (!error.empty()) return text;
+  try {
+    char buf[65536];
+    while (const std::size_t n = file.Read(buf, sizeof buf)) text.append(buf, n);
+  } catch (const FatalError& e) {
+    error = e.what();
+  }
   return text;
 }
 

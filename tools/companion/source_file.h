@@ -12,9 +12,29 @@
 
 namespace stackard::companion {
 
-// The whole file (`-` is standard input), or a reason in `error`. Read with
-// plain reads that stop at the first end of input: typed at a terminal, one
-// Ctrl+D ends the file.
+// A file named on the command line (`-` is standard input), read a piece at
+// a time with plain reads that stop at the first end of input: typed at a
+// terminal, one Ctrl+D ends the file.
+class InputFile {
+ public:
+  explicit InputFile(std::string name);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Why it could not be opened; empty when it was.
+  const std::string& Error() const { return error_; }
+  // The next bytes into `buf`, at most `size`; 0 at the end. Throws
+  // FatalError when the file cannot be read.
+  std::size_t Read(char* buf, std::size_t size);
+
+ private:
+  std::string name_;
+  std::string error_;
+  int fd_ = -1;
+};
+
+// The whole file, or a reason in `error`.
 std::string ReadSource(const std::string& name, std::string& error);
 
 // What a file is called in messages: its name, or "standard input" for -.
