@@ -1,8 +1,8 @@
 #include "tools/companion/card_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/utf8.h"
@@ -104,21 +104,14 @@ void Utf8ToCp437(std::string_view text, Cp437Text& result) {
   }
 }
 
-bool PrintableAscii(std::string_view text) {
-  // Eight bytes at a time: none at or above 0x80, none below 0x20, no 0x7F.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    const std::uint64_t below = (w - 0x20 * kOnes) & ~w;
-    const std::uint64_t del = w ^ (0x7F * kOnes);
-    if (((w | below | ((del - kOnes) & ~del)) & kHigh) != 0) return false;
-  }
-  for (; i < text.size(); ++i) {
-    if (text[i] < 0x20 || text[i] >= 0x7F) return false;
-  }
-  return true;
+std::string Plural(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string PadRight(std::string_view cp437, std::size_t width) {
+  std::string out = Cp437ToUtf8(cp437);
+  out.append(width - std::min(width, cp437.size()), ' ');
+  return out;
 }
 
 std::string Escaped(std::string_view text) {

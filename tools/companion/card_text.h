@@ -49,9 +49,12 @@ Cp437Text Utf8ToCp437(std::string_view utf8);
 // The same into `into`, whose strings are reused.
 void Utf8ToCp437(std::string_view utf8, Cp437Text& into);
 
-// True when every byte is printable ASCII (32 to 126), which code page 437
-// holds as it is: such a text needs no conversion.
-bool PrintableAscii(std::string_view text);
+// "1 card", "2 cards".
+std::string Plural(long long n, const char* one, const char* many);
+
+// Code page 437 bytes as UTF-8, blank-filled to `width` columns (every byte
+// is one glyph, one column wide).
+std::string PadRight(std::string_view cp437, std::size_t width);
 
 // A text for a message on a terminal: UTF-8 characters as they are, every
 // control character and every byte that is no UTF-8 as \xNN.

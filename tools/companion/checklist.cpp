@@ -44,17 +44,6 @@ std::string CardKey(std::initializer_list<const std::string*> parts) {
   return key;
 }
 
-std::string Plural(long long n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// Every code page 437 byte is one glyph, one column wide.
-std::string Padded(std::string_view cp437, std::size_t width) {
-  std::string out = Cp437ToUtf8(cp437);
-  out.append(width - std::min(width, cp437.size()), ' ');
-  return out;
-}
-
 bool Has(const std::vector<Field>& columns, Field f) {
   return std::find(columns.begin(), columns.end(), f) != columns.end();
 }
@@ -224,11 +213,11 @@ std::string ChecklistReport(const Checklist& list) {
       }
     }
     out += "Missing: " + Plural(listed - set.held, "card", "cards") + "\n";
-    out += "  " + Padded("Card #", number_w) + "  Player's Name\n";
+    out += "  " + PadRight("Card #", number_w) + "  Player's Name\n";
     for (std::size_t r : set.rows) {
       const ChecklistRow& row = list.rows[r];
       if (row.held) continue;
-      std::string line = "  " + Padded(row.text[static_cast<std::size_t>(Field::kCardNumber)],
+      std::string line = "  " + PadRight(row.text[static_cast<std::size_t>(Field::kCardNumber)],
                                        number_w) +
                          "  " + Cp437ToUtf8(row.text[static_cast<std::size_t>(Field::kPlayerName)]);
       while (line.ends_with(' ')) line.pop_back();
@@ -288,7 +277,7 @@ std::string SparesText(const std::vector<CardRecord>& cards) {
   }
   auto line = [&](auto cell, const std::string& count) {
     std::string text;
-    for (std::size_t k = 0; k < width.size(); ++k) text += Padded(cell(k), width[k]) + "  ";
+    for (std::size_t k = 0; k < width.size(); ++k) text += PadRight(cell(k), width[k]) + "  ";
     text += count;
     while (text.ends_with(' ')) text.pop_back();
     return text + '\n';

@@ -213,10 +213,6 @@ std::string Heading(const CardField& f) {
   return std::string(label);
 }
 
-std::string Plural(long long n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // Per column, each card's place when the table is sorted by it: for the
 // program's sort fields the program's order, for the others the stored
 // texts (Quantity its number), equal ones in file order.

@@ -90,15 +90,12 @@ bool ReadCard(const CsvRow& row, const std::vector<Field>& columns, const Report
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const Field f = columns[i];
     const std::string& cell = row.fields[i];
-    std::string_view converted = cell;  // printable ASCII is its own code page 437
-    if (!PrintableAscii(cell)) {
-      Utf8ToCp437(cell, text);
-      if (!text.error.empty()) {
-        problem(std::string(NameOf(f)) + ": " + text.error);
-        continue;
-      }
-      converted = text.bytes;
+    Utf8ToCp437(cell, text);
+    if (!text.error.empty()) {
+      problem(std::string(NameOf(f)) + ": " + text.error);
+      continue;
     }
+    const std::string_view converted = text.bytes;
     if (f == Field::kQuantity) {
       if (std::optional<std::int16_t> q = QuantityCell(converted)) {
         card.SetQuantity(*q);

@@ -14,13 +14,6 @@ struct Tally {
   long long quantity = 0;
 };
 
-// Every code page 437 byte is one glyph, one column wide.
-std::string PadRight(std::string_view cp437, std::size_t width) {
-  std::string out = Cp437ToUtf8(cp437);
-  out.append(width - std::min(width, cp437.size()), ' ');
-  return out;
-}
-
 std::string PadLeft(const std::string& ascii, std::size_t width) {
   return std::string(width - std::min(width, ascii.size()), ' ') + ascii;
 }
