@@ -90,18 +90,10 @@ void WaitAnyKey(Ui& ui) {
   ui.keyboard.Wait();
 }
 
-std::uint8_t LowerCase(std::uint8_t c) {
-  return cp437::LowerCase(c);
-}
-
-std::uint8_t UpperCase(std::uint8_t c) {
-  return cp437::UpperCase(c);
-}
-
 int GetKey(Ui& ui) {
   FlushKeys(ui);
   RawKey k = ui.keyboard.Wait();
-  const int key = k.extended ? k.code : LowerCase(k.code);
+  const int key = k.extended ? k.code : cp437::LowerCase(k.code);
   KeyClick(ui);
   return key;
 }

@@ -63,10 +63,6 @@ bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page);
 void SaveScreen(Ui& ui, ScreenSlot slot);
 void RestoreScreen(Ui& ui, ScreenSlot slot);
 
-// A–Z and the seven CP437 capitals to their small letters.
-std::uint8_t LowerCase(std::uint8_t c);
-// The exact inverse of LowerCase.
-std::uint8_t UpperCase(std::uint8_t c);
 
 // Sign position (blank or "-"), the digits, one trailing blank.
 std::string NumberForm(long value);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437_case.h"
 #include "support/bare_ui.h"
 
 namespace stackard::testing {
@@ -178,18 +179,18 @@ TEST(GetKey, LowerCasesLettersAndTheSevenCapitals) {
 TEST(CaseMapping, UpperCaseIsTheExactInverse) {
   for (int c = 0; c < 256; ++c) {
     auto ch = static_cast<std::uint8_t>(c);
-    std::uint8_t lower = LowerCase(ch);
+    std::uint8_t lower = cp437::LowerCase(ch);
     if (lower != ch) {
-      EXPECT_EQ(UpperCase(lower), ch) << c;
+      EXPECT_EQ(cp437::UpperCase(lower), ch) << c;
     }
-    std::uint8_t upper = UpperCase(ch);
+    std::uint8_t upper = cp437::UpperCase(ch);
     if (upper != ch) {
-      EXPECT_EQ(LowerCase(upper), ch) << c;
+      EXPECT_EQ(cp437::LowerCase(upper), ch) << c;
     }
   }
-  EXPECT_EQ(UpperCase('a'), 'A');
-  EXPECT_EQ(UpperCase(135), 128);
-  EXPECT_EQ(UpperCase(225), 225);  // sharp s has no capital
+  EXPECT_EQ(cp437::UpperCase('a'), 'A');
+  EXPECT_EQ(cp437::UpperCase(135), 128);
+  EXPECT_EQ(cp437::UpperCase(225), 225);  // sharp s has no capital
 }
 
 TEST(GetKey, DiscardsKeysTypedAheadAndTakesTheNextPress) {
