@@ -9,11 +9,11 @@
 #include <string>
 #include <tuple>
 
-#include "store/inventory_file.h"
 #include "listing/browser.h"
 #include "listing/listing_choice.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
+#include "store/inventory_file.h"
 #include "support/cards.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"

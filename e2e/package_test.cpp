@@ -71,10 +71,12 @@ TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {
     SCOPED_TRACE(command);
     const std::string page = std::string(command) + ".1";
     EXPECT_TRUE(fs::exists(root_ / "usr/bin" / command));
-    EXPECT_EQ(ShellOutput("gzip -dc '" + (root_ / "usr/share/man/man1" / (page + ".gz")).string() + "'"),
-              Read(fs::path(STACKARD_BUILD_DIR) / "man" / page));
+    EXPECT_EQ(
+        ShellOutput("gzip -dc '" + (root_ / "usr/share/man/man1" / (page + ".gz")).string() + "'"),
+        Read(fs::path(STACKARD_BUILD_DIR) / "man" / page));
   }
-  EXPECT_EQ(ShellOutput("'" + program.string() + "' --version"), "Stackard v" STACKARD_VERSION "\n");
+  EXPECT_EQ(ShellOutput("'" + program.string() + "' --version"),
+            "Stackard v" STACKARD_VERSION "\n");
 
   // Started in a directory without a help file, the unpacked program opens
   // the help text it came with.
@@ -100,9 +102,10 @@ TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {
 // their symbols.
 TEST_F(DebianPackage, CarriesItsCopyrightAndChangelogAndStrippedPrograms) {
   const fs::path doc = root_ / "usr/share/doc/stackard";
-  EXPECT_EQ(Read(doc / "copyright").rfind(
-                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
-            0u);
+  EXPECT_EQ(
+      Read(doc / "copyright")
+          .rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+      0u);
   EXPECT_EQ(ShellOutput("gzip -dc '" + (doc / "changelog.gz").string() + "' | head -1"),
             "stackard (" + Field("Version") + ") unstable; urgency=medium\n");
   EXPECT_EQ(Field("Section"), "misc");

@@ -5,10 +5,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 
-#include "platform/key_table.h"
-#include "platform/text_screen.h"
-#include "platform/utf8.h"
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_table.h"
+#include "platform/text_screen.h"
+#include "platform/utf8.h"
 #include "support/pty_terminal.h"
 #include "support/temp_dir.h"
 #include "support/vterm_cell.h"

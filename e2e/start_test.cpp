@@ -33,8 +33,7 @@ TEST(Start, WithoutATerminalItIsRefusedAndNoFileIsMade) {
                       " 2>err; echo $? >rc";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(Slurp(d.path() / "rc"), "1\n");
-    EXPECT_EQ(Slurp(d.path() / "err"),
-              "stackard: standard input and output must be a terminal\n");
+    EXPECT_EQ(Slurp(d.path() / "err"), "stackard: standard input and output must be a terminal\n");
     EXPECT_FALSE(fs::exists(d.path() / "Stackard.Dat"));
   }
 }
@@ -62,7 +61,8 @@ TEST(Start, ARelocatedInstallFindsItsHelp) {
   Session s(80, 25, {}, {"/bin/sh", "-c", "rm -f Stackard.Hlp && exec '" + program + "'"});
   ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
   s.Type(kF1);
-  EXPECT_TRUE(s.WaitUntil([&] { return s.Shows("STACKARD v" STACKARD_VERSION " - Baseball Card Inventory"); }));
+  EXPECT_TRUE(s.WaitUntil(
+      [&] { return s.Shows("STACKARD v" STACKARD_VERSION " - Baseball Card Inventory"); }));
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
                                 "\" is in use by Stackard or another companion command; "
                                 "nothing was written");
     }
-    if (!whole_file.empty()) return Fail(kCommand, shown + ": " + whole_file + "; nothing was written");
+    if (!whole_file.empty())
+      return Fail(kCommand, shown + ": " + whole_file + "; nothing was written");
     if (outcome.refused > 0) {
       return Fail(kCommand, shown + ": " + std::to_string(rows) + (rows == 1 ? " row" : " rows") +
                                 " refused; nothing was written");

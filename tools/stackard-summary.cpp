@@ -48,11 +48,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> dirs;
   std::string checklist_file, format;
   bool checklist_given = false, wants = false, spares = false;
-  if (auto status = ReadArguments(
-          kCommand, argc, argv, 1, "more than one directory given", dirs,
-          {{"--checklist", &checklist_file, "--checklist needs a file"},
-           {"--format", &format, "--format needs text or csv"}},
-          {{"--wants", &wants}, {"--spares", &spares}})) {
+  if (auto status = ReadArguments(kCommand, argc, argv, 1, "more than one directory given", dirs,
+                                  {{"--checklist", &checklist_file, "--checklist needs a file"},
+                                   {"--format", &format, "--format needs text or csv"}},
+                                  {{"--wants", &wants}, {"--spares", &spares}})) {
     return *status;
   }
   for (int i = 1; i < argc; ++i) {

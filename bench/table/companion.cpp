@@ -139,7 +139,7 @@ struct Import {
 };
 
 Row MemoryRow(std::string operation, double ours, double peer, std::string peer_name) {
-  return {std::move(operation), ours, peer, std::move(peer_name), "KiB",
+  return {std::move(operation),       ours,        peer, std::move(peer_name), "KiB",
           peer > 0 ? ours / peer : 0, std::nullopt};
 }
 
@@ -178,8 +178,8 @@ void CompanionRows(const Options& o, const AddRow& add) {
     const double kib = big.OursKiB();
     add(MemoryRow("memory: peak resident size, import of " + many_rows, kib, big.SqliteKiB(),
                   "sqlite3 .import, every row"));
-    add(BoundRow("memory: peak resident size, import of " + many_rows, kib, 32 * 1024,
-                 "32 MiB", "KiB", 1.0));
+    add(BoundRow("memory: peak resident size, import of " + many_rows, kib, 32 * 1024, "32 MiB",
+                 "KiB", 1.0));
   }
 }
 

@@ -77,8 +77,9 @@ class Stackard {
   }
   // Enter on the sort line until the first card of `count` is drawn.
   Reply SortEnter(int count) {
-    return p_.Press(kEnter,
-                    [this, count] { return Counter(p_, 1, count) && p_.Shows(FieldOf(Field::kComments).label); });
+    return p_.Press(kEnter, [this, count] {
+      return Counter(p_, 1, count) && p_.Shows(FieldOf(Field::kComments).label);
+    });
   }
   // From the main menu: a search on the team "braves", the last Enter timed.
   Reply Search() {

@@ -16,7 +16,7 @@ struct Options {
   int e2e_rounds = 7;  // pairs per end-to-end row
   std::string stackard_binary;
   std::string minimal_binary;
-  std::string import_binary;  // stackard-import
+  std::string import_binary;      // stackard-import
   int worst_sort_size = 8192;     // found by the library rows, used end to end
   std::vector<std::string> only;  // kinds to run (sort, search, ...); empty: all
 

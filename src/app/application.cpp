@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "help/help_screen.h"
 #include "cards/delete_item.h"
 #include "cards/modify_item.h"
+#include "help/help_screen.h"
 #include "print/print_job.h"
 #include "tui/help_topics.h"
 #include "tui/primitives.h"

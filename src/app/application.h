@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "help/help_text.h"
 #include "cards/add_item.h"
-#include "store/inventory_file.h"
+#include "help/help_text.h"
 #include "listing/browser.h"
 #include "listing/listing_choice.h"
 #include "platform/printer_port.h"
+#include "store/inventory_file.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"
 

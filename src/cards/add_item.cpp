@@ -22,7 +22,8 @@ std::string CompleteEntryText(std::string_view text, int width, bool quantity_ro
 
 bool RefusedAsMarked(Ui& ui, const CardRecord& card) {
   if (!IsMarked(card)) return false;
-  static constexpr std::string_view kText = "Year and Company together may not begin \"Delete\"--   ";
+  static constexpr std::string_view kText =
+      "Year and Company together may not begin \"Delete\"--   ";
   ErrorBuzz(ui);
   ClearMessageLine(ui);
   PrintAt(ui, 25, 2, kText, kLightRed, kBlack);

@@ -70,7 +70,8 @@ void SortListing(Listing& listing) {
   if (n < 2) return;
   // The exchanges are made on an index; the record numbers and keys follow
   // it afterwards, so they stay parallel.
-  const std::vector<std::uint32_t> order = ShellSortOrder(std::span<const std::string>(listing.key.data(), n));
+  const std::vector<std::uint32_t> order =
+      ShellSortOrder(std::span<const std::string>(listing.key.data(), n));
   std::vector<int> record_no(n);
   std::vector<std::string> key(n);
   for (std::size_t p = 0; p < n; ++p) {

@@ -5,10 +5,10 @@
 #include <array>
 #include <string>
 
+#include "listing/search.h"
 #include "store/card_record.h"
 #include "store/inventory_file.h"
 #include "store/listing.h"
-#include "listing/search.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"
 

@@ -1,7 +1,7 @@
 #include "listing/match.h"
 
-#include "store/quantity.h"
 #include "platform/cp437_case.h"
+#include "store/quantity.h"
 #include "tui/primitives.h"
 
 namespace stackard {
@@ -12,7 +12,8 @@ struct UpperTable {
   std::array<char, 256> map{};
   UpperTable() {
     for (int c = 0; c < 256; ++c) {
-      map[static_cast<std::size_t>(c)] = static_cast<char>(cp437::UpperCase(static_cast<std::uint8_t>(c)));
+      map[static_cast<std::size_t>(c)] =
+          static_cast<char>(cp437::UpperCase(static_cast<std::uint8_t>(c)));
     }
   }
   char operator()(char c) const { return map[static_cast<std::uint8_t>(c)]; }

@@ -1,9 +1,9 @@
 #pragma once
 // "Certain items": the search values, the scan, and the saved parameter screen.
 
+#include "listing/match.h"
 #include "store/inventory_file.h"
 #include "store/listing.h"
-#include "listing/match.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"
 

@@ -31,45 +31,45 @@ constexpr long kChunkFrames = 1024;
 // scribble over the full-screen display.
 extern "C" void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-
-#define STACKARD_ALSA_FUNCTIONS(X) \
-  X(snd_lib_error_set_handler) \
-  X(snd_pcm_open) \
-  X(snd_pcm_drop) \
-  X(snd_pcm_close) \
-  X(snd_pcm_avail) \
-  X(snd_pcm_recover) \
-  X(snd_pcm_writei) \
-  X(snd_pcm_state) \
-  X(snd_pcm_start) \
-  X(snd_pcm_delay) \
-  X(snd_pcm_prepare) \
-  X(snd_pcm_wait) \
-  X(snd_pcm_hw_params_sizeof) \
-  X(snd_pcm_hw_params_any) \
-  X(snd_pcm_hw_params_set_access) \
-  X(snd_pcm_hw_params_set_format) \
-  X(snd_pcm_hw_params_set_channels_near) \
-  X(snd_pcm_hw_params_set_rate_near) \
-  X(snd_pcm_hw_params_set_buffer_time_near) \
-  X(snd_pcm_hw_params_set_period_time_near) \
-  X(snd_pcm_hw_params) \
-  X(snd_pcm_hw_params_get_buffer_size) \
-  X(snd_pcm_hw_params_get_period_size) \
-  X(snd_pcm_hw_params_get_channels) \
-  X(snd_pcm_hw_params_get_rate) \
-  X(snd_pcm_sw_params_sizeof) \
-  X(snd_pcm_sw_params_current) \
-  X(snd_pcm_sw_params_get_boundary) \
-  X(snd_pcm_sw_params_set_start_threshold) \
-  X(snd_pcm_sw_params_set_avail_min) \
+#define STACKARD_ALSA_FUNCTIONS(X)           \
+  X(snd_lib_error_set_handler)               \
+  X(snd_pcm_open)                            \
+  X(snd_pcm_drop)                            \
+  X(snd_pcm_close)                           \
+  X(snd_pcm_avail)                           \
+  X(snd_pcm_recover)                         \
+  X(snd_pcm_writei)                          \
+  X(snd_pcm_state)                           \
+  X(snd_pcm_start)                           \
+  X(snd_pcm_delay)                           \
+  X(snd_pcm_prepare)                         \
+  X(snd_pcm_wait)                            \
+  X(snd_pcm_hw_params_sizeof)                \
+  X(snd_pcm_hw_params_any)                   \
+  X(snd_pcm_hw_params_set_access)            \
+  X(snd_pcm_hw_params_set_format)            \
+  X(snd_pcm_hw_params_set_channels_near)     \
+  X(snd_pcm_hw_params_set_rate_near)         \
+  X(snd_pcm_hw_params_set_buffer_time_near)  \
+  X(snd_pcm_hw_params_set_period_time_near)  \
+  X(snd_pcm_hw_params)                       \
+  X(snd_pcm_hw_params_get_buffer_size)       \
+  X(snd_pcm_hw_params_get_period_size)       \
+  X(snd_pcm_hw_params_get_channels)          \
+  X(snd_pcm_hw_params_get_rate)              \
+  X(snd_pcm_sw_params_sizeof)                \
+  X(snd_pcm_sw_params_current)               \
+  X(snd_pcm_sw_params_get_boundary)          \
+  X(snd_pcm_sw_params_set_start_threshold)   \
+  X(snd_pcm_sw_params_set_avail_min)         \
   X(snd_pcm_sw_params_set_silence_threshold) \
-  X(snd_pcm_sw_params_set_silence_size) \
+  X(snd_pcm_sw_params_set_silence_size)      \
   X(snd_pcm_sw_params)
 
 // The functions of the ALSA library, which is loaded at the first tone.
 struct AlsaApi {
-#define STACKARD_ALSA_POINTER(f) decltype(&::f) f = nullptr;  // NOLINT(bugprone-macro-parentheses): a name
+#define STACKARD_ALSA_POINTER(f) \
+  decltype(&::f) f = nullptr;  // NOLINT(bugprone-macro-parentheses): a name
   STACKARD_ALSA_FUNCTIONS(STACKARD_ALSA_POINTER)
 #undef STACKARD_ALSA_POINTER
 
@@ -178,7 +178,8 @@ class AlsaDevice : public PcmSink {
     std::vector<unsigned char> hw_space(api_.snd_pcm_hw_params_sizeof(), 0);
     auto* hw = reinterpret_cast<snd_pcm_hw_params_t*>(hw_space.data());
     if (api_.snd_pcm_hw_params_any(pcm_, hw) < 0) return false;
-    if (api_.snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0) return false;
+    if (api_.snd_pcm_hw_params_set_access(pcm_, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0)
+      return false;
     if (api_.snd_pcm_hw_params_set_format(pcm_, hw, SND_PCM_FORMAT_S16) < 0) return false;
     unsigned channels = 1;
     if (api_.snd_pcm_hw_params_set_channels_near(pcm_, hw, &channels) < 0) return false;
@@ -248,11 +249,11 @@ long AlsaSpeaker::Frames(const Tone& tone, unsigned rate) {
 }
 
 AlsaSpeaker::AlsaSpeaker(std::string device, std::string library)
-    : PcmSpeaker([device = std::move(device), library = std::move(library)]()
-                     -> std::unique_ptr<PcmSink> {
-        const AlsaApi* api = AlsaApi::Load(library);
-        if (api == nullptr) return nullptr;
-        return std::make_unique<AlsaDevice>(*api, device);
-      }) {}
+    : PcmSpeaker(
+          [device = std::move(device), library = std::move(library)]() -> std::unique_ptr<PcmSink> {
+            const AlsaApi* api = AlsaApi::Load(library);
+            if (api == nullptr) return nullptr;
+            return std::make_unique<AlsaDevice>(*api, device);
+          }) {}
 
 }  // namespace stackard

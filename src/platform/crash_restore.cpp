@@ -18,9 +18,8 @@ termios g_saved{};
 char g_bytes[256];
 std::size_t g_length = 0;
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT,   SIGQUIT, SIGTRAP,
-                            SIGSYS,  SIGPIPE, SIGALRM, SIGUSR1,   SIGUSR2,   SIGXCPU, SIGXFSZ,
-                            SIGVTALRM};
+constexpr int kSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGQUIT, SIGTRAP,  SIGSYS,
+                            SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM};
 
 // Big enough for the handler after a stack overflow.
 alignas(16) char g_alt_stack[64 * 1024];

@@ -23,8 +23,8 @@ constexpr std::size_t kSendAt = 16 * 1024;
 // on one sheet of Letter or A4: 12 characters and 7 lines to the inch inside
 // half-inch margins leave 90 x 70 on Letter and 87 x 74 on A4.
 constexpr const char* kTextOptions[][2] = {
-    {"cpi", "12"},          {"lpi", "7"},          {"page-top", "36"},
-    {"page-bottom", "36"},  {"page-left", "36"},   {"page-right", "36"},
+    {"cpi", "12"},         {"lpi", "7"},        {"page-top", "36"},
+    {"page-bottom", "36"}, {"page-left", "36"}, {"page-right", "36"},
 };
 
 #define STACKARD_CUPS_FUNCTIONS(X) \
@@ -47,7 +47,8 @@ constexpr const char* kTextOptions[][2] = {
 
 // The functions of the CUPS library, which is loaded at the first print.
 struct CupsApi {
-#define STACKARD_CUPS_POINTER(f) decltype(&::f) f = nullptr;  // NOLINT(bugprone-macro-parentheses): a name
+#define STACKARD_CUPS_POINTER(f) \
+  decltype(&::f) f = nullptr;  // NOLINT(bugprone-macro-parentheses): a name
   STACKARD_CUPS_FUNCTIONS(STACKARD_CUPS_POINTER)
 #undef STACKARD_CUPS_POINTER
 
@@ -71,8 +72,8 @@ int GiveUp(http_t*, void*) {
 // A connection of its own to the spooler, whose every wait ends after
 // `bound`; null when the spooler cannot be reached.
 http_t* Connect(const CupsApi& c, std::chrono::milliseconds bound) {
-  http_t* http = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC,
-                                c.cupsEncryption(), 1, static_cast<int>(bound.count()), nullptr);
+  http_t* http = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(),
+                                1, static_cast<int>(bound.count()), nullptr);
   if (http != nullptr)
     c.httpSetTimeout(http, static_cast<double>(bound.count()) / 1000.0, &GiveUp, nullptr);
   return http;
@@ -212,8 +213,8 @@ bool CupsPrinterPort::Flush() {
   const std::string lib = options_.library;
   bool ok = CallSpooler([lib, job = job_, data] {
     const CupsApi* c = CupsApi::Load(lib);
-    return c != nullptr && c->cupsWriteRequestData(job->http, data->data(), data->size()) ==
-                               HTTP_STATUS_CONTINUE;
+    return c != nullptr &&
+           c->cupsWriteRequestData(job->http, data->data(), data->size()) == HTTP_STATUS_CONTINUE;
   });
   if (!ok) job_broken_ = true;
   return ok;

@@ -16,7 +16,8 @@ constexpr std::size_t kMaxSequence = 32;
 std::optional<std::uint8_t> TildeKey(int n) {
   if (n <= 0) return std::nullopt;
   for (const NamedKey& k : kKeyTable) {
-    if (k.key.extended && k.key.mods == 0 && (k.tilde[0] == n || k.tilde[1] == n)) return k.key.code;
+    if (k.key.extended && k.key.mods == 0 && (k.tilde[0] == n || k.tilde[1] == n))
+      return k.key.code;
   }
   return std::nullopt;
 }
@@ -24,7 +25,8 @@ std::optional<std::uint8_t> TildeKey(int n) {
 // ESC [ 1;m X and ESC O X : the "X".
 std::optional<std::uint8_t> LetterKey(std::uint8_t c) {
   for (const NamedKey& k : kKeyTable) {
-    if (k.key.extended && k.key.mods == 0 && k.final != 0 && static_cast<std::uint8_t>(k.final) == c)
+    if (k.key.extended && k.key.mods == 0 && k.final != 0 &&
+        static_cast<std::uint8_t>(k.final) == c)
       return k.key.code;
   }
   return std::nullopt;
@@ -290,7 +292,8 @@ KeyDecoder::Step KeyDecoder::DecodeSingle(std::size_t at, bool timed_out) const 
 KeyDecoder::Step KeyDecoder::DecodeUtf8(std::size_t at, bool timed_out) const {
   char bytes[4];
   std::size_t n = 0;
-  for (; n < sizeof bytes && at + n < pending_.size(); ++n) bytes[n] = static_cast<char>(pending_[at + n]);
+  for (; n < sizeof bytes && at + n < pending_.size(); ++n)
+    bytes[n] = static_cast<char>(pending_[at + n]);
   const utf8::Decoded d = utf8::DecodeAt(std::string_view(bytes, n), 0);
   switch (d.status) {
     case utf8::Decoded::kChar:

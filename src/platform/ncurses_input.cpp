@@ -1,5 +1,3 @@
-#include "platform/ncurses_terminal.h"
-
 #include <poll.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 
 #include "platform/key_table.h"
 #include "platform/ncurses_detail.h"
+#include "platform/ncurses_terminal.h"
 
 namespace stackard {
 

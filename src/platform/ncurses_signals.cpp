@@ -1,5 +1,3 @@
-#include "platform/ncurses_terminal.h"
-
 #include <curses.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +10,7 @@
 
 #include "platform/crash_restore.h"
 #include "platform/ncurses_detail.h"
+#include "platform/ncurses_terminal.h"
 
 namespace stackard {
 

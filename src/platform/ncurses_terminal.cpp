@@ -16,10 +16,10 @@
 #include "platform/cp437.h"
 #include "platform/crash_restore.h"
 #include "platform/fatal_error.h"
+#include "platform/ncurses_detail.h"
 #include "platform/screen_fit.h"
 #include "platform/terminfo_probe.h"
 #include "platform/text_screen.h"
-#include "platform/ncurses_detail.h"
 
 namespace stackard {
 

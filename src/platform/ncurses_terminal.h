@@ -57,7 +57,7 @@ class NcursesTerminal : public Terminal {
   std::optional<RawKey> NextKey(std::int64_t now);
 
   bool started_ = false;
-  termios shell_modes_{};  // the tty modes before the start
+  termios shell_modes_{};   // the tty modes before the start
   bool suspended_ = false;  // given back at a Ctrl+Z and not taken again
   void* screen_ = nullptr;  // ncurses' SCREEN
   std::unique_ptr<TextScreen> last_;

@@ -25,7 +25,9 @@ class PrinterPort {
   // `hook` is called over and over while a request to the printer is in
   // progress, so the caller can serve the keyboard meanwhile; empty for none.
   // Printers that always answer at once never call it.
-  virtual void SetWaitHook(std::function<void()> hook) { (void)hook; }  // NOLINT(performance-unnecessary-value-param): overriders keep it
+  virtual void SetWaitHook(std::function<void()> hook) {
+    (void)hook;
+  }  // NOLINT(performance-unnecessary-value-param): overriders keep it
 };
 
 }  // namespace stackard

@@ -1,10 +1,10 @@
 #pragma once
 // F2 in the browser: print the card on screen or the whole listing.
 
-#include "store/inventory_file.h"
-#include "store/listing.h"
 #include "platform/printer_port.h"
 #include "print/printer_channel.h"
+#include "store/inventory_file.h"
+#include "store/listing.h"
 #include "tui/next_screen.h"
 #include "tui/ui.h"
 

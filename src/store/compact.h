@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fatal_error.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
-#include "platform/fatal_error.h"
 
 namespace stackard {
 

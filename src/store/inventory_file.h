@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/files.h"
 #include "store/card_record.h"
 #include "store/file_ops.h"
-#include "platform/files.h"
 
 namespace stackard {
 

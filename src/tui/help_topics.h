@@ -8,7 +8,15 @@
 
 namespace stackard {
 
-enum class HelpTopic { kTitlePage, kSeeInventory, kCertainItems, kBrowser, kAddItem, kPrinterProblems, kQuit };
+enum class HelpTopic {
+  kTitlePage,
+  kSeeInventory,
+  kCertainItems,
+  kBrowser,
+  kAddItem,
+  kPrinterProblems,
+  kQuit
+};
 
 struct HelpTopicLine {
   HelpTopic topic;

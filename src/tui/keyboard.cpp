@@ -10,7 +10,7 @@ namespace stackard {
 namespace {
 // The steps of a pause, so that a trapped key is served within a frame.
 constexpr int kPauseStepMs = 10;
-}
+}  // namespace
 
 // F1 with any modifiers (Shift+F1 counts as F1).
 bool IsHelpKey(const RawKey& key) {

@@ -63,7 +63,6 @@ bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page);
 void SaveScreen(Ui& ui, ScreenSlot slot);
 void RestoreScreen(Ui& ui, ScreenSlot slot);
 
-
 // Sign position (blank or "-"), the digits, one trailing blank.
 std::string NumberForm(long value);
 

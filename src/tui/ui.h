@@ -8,8 +8,8 @@
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
-#include "tui/keyboard.h"
 #include "platform/text_screen.h"
+#include "tui/keyboard.h"
 
 namespace stackard {
 
@@ -31,7 +31,9 @@ struct Ui {
   TextScreen screen;
   Keyboard keyboard;
   std::array<ScreenCells, kScreenSlotCount> slots{};  // saved screens, by ScreenSlot
-  const ScreenCells& Saved(ScreenSlot slot) const { return slots.at(static_cast<std::size_t>(slot)); }
+  const ScreenCells& Saved(ScreenSlot slot) const {
+    return slots.at(static_cast<std::size_t>(slot));
+  }
 
   // Line of the help text at which F1 opens the help screen.
   int help_topic_line = 1;

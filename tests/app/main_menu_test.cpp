@@ -310,10 +310,18 @@ TEST(MainMenu, HelpOverThePromptAndTheRefusalsThenTheyGoOn) {
   };
   const std::vector<Case> cases = {
       {"quit prompt", 1, {key::kUp, key::kEnter}, HelpLineOf(HelpTopic::kQuit), key::Char('n'), 8},
-      {"no items to see", 0, {key::kUp, key::kEnter}, HelpLineOf(HelpTopic::kSeeInventory),
-       key::Char('x'), 10},
-      {"no more than 9999", 9999, {key::kDown, key::kEnter}, HelpLineOf(HelpTopic::kAddItem),
-       key::Char('x'), 8},
+      {"no items to see",
+       0,
+       {key::kUp, key::kEnter},
+       HelpLineOf(HelpTopic::kSeeInventory),
+       key::Char('x'),
+       10},
+      {"no more than 9999",
+       9999,
+       {key::kDown, key::kEnter},
+       HelpLineOf(HelpTopic::kAddItem),
+       key::Char('x'),
+       8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

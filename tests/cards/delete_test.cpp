@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/compact.h"
 #include "cards/delete_item.h"
+#include "store/compact.h"
 #include "support/direct_ui.h"
 
 namespace stackard::testing {

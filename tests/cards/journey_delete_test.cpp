@@ -139,8 +139,7 @@ TEST(DeleteJourney, TheBrowserWorksOnTheCompactedFileAfterwards) {
     Journey j;
     TestApp& t =
         j.TeamListing().Keys({key::kF8, key::Char('y'), key::kF2, key::kEnter, key::kEnter}).Run();
-    EXPECT_NE(t.printer.bytes.find(TeamListingHeading(2)),
-              std::string::npos);
+    EXPECT_NE(t.printer.bytes.find(TeamListingHeading(2)), std::string::npos);
     EXPECT_EQ(t.printer.bytes.find("Aaron"), std::string::npos);
   }
 }

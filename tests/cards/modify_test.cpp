@@ -145,7 +145,8 @@ TEST(Modify, EmptyOrBlankTextsStoreNotAvailable) {
     m.term.Press(key::kEnter);
     EXPECT_EQ(m.Run(), NextScreen::kRedrawBrowser);
     Field f = kFormLayout[static_cast<std::size_t>(c.field - 1)].field;
-    std::string want = "n/a" + std::string(static_cast<std::size_t>(RecordSpanOf(f).width) - 3, ' ');
+    std::string want =
+        "n/a" + std::string(static_cast<std::size_t>(RecordSpanOf(f).width) - 3, ' ');
     EXPECT_EQ(m.Stored(2).Text(f), want) << c.field;
   }
 }

@@ -35,9 +35,7 @@ const std::vector<ParseCase> kParseCases = {
     {"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
     {"CrAlone", "one\rtwo\rthree", {"one", "two", "three"}},
     // A bare LF is a character of its line, so the later lines keep their numbers.
-    {"BareLfDoesNotEndALine",
-     "one\r\nfoo\nbar\r\nthree\n\r\n",
-     {"one", "foo\nbar", "three\n"}},
+    {"BareLfDoesNotEndALine", "one\r\nfoo\nbar\r\nthree\n\r\n", {"one", "foo\nbar", "three\n"}},
     {"CrLfLfIsOneLineEnd", "one\r\n\ntwo", {"one", "two"}},
     {"EmptyLinesStay", "one\r\n\r\n\r\nfour\r\n", {"one", "", "", "four"}},
     {"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
@@ -162,7 +160,8 @@ TEST(ShippedHelpFile, Has220LinesOfAtMost58CharactersWithTopicHeadings) {
   const int printer_line = HelpLineOf(HelpTopic::kPrinterProblems);
   for (int n = printer_line; n < printer_line + 10; ++n)
     printer_topic += lines[static_cast<std::size_t>(n - 1)] + "\n";
-  for (const char* cure : {"lpoptions -d", "LPDEST", "PRINTER", "lpstat -d", "lpstat -p", "lpstat -o"})
+  for (const char* cure :
+       {"lpoptions -d", "LPDEST", "PRINTER", "lpstat -d", "lpstat -p", "lpstat -o"})
     EXPECT_NE(printer_topic.find(cure), std::string::npos) << cure << " in\n" << printer_topic;
   // The parser reads the shipped file back line for line.
   HelpText h = ParseHelpText(data);

@@ -171,7 +171,8 @@ TEST(ListingChoice, KeysToggleAndTheLineIsRememberedAfterEsc) {
     int highlighted_row;
     int help_line;
   };
-  const int see = HelpLineOf(HelpTopic::kSeeInventory), certain = HelpLineOf(HelpTopic::kCertainItems);
+  const int see = HelpLineOf(HelpTopic::kSeeInventory),
+            certain = HelpLineOf(HelpTopic::kCertainItems);
   const Case cases[] = {
       {{key::kDown}, 13, certain},
       {{key::kUp}, 13, certain},
@@ -212,7 +213,8 @@ TEST(ListingChoice, HelpOpensAtTheHighlightedLine) {
     if (second) t.term.Press(key::kDown);
     t.term.Press(key::kF1);
     t.Run();
-    EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(HelpLineOf(second ? HelpTopic::kCertainItems : HelpTopic::kSeeInventory)));
+    EXPECT_EQ(t.Row(6, 12, 69), NumberedLine(HelpLineOf(second ? HelpTopic::kCertainItems
+                                                               : HelpTopic::kSeeInventory)));
   }
 }
 
@@ -298,9 +300,9 @@ TEST(SortFieldMenu, EachLineSortsByItsField) {
                 .position = "SS"}),
   };
   const Case cases[] = {
-      {1, Field::kIssueYear, {2, 3, 1}},  {2, Field::kIssueCompany, {3, 1, 2}},
-      {3, Field::kTypeSet, {2, 1, 3}},    {4, Field::kPlayerName, {2, 3, 1}},
-      {5, Field::kTeam, {2, 3, 1}},       {6, Field::kPosition, {2, 1, 3}},
+      {1, Field::kIssueYear, {2, 3, 1}}, {2, Field::kIssueCompany, {3, 1, 2}},
+      {3, Field::kTypeSet, {2, 1, 3}},   {4, Field::kPlayerName, {2, 3, 1}},
+      {5, Field::kTeam, {2, 3, 1}},      {6, Field::kPosition, {2, 1, 3}},
   };
   for (const Case& c : cases) {
     TestApp t;

@@ -93,7 +93,9 @@ TEST(SearchMatch, FindsCardsByTheRowsFilledIn) {
 TEST(SearchMatch, AgreesWithUpperCasingBothOnRandomTexts) {
   const std::string letters = "aAbB \x81\x9A\x82\x90\xA4\xA5\xE1";  // ü Ü é É ñ Ñ ß
   std::mt19937 rng(7);
-  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
   int found = 0;
   for (int i = 0; i < 3000; ++i) {
     std::string team;
@@ -354,7 +356,8 @@ TEST(SearchScreen, EscReturnsToTheMainMenuAndANewSearchStartsEmpty) {
                InputClosed);
   EXPECT_EQ(t.Row(9, 31, 34), "1989");
   EXPECT_EQ(t.Row(15, 31, 60), std::string(30, ' '));
-  EXPECT_EQ(app.ui.help_topic_line, HelpLineOf(HelpTopic::kCertainItems));  // the search leaves the help line alone
+  EXPECT_EQ(app.ui.help_topic_line,
+            HelpLineOf(HelpTopic::kCertainItems));  // the search leaves the help line alone
 }
 
 }  // namespace

@@ -39,8 +39,14 @@ struct Gate {
 TEST(BoundedWorker, ReturnsWhatATaskReturnsOnTheSameThreadEveryTime) {
   BoundedWorker worker(kBound);
   std::thread::id first, second;
-  EXPECT_TRUE(worker.Run([&] { first = std::this_thread::get_id(); return true; }));
-  EXPECT_FALSE(worker.Run([&] { second = std::this_thread::get_id(); return false; }));
+  EXPECT_TRUE(worker.Run([&] {
+    first = std::this_thread::get_id();
+    return true;
+  }));
+  EXPECT_FALSE(worker.Run([&] {
+    second = std::this_thread::get_id();
+    return false;
+  }));
   EXPECT_NE(first, std::this_thread::get_id());
   EXPECT_EQ(first, second);  // one thread: the spooler library keeps state per thread
   EXPECT_FALSE(worker.Stuck());
@@ -62,7 +68,12 @@ TEST(BoundedWorker, ATaskThatNeverReturnsIsGivenUpAfterTheBoundWithTheHookCalled
   // While stuck, a call fails at once: it neither runs nor waits.
   bool ran = false;
   hooks = 0;
-  EXPECT_FALSE(worker.Run([&] { ran = true; return true; }, [&] { ++hooks; }));
+  EXPECT_FALSE(worker.Run(
+      [&] {
+        ran = true;
+        return true;
+      },
+      [&] { ++hooks; }));
   EXPECT_EQ(hooks, 0);
   EXPECT_FALSE(ran);
   // The worker's end waits one bound at most and leaves the thread behind.
@@ -76,7 +87,12 @@ TEST(BoundedWorker, WorkQueuedBehindAStuckCallRunsWhenItEndsAndTheWorkerServesAg
 
   std::promise<void> cancelled;
   int hooks = 0;
-  worker.RunOrQueue([&] { cancelled.set_value(); return true; }, [&] { ++hooks; });
+  worker.RunOrQueue(
+      [&] {
+        cancelled.set_value();
+        return true;
+      },
+      [&] { ++hooks; });
   EXPECT_EQ(hooks, 0);  // queued, not waited for
 
   gate.open.set_value();
@@ -89,7 +105,10 @@ TEST(BoundedWorker, WorkQueuedBehindAStuckCallRunsWhenItEndsAndTheWorkerServesAg
 TEST(BoundedWorker, RunOrQueueOnAFreeWorkerRunsAtOnce) {
   BoundedWorker worker(kBound);
   bool ran = false;
-  worker.RunOrQueue([&] { ran = true; return true; });
+  worker.RunOrQueue([&] {
+    ran = true;
+    return true;
+  });
   EXPECT_TRUE(ran);
 }
 

@@ -42,8 +42,7 @@ TEST(CupsPrinter, PrintsRawBytesToTheDefaultQueueAndSeesItsFaults) {
     t.term.Press(key::kEnter).Press(key::kEnter);
     EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
     EXPECT_EQ(t.Row(2, 26), "Printing in progress--   ");
-    const std::string expected =
-        JobPaper(TeamListingHeading(4), Reverse(4));
+    const std::string expected = JobPaper(TeamListingHeading(4), Reverse(4));
     ASSERT_TRUE(Eventually([&] { return fs::exists(cups.Out("q")); })) << cups.Log();
     EXPECT_EQ(ReadFile(cups.Out("q")), expected);
     EXPECT_FALSE(fs::exists(cups.Out("other")));

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "platform/cups_printer.h"
-#include "support/run_command.h"
 #include "support/expected_paper.h"
 #include "support/print_fixture.h"
 #include "support/private_cups.h"
+#include "support/run_command.h"
 
 namespace stackard::testing {
 namespace {
@@ -36,7 +36,7 @@ std::string PdfInfo(const fs::path& pdf, const std::string& key) {
 long InkedPixels(const fs::path& pdf, int page) {
   const std::string p = std::to_string(page);
   const std::string pgm = ShellOutput("pdftoppm -gray -r 30 -f " + p + " -l " + p + " '" +
-                                        pdf.string() + "' 2>/dev/null");
+                                      pdf.string() + "' 2>/dev/null");
   // P5, width, height, maximum, then one byte a pixel.
   int w = 0, h = 0, max = 0, used = 0;
   if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &w, &h, &max, &used) != 3 || max != 255) return -1;
@@ -95,8 +95,7 @@ class CupsQueueKinds : public ::testing::Test {
 };
 
 TEST_F(CupsQueueKinds, ARawQueueGetsThePageBytesExactly) {
-  EXPECT_EQ(PrintTo("raw", 4, false),
-            JobPaper(TeamListingHeading(4), Reverse(4)));
+  EXPECT_EQ(PrintTo("raw", 4, false), JobPaper(TeamListingHeading(4), Reverse(4)));
   EXPECT_EQ(LastJobFormat("raw"), "application/vnd.cups-raw");
 }
 

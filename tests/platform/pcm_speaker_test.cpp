@@ -24,10 +24,10 @@ struct SinkLog {
   std::mutex mu;
   std::condition_variable changed;
   std::vector<std::string> events;
-  bool opens = true;            // Open succeeds
-  int write_failures = 0;       // the next this many writes fail
-  int play_out_ms = 0;          // what PlayOut returns
-  bool hold_writes = false;     // writes wait until this is cleared
+  bool opens = true;         // Open succeeds
+  int write_failures = 0;    // the next this many writes fail
+  int play_out_ms = 0;       // what PlayOut returns
+  bool hold_writes = false;  // writes wait until this is cleared
 
   void Add(std::string e) {
     std::lock_guard lock(mu);
@@ -112,8 +112,8 @@ TEST(PcmSpeaker, ASequenceHandedOverWhileHeldPlaysInOrderBackToBack) {
   speaker.Release();
   speaker.WaitIdle();
   // Played out and stopped once, after the last tone, not between them.
-  EXPECT_EQ(Done(log), (std::vector<std::string>{"open", "800/144", "32000/112", "800/144", "out",
-                                                 "stop"}));
+  EXPECT_EQ(Done(log),
+            (std::vector<std::string>{"open", "800/144", "32000/112", "800/144", "out", "stop"}));
   speaker.Shutdown();
   EXPECT_EQ(Done(log).back(), "close");
 }
@@ -219,9 +219,8 @@ TEST(PcmSpeaker, MissingOrUnopenableSinksAreNotAvailableAndNeverBlock) {
     SCOPED_TRACE(c.name);
     SinkLog log;
     log.opens = c.opens;
-    PcmSpeaker speaker(c.made ? MakerFor(log) : PcmSpeaker::SinkMaker([] {
-      return std::unique_ptr<PcmSink>();
-    }));
+    PcmSpeaker speaker(c.made ? MakerFor(log)
+                              : PcmSpeaker::SinkMaker([] { return std::unique_ptr<PcmSink>(); }));
     EXPECT_FALSE(speaker.WaitOpened());
     EXPECT_FALSE(speaker.Available());
     for (int i = 0; i < 1000; ++i) speaker.Play(kClick);

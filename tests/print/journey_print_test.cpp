@@ -46,8 +46,7 @@ TEST(PrintJourney, ReadyPromptThenTheJobAndTheBrowserOnTheSameCard) {
   Journey j;
   TestApp& t = j.TeamListing().Keys({key::kDown, key::kF2, key::kEnter, key::kEnter}).Run();
   const std::string& paper = t.printer.bytes;
-  EXPECT_NE(paper.find("\r\n" + TeamListingHeading(3) + "\r\n"),
-            std::string::npos);
+  EXPECT_NE(paper.find("\r\n" + TeamListingHeading(3) + "\r\n"), std::string::npos);
   EXPECT_TRUE(paper.ends_with("End of Listing--  \x0c"));
   // The cards in the listing's order.
   std::size_t aaron = paper.find("Aaron, Hank"), maddux = paper.find("Maddux, Greg"),

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "store/inventory_file.h"
-#include "store/listing.h"
 #include "print/printer_channel.h"
 #include "print/printer_dialogs.h"
+#include "store/inventory_file.h"
+#include "store/listing.h"
 #include "support/bare_ui.h"
 #include "support/capture_printer.h"
 #include "support/expected_paper.h"
@@ -358,8 +358,7 @@ TEST(PrintJob, HelpKeyDuringTheJobOpensHelpAndTheJobGoesOn) {
   t.ui.keyboard.BindHelp([&] { help_at.push_back(t.printer.bytes.size()); });
   t.term.Press(key::kEnter).Press(key::kEnter).Ahead(key::kF1);
   EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);
-  const std::string full =
-      JobPaper(TeamListingHeading(5), Reverse(5));
+  const std::string full = JobPaper(TeamListingHeading(5), Reverse(5));
   ASSERT_EQ(help_at.size(), 1u);
   EXPECT_GT(help_at[0], 0u);
   EXPECT_LT(help_at[0], full.size());

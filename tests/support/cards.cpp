@@ -38,8 +38,8 @@ std::vector<CardRecord> Numbered(int n) {
 namespace {
 
 // The few names the varied and the regular cards take in turn.
-constexpr std::array<const char*, 5> kCycleCompanies = {"Topps", "Fleer", "Donruss",
-                                                        "Upper Deck", "Score"};
+constexpr std::array<const char*, 5> kCycleCompanies = {"Topps", "Fleer", "Donruss", "Upper Deck",
+                                                        "Score"};
 constexpr std::array<const char*, 6> kCycleTeams = {"Atlanta Braves",      "Boston Red Sox",
                                                     "Chicago Cubs",        "New York Mets",
                                                     "Los Angeles Dodgers", "Oakland A's"};

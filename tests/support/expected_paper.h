@@ -14,7 +14,6 @@ namespace stackard::testing {
 
 inline const std::string kCrLf = "\r\n";
 
-
 // The heading line of a printed listing of `count` cards.
 inline std::string ListingHeading(const std::string& title, int count) {
   return title + ":  --      " + std::to_string(count) + " items listed";
@@ -26,9 +25,9 @@ inline std::string TeamListingHeading(int count) {
 
 inline std::string Header(int page, const std::string& date = "03-05-1990",
                           const std::string& time = "14:05") {
-  std::string line2 =
-      "Stackard, " + std::string(kVersionText) + "                 Baseball Card Listing                 Page " +
-      std::to_string(page) + " ";
+  std::string line2 = "Stackard, " + std::string(kVersionText) +
+                      "                 Baseball Card Listing                 Page " +
+                      std::to_string(page) + " ";
   // An 80-character line is ended by the channel, then by the header itself.
   std::string end2 = line2.size() == 80 ? kCrLf + kCrLf : kCrLf;
   return std::string(79, '\xC4') + kCrLf + line2 + end2 + std::string(79, '\xC4') + kCrLf +
@@ -59,14 +58,14 @@ inline std::string Printed(Field f) {
 
 inline std::string CardPaper(const CardValues& v) {
   using F = Field;
-  return Printed(F::kIssueYear) + " " + Pad(v.year, 4) + kCrLf +                  //
-         Printed(F::kIssueCompany) + " " + Pad(v.company, 22) + kCrLf +           //
-         Printed(F::kTypeSet) + " " + Pad(v.type_set, 25) + kCrLf +               //
-         Printed(F::kCardNumber) + " " + Pad(v.number, 6) + kCrLf +               //
+  return Printed(F::kIssueYear) + " " + Pad(v.year, 4) + kCrLf +         //
+         Printed(F::kIssueCompany) + " " + Pad(v.company, 22) + kCrLf +  //
+         Printed(F::kTypeSet) + " " + Pad(v.type_set, 25) + kCrLf +      //
+         Printed(F::kCardNumber) + " " + Pad(v.number, 6) + kCrLf +      //
          Printed(F::kQuantity) + " " + std::to_string(v.quantity) + " " + kCrLf + kCrLf +
-         Printed(F::kPlayerName) + " " + Pad(v.player, 30) + kCrLf +              //
-         Printed(F::kTeam) + " " + Pad(v.team, 38) + kCrLf +                      //
-         Printed(F::kPosition) + " " + Pad(v.position, 25) + kCrLf + kCrLf +      //
+         Printed(F::kPlayerName) + " " + Pad(v.player, 30) + kCrLf +          //
+         Printed(F::kTeam) + " " + Pad(v.team, 38) + kCrLf +                  //
+         Printed(F::kPosition) + " " + Pad(v.position, 25) + kCrLf + kCrLf +  //
          Printed(F::kKeyPhrases) + kCrLf + "** " + Pad(v.phrases, 74) + "**" + kCrLf + kCrLf +
          Printed(F::kComments) + kCrLf + "** " + Pad(v.comments, 74) + "**" + kCrLf +
          std::string(79, '*') + kCrLf + kCrLf;

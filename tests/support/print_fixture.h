@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "store/listing.h"
 #include "platform/printer_port.h"
 #include "print/print_job.h"
+#include "store/listing.h"
 #include "support/capture_printer.h"
 #include "support/direct_ui.h"
 #include "support/expected_paper.h"

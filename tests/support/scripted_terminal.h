@@ -9,8 +9,8 @@
 
 #include <deque>
 #include <functional>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_table.h"
 #include "platform/terminal.h"
@@ -23,7 +23,7 @@ struct ScriptKey {
   enum When { kAtWait, kAhead, kAfter, kCheckpoint };
   RawKey key;
   When when = kAtWait;
-  int delay_ms = 0;                // kAfter
+  int delay_ms = 0;               // kAfter
   std::function<void()> check{};  // kCheckpoint
 };
 
@@ -53,10 +53,10 @@ class ScriptedTerminal : public Terminal {
   std::size_t Left() const { return script_.size(); }
 
   int presents = 0;
-  ScreenCells shown{};  // what the last Present showed
+  ScreenCells shown{};                                // what the last Present showed
   std::function<void(const TextScreen&)> on_present;  // sees every screen shown
   int bells = 0;
-  FixedClock* clock = nullptr;  // the program's clock, for keys given a delay
+  FixedClock* clock = nullptr;         // the program's clock, for keys given a delay
   std::vector<std::int64_t> taken_at;  // the clock when each key was taken
 
  private:

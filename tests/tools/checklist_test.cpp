@@ -92,14 +92,14 @@ TEST_F(Checklists, TheWantListIsTheRowsNotHeldByteForByte) {
 
   // Without a type set column, from standard input, with LF line ends; the
   // percentage is rounded down, so only a complete set shows 100%.
-  const std::string plain = "CardNumber,IssueCompany,IssueYear\n3A,topps,1989\n99,Topps,1989\n"
-                            "1,Topps,1989\n4T,Topps,1989\n U7,Fleer,1990\n";
-  CommandResult wants = RunCommand({kSummary, "--checklist", "-", "--wants", dir.path().string()},
-                                   plain);
+  const std::string plain =
+      "CardNumber,IssueCompany,IssueYear\n3A,topps,1989\n99,Topps,1989\n"
+      "1,Topps,1989\n4T,Topps,1989\n U7,Fleer,1990\n";
+  CommandResult wants =
+      RunCommand({kSummary, "--checklist", "-", "--wants", dir.path().string()}, plain);
   ASSERT_EQ(wants.status, 0) << wants.err;
   EXPECT_EQ(wants.out, "CardNumber,IssueCompany,IssueYear\n99,Topps,1989\n");
-  CommandResult report =
-      RunCommand({kSummary, "--checklist", "-", dir.path().string()}, plain);
+  CommandResult report = RunCommand({kSummary, "--checklist", "-", dir.path().string()}, plain);
   EXPECT_NE(report.out.find("Cards listed: 4, owned: 3, complete: 75%\n"), std::string::npos)
       << report.out;
 }
@@ -126,8 +126,9 @@ TEST_F(Checklists, SparesAsTextAndCsv) {
   dir.Write("spares.csv", csv.out);
   CommandResult back = Summary({"--checklist", (dir / "spares.csv").string(), "--wants"});
   ASSERT_EQ(back.status, 0) << back.err;
-  EXPECT_EQ(back.out, "IssueYear,IssueCompany,TypeSet,CardNumber,PlayerName,Team,Position,"
-                      "Quantity\r\n");
+  EXPECT_EQ(back.out,
+            "IssueYear,IssueCompany,TypeSet,CardNumber,PlayerName,Team,Position,"
+            "Quantity\r\n");
 }
 
 TEST_F(Checklists, BadChecklistsAreRefusedWithTheirLines) {
@@ -138,23 +139,30 @@ TEST_F(Checklists, BadChecklistsAreRefusedWithTheirLines) {
   };
   const std::string h = "IssueYear,IssueCompany,CardNumber\n";
   const std::vector<Case> cases = {
-      {"empty", "", {"1: no header row: the first line must name the columns (IssueYear, "
-                     "IssueCompany, TypeSet, CardNumber, Quantity, PlayerName, Team, Position, "
-                     "KeyPhrases, Comments)"}},
+      {"empty",
+       "",
+       {"1: no header row: the first line must name the columns (IssueYear, "
+        "IssueCompany, TypeSet, CardNumber, Quantity, PlayerName, Team, Position, "
+        "KeyPhrases, Comments)"}},
       {"no rows", h, {"1: the checklist lists no card: one row per card follows the header"}},
-      {"missing column", "IssueYear,CardNumber\n1989,1\n",
+      {"missing column",
+       "IssueYear,CardNumber\n1989,1\n",
        {"1: no IssueCompany column: a checklist names IssueYear, IssueCompany and CardNumber "
         "at least"}},
-      {"unknown column", "IssueYear,IssueCompany,CardNumber,Price\n1989,Topps,1,5\n",
+      {"unknown column",
+       "IssueYear,IssueCompany,CardNumber,Price\n1989,Topps,1,5\n",
        {"1: unknown column \"Price\" (the columns are IssueYear, IssueCompany, TypeSet, "
         "CardNumber, Quantity, PlayerName, Team, Position, KeyPhrases, Comments)"}},
-      {"rows that do not parse", h + "1989,Topps\n1989,Topps,1\n1989,To\"pps,2\n1989,\"Topps,3\n",
+      {"rows that do not parse",
+       h + "1989,Topps\n1989,Topps,1\n1989,To\"pps,2\n1989,\"Topps,3\n",
        {"2: the row has 2 fields; the header names 3",
         "4: a quote inside the unquoted field 2 (quote the whole field and double the quote)",
         "5: unbalanced quotes: the quoted field 2 opened on line 5 is never closed"}},
-      {"no code page 437 form", h + "1989,Topps,1\n1989,Topps €,2\n",
+      {"no code page 437 form",
+       h + "1989,Topps,1\n1989,Topps €,2\n",
        {"3: IssueCompany: \"€\" (U+20AC) at character 7 has no code page 437 form"}},
-      {"too long, or missing a number", h + "1989,Topps,1234567\n1989,Topps,  \n",
+      {"too long, or missing a number",
+       h + "1989,Topps,1234567\n1989,Topps,  \n",
        {"2: CardNumber is 7 characters long; the field holds 6", "3: no CardNumber given"}},
   };
   for (const Case& c : cases) {
@@ -176,8 +184,8 @@ TEST_F(Checklists, BadChecklistsAreRefusedWithTheirLines) {
 }
 
 TEST_F(Checklists, ThePageShowsEachSetsProgress) {
-  CommandResult page = RunCommand(
-      {kExport, "--format", "html", "--checklist", List(), dir.path().string()});
+  CommandResult page =
+      RunCommand({kExport, "--format", "html", "--checklist", List(), dir.path().string()});
   ASSERT_EQ(page.status, 0) << page.err;
   for (const char* part :
        {"<h2>Sets to complete</h2>", "<h3>1989, Topps, Standard Issue</h3>",

@@ -242,7 +242,8 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
     EXPECT_EQ(version.out, name + " (Stackard) " + kVersion + "\n");
     CommandResult wrong = RunCommand({cmd, "--colour"});
     EXPECT_EQ(wrong.status, 2) << name;
-    EXPECT_EQ(wrong.err, std::string(name).append(": unknown option \"--colour\" (see ")
+    EXPECT_EQ(wrong.err, std::string(name)
+                             .append(": unknown option \"--colour\" (see ")
                              .append(name)
                              .append(" --help)\n"));
   }
@@ -383,7 +384,8 @@ TEST(CompanionCommands, InstallPutsTheCommandsAndTheirManPagesInPlace) {
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* name : {"stackard", "stackard-export", "stackard-import", "stackard-summary"}) {
     EXPECT_TRUE(fs::exists(prefix / (std::string("bin/") + name))) << name;
-    fs::path page = prefix / (std::string("share/man/man1/") + name + ".1.gz");  // as Debian keeps them
+    fs::path page =
+        prefix / (std::string("share/man/man1/") + name + ".1.gz");  // as Debian keeps them
     EXPECT_TRUE(fs::exists(page)) << name;
     if (fs::exists("/usr/bin/groff")) {
       CommandResult lint = RunCommand(

@@ -59,7 +59,8 @@ TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
        "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity,PlayerName\nDele,te Corp,,,,Bravo\n",
        "stackard-import: cards.csv:2: IssueYear and IssueCompany begin \"Delete\", which marks a "
        "deleted card: Stackard would drop it at its next deletion\n"
-       "stackard-import: cards.csv: 1 row refused" + refused},
+       "stackard-import: cards.csv: 1 row refused" +
+           refused},
       {"quantities that are no whole number", 0,
        "Quantity,Team\n2 (one signed),a\n1e9,b\nabc,c\n½,d\n99999,e\n 12 ,f\n",
        "stackard-import: cards.csv:2: Quantity \"2 (one signed)\" is not a whole number from "
@@ -69,27 +70,33 @@ TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
        "stackard-import: cards.csv:5: Quantity \"½\" is not a whole number from -32768 to 32767\n"
        "stackard-import: cards.csv:6: Quantity \"99999\" is not a whole number from -32768 to "
        "32767\n"
-       "stackard-import: cards.csv: 5 rows refused" + refused},
+       "stackard-import: cards.csv: 5 rows refused" +
+           refused},
       {"UTF-16 with its byte order mark", 0, Utf16("Team\r\nCubs\r\n", true),
        "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
-       "save it as CSV in UTF-8 and import that" + refused},
+       "save it as CSV in UTF-8 and import that" +
+           refused},
       {"UTF-16 without one", 0, Utf16("Team\r\nCubs\r\n", false),
        "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
-       "save it as CSV in UTF-8 and import that" + refused},
+       "save it as CSV in UTF-8 and import that" +
+           refused},
       {"bytes a terminal cannot show, escaped", 0, "Team,Pla\x01y\xFF\x1b[2J\n",
        "stackard-import: cards.csv:1: unknown column \"Pla\\x01y\\xFF\\x1B[2J\" (the columns are "
        "IssueYear, IssueCompany, TypeSet, CardNumber, Quantity, PlayerName, Team, Position, "
        "KeyPhrases, Comments)\n"
-       "stackard-import: cards.csv: 1 row refused" + refused},
+       "stackard-import: cards.csv: 1 row refused" +
+           refused},
       {"9998 held, one more", 9998, Rows(1), ""},
       {"9999 held, one more", 9999, Rows(1),
        "stackard-import: cards.csv:2: the inventory would pass 9999 cards (it holds 9999; this "
        "row is card 10000)\n"
-       "stackard-import: cards.csv: 1 row refused" + refused},
+       "stackard-import: cards.csv: 1 row refused" +
+           refused},
       {"10000 held, one more", 10000, Rows(1),
        "stackard-import: cards.csv:2: the inventory would pass 9999 cards (it holds 10000; this "
        "row is card 10001)\n"
-       "stackard-import: cards.csv: 1 row refused" + refused},
+       "stackard-import: cards.csv: 1 row refused" +
+           refused},
   };
   for (const Case& c : cases) {
     TempDir dir;

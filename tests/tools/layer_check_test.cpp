@@ -28,9 +28,11 @@ void WriteGoodTree(const TempDir& tree) {
              "#include \"ncurses_detail.h\"\n");
   tree.Write("src/tui/ui.h", "#pragma once\n#include \"platform/text_screen.h\"\n");
   tree.Write("src/store/listing.h", "#include \"platform/files.h\"\n#include <vector>\n");
-  tree.Write("src/cards/entry_form.h",
-             "#include \"store/listing.h\"\n#include \"tui/ui.h\"\n#include \"platform/terminal.h\"\n");
-  tree.Write("src/listing/browser.cpp", "#include \"cards/entry_form.h\"\n#include \"store/listing.h\"\n");
+  tree.Write(
+      "src/cards/entry_form.h",
+      "#include \"store/listing.h\"\n#include \"tui/ui.h\"\n#include \"platform/terminal.h\"\n");
+  tree.Write("src/listing/browser.cpp",
+             "#include \"cards/entry_form.h\"\n#include \"store/listing.h\"\n");
   tree.Write("src/print/print_job.h", "#include \"store/listing.h\"\n  #  include \"tui/ui.h\"\n");
   tree.Write("src/help/help_screen.cpp", "#include \"tui/primitives.h\"\n");
   tree.Write("src/app/application.cpp",
@@ -83,11 +85,13 @@ TEST(LayerCheck, RefusesEachIncludeOutsideTheLayers) {
        "src/platform/clock.cpp: platform/ may not include store/"},
       {"upward, in angle brackets", "src/store/compact.cpp", "#include <app/application.h>",
        "src/store/compact.cpp: <app/application.h> is the project's own header"},
-      {"its own folder in angle brackets", "src/cards/add_item.cpp", "#include <cards/entry_form.h>",
+      {"its own folder in angle brackets", "src/cards/add_item.cpp",
+       "#include <cards/entry_form.h>",
        "src/cards/add_item.cpp: <cards/entry_form.h> is the project's own header"},
       {"upward through ..", "src/store/compact.cpp", "#include \"store/../app/application.h\"",
        "src/store/compact.cpp: store/../app/application.h goes through .."},
-      {"out of its folder through ..", "src/platform/clock.cpp", "#include \"../app/application.h\"",
+      {"out of its folder through ..", "src/platform/clock.cpp",
+       "#include \"../app/application.h\"",
        "src/platform/clock.cpp: ../app/application.h goes through .."},
       {"through .. in angle brackets", "src/help/help_text.cpp", "#include <../app/application.h>",
        "src/help/help_text.cpp: ../app/application.h goes through .."},

@@ -126,7 +126,8 @@ TEST(SaveScreen, RestoreGivesBackEveryCell) {
     b.screen().Print(r, 1, std::string(80, static_cast<char>('A' + r)), r % 16, r % 8);
   b.screen().At(3, 3).attr = MakeAttr(20, 5);  // blinking
   ScreenCells before = b.screen().Cells();
-  for (ScreenSlot slot : {ScreenSlot::kSearchValues, ScreenSlot::kUnderValues, ScreenSlot::kUnderHelp}) {
+  for (ScreenSlot slot :
+       {ScreenSlot::kSearchValues, ScreenSlot::kUnderValues, ScreenSlot::kUnderHelp}) {
     SaveScreen(b.ui, slot);
     DrawTitleBar(b.ui, "Something else", 4);
     DrawBox(b.ui, 1, 1, 25, 80, 3, 2);
@@ -296,7 +297,7 @@ TEST(KeyEvents, ArmedF1RunsDuringTheWaitAndTheWaitGoesOn) {
   e.ui.keyboard.SetHelp(TrapState::kArmed);
   e.term.Press(key::kF1).Press(ExtKey(scan::kF1, kModShift)).Press(key::Char('k'));
   EXPECT_EQ(GetKey(e.ui), 'k');
-  EXPECT_EQ(e.helps, 2);  // Shift+F1 counts as F1
+  EXPECT_EQ(e.helps, 2);                // Shift+F1 counts as F1
   EXPECT_EQ(e.tones.tones.size(), 1u);  // the trapped keys make no click
 }
 

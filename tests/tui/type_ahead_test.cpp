@@ -102,7 +102,7 @@ TEST(TypeAhead, HelpStruckDuringAPrintJobOpensBeforeTheJobEnds) {
   EXPECT_EQ(b.t.printer.jobs_ended, 0);
   EXPECT_GT(b.t.printer.bytes.size(), 0u);
   EXPECT_LT(b.t.printer.bytes.size(), 3000u * 50);  // a few pages of about 1000 cards
-  EXPECT_EQ(b.t.Row(6, 12, 16), "Line ");  // the help text on screen
+  EXPECT_EQ(b.t.Row(6, 12, 16), "Line ");           // the help text on screen
 }
 
 TEST(TypeAhead, KeysTypedDuringTheSortDoNotMoveTheBrowser) {

@@ -74,8 +74,8 @@ Checklist ReadChecklist(std::string_view csv) {
     return list;
   }
   if (rows.empty()) {
-    list.problems.push_back({1, "no header row: the first line must name the columns (" +
-                                    ColumnList() + ")"});
+    list.problems.push_back(
+        {1, "no header row: the first line must name the columns (" + ColumnList() + ")"});
     return list;
   }
   list.columns = ReadColumns(rows.front(), list.problems);
@@ -90,8 +90,9 @@ Checklist ReadChecklist(std::string_view csv) {
   }
   if (!list.problems.empty()) return list;
   if (rows.size() == 1) {
-    list.problems.push_back({rows.front().line, "the checklist lists no card: one row per card "
-                                                "follows the header"});
+    list.problems.push_back({rows.front().line,
+                             "the checklist lists no card: one row per card "
+                             "follows the header"});
     return list;
   }
 
@@ -149,8 +150,11 @@ Checklist ReadChecklist(std::string_view csv) {
     const std::string set_key = CardKey({&year, &company, given ? &type_set : nullptr});
     auto [it, added] = set_of.try_emplace(set_key, list.sets.size());
     if (added) {
-      list.sets.push_back(
-          {text(Field::kIssueYear), text(Field::kIssueCompany), given ? text(Field::kTypeSet) : "", {}, 0});
+      list.sets.push_back({text(Field::kIssueYear),
+                           text(Field::kIssueCompany),
+                           given ? text(Field::kTypeSet) : "",
+                           {},
+                           0});
     }
     list.sets[it->second].rows.push_back(list.rows.size());
     list.rows.push_back(std::move(entry));
@@ -176,8 +180,8 @@ void MarkHeld(Checklist& list, const std::vector<CardRecord>& cards) {
       ChecklistRow& row = list.rows[r];
       auto text = [&row](Field f) { return Compared(row.text[static_cast<std::size_t>(f)]); };
       const bool given = type_sets && !row.text[static_cast<std::size_t>(Field::kTypeSet)].empty();
-      const Identity id{text(Field::kIssueYear), text(Field::kIssueCompany),
-                        text(Field::kTypeSet), text(Field::kCardNumber)};
+      const Identity id{text(Field::kIssueYear), text(Field::kIssueCompany), text(Field::kTypeSet),
+                        text(Field::kCardNumber)};
       row.held = given ? with_type_set.contains(id.Key(true)) : without.contains(id.Key(false));
       if (row.held) ++set.held;
     }
@@ -217,9 +221,9 @@ std::string ChecklistReport(const Checklist& list) {
     for (std::size_t r : set.rows) {
       const ChecklistRow& row = list.rows[r];
       if (row.held) continue;
-      std::string line = "  " + PadRight(row.text[static_cast<std::size_t>(Field::kCardNumber)],
-                                       number_w) +
-                         "  " + Cp437ToUtf8(row.text[static_cast<std::size_t>(Field::kPlayerName)]);
+      std::string line =
+          "  " + PadRight(row.text[static_cast<std::size_t>(Field::kCardNumber)], number_w) + "  " +
+          Cp437ToUtf8(row.text[static_cast<std::size_t>(Field::kPlayerName)]);
       while (line.ends_with(' ')) line.pop_back();
       out += line + '\n';
     }
@@ -252,10 +256,9 @@ std::vector<Spare> FindSpares(const std::vector<CardRecord>& cards) {
 
 namespace {
 
-constexpr std::array<Field, 7> kSpareFields = {Field::kIssueYear,  Field::kIssueCompany,
-                                               Field::kTypeSet,    Field::kCardNumber,
-                                               Field::kPlayerName, Field::kTeam,
-                                               Field::kPosition};
+constexpr std::array<Field, 7> kSpareFields = {
+    Field::kIssueYear,  Field::kIssueCompany, Field::kTypeSet, Field::kCardNumber,
+    Field::kPlayerName, Field::kTeam,         Field::kPosition};
 
 }  // namespace
 

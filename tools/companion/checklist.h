@@ -30,8 +30,8 @@ struct Checklist {
   std::vector<Field> columns;
   std::size_t header_end = 0;  // the header's bytes (a byte order mark included)
   std::vector<ChecklistRow> rows;
-  std::vector<ChecklistSet> sets;          // in the order of their first rows
-  std::vector<ImportProblem> problems;     // any of them refuses the checklist
+  std::vector<ChecklistSet> sets;       // in the order of their first rows
+  std::vector<ImportProblem> problems;  // any of them refuses the checklist
 };
 
 // Reads a checklist: a header with the export's column names (IssueYear,

@@ -12,9 +12,8 @@ namespace stackard::companion {
 std::optional<int> StandardOption(const Command& cmd, std::string_view arg) {
   if (arg == "--help") return WriteOut(cmd, cmd.help) ? 0 : kExitFailure;
   if (arg == "--version") {
-    return WriteOut(cmd, std::string(cmd.name) + " (Stackard) " + kVersion + "\n")
-               ? 0
-               : kExitFailure;
+    return WriteOut(cmd, std::string(cmd.name) + " (Stackard) " + kVersion + "\n") ? 0
+                                                                                   : kExitFailure;
   }
   return std::nullopt;
 }
@@ -34,8 +33,8 @@ std::optional<int> ReadArguments(const Command& cmd, int argc, char** argv, std:
       bool taken = false;
       for (const ValueOption& o : own) {
         const bool alone = arg == o.name;
-        const bool joined = arg.size() > o.name.size() && arg.starts_with(o.name) &&
-                            arg[o.name.size()] == '=';
+        const bool joined =
+            arg.size() > o.name.size() && arg.starts_with(o.name) && arg[o.name.size()] == '=';
         if (!alone && !joined) continue;
         if (alone && ++i == argc) return UsageError(cmd, o.missing);
         *o.value = alone ? std::string(argv[i]) : std::string(arg.substr(o.name.size() + 1));

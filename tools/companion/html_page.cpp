@@ -189,12 +189,23 @@ std::string HtmlEscaped(std::string_view utf8) {
   out.reserve(utf8.size());
   for (char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -307,8 +318,10 @@ std::string YearChart(const std::vector<CardRecord>& cards) {
   constexpr double kSlot = 18, kBar = 14, kTop = 16, kHeight = 160, kLabels = 56;
   const double width = 8 + kSlot * static_cast<double>(years.size());
   std::string out = "<figure><figcaption>Cards by issue year</figcaption><div class=\"scroll\">";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" aria-label=\"Cards by issue year\" "
-         "width=\"" + Num(width) + "\" height=\"" + Num(kTop + kHeight + kLabels) + "\">\n";
+  out +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" aria-label=\"Cards by issue year\" "
+      "width=\"" +
+      Num(width) + "\" height=\"" + Num(kTop + kHeight + kLabels) + "\">\n";
   for (std::size_t i = 0; i < years.size(); ++i) {
     const Count& c = years[i];
     const double h = kHeight * static_cast<double>(c.cards) / static_cast<double>(most);
@@ -345,8 +358,8 @@ std::string TopTenChart(const std::vector<CardRecord>& cards, Field f, const std
     out += Bar(c, "<text x=\"" + Num(kLabel - 6) + "\" y=\"" + Num(y + 11) +
                       "\" text-anchor=\"end\">" + BarLabel(c.key) + "</text><rect x=\"" +
                       Num(kLabel) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" +
-                      Num(kBar) + "\"/><text x=\"" + Num(kLabel + w + 4) + "\" y=\"" +
-                      Num(y + 11) + "\">" + std::to_string(c.cards) + "</text>");
+                      Num(kBar) + "\"/><text x=\"" + Num(kLabel + w + 4) + "\" y=\"" + Num(y + 11) +
+                      "\">" + std::to_string(c.cards) + "</text>");
   }
   return out + "</svg></div></figure>\n";
 }
@@ -358,14 +371,17 @@ std::string ProgressSection(const Checklist& list) {
     if (!set.type_set.empty()) name += ", " + set.type_set;
     const auto listed = static_cast<long long>(set.rows.size());
     out += "<div class=\"set\"><h3>" + Shown(name) + "</h3>\n<p>" +
-           Plural(listed, "card", "cards") + " listed, " + std::to_string(set.held) +
-           " owned, " + std::to_string(PercentHeld(set)) + "% complete <progress max=\"" +
-           std::to_string(listed) + "\" value=\"" + std::to_string(set.held) + "\"></progress></p>\n";
+           Plural(listed, "card", "cards") + " listed, " + std::to_string(set.held) + " owned, " +
+           std::to_string(PercentHeld(set)) + "% complete <progress max=\"" +
+           std::to_string(listed) + "\" value=\"" + std::to_string(set.held) +
+           "\"></progress></p>\n";
     if (set.held == listed) {
       out += "<p>Missing: none</p></div>\n";
       continue;
     }
-    out += "<table class=\"missing\"><thead><tr><th>Card #</th><th>Player's Name</th></tr></thead><tbody>\n";
+    out +=
+        "<table class=\"missing\"><thead><tr><th>Card #</th><th>Player's "
+        "Name</th></tr></thead><tbody>\n";
     for (std::size_t r : set.rows) {
       const ChecklistRow& row = list.rows[r];
       if (row.held) continue;
@@ -436,8 +452,8 @@ std::string ExportHtml(const std::vector<CardRecord>& cards, const PageOptions& 
   out += "<section id=\"table\"><h2>Cards</h2>\n<p id=\"count\">" + std::to_string(n) + " of " +
          Plural(static_cast<long long>(n), "card", "cards") + " shown</p>\n";
   out += "<table id=\"cards\" data-group=\"" + std::to_string(kGroupRows) +
-         "\" data-rank-width=\"" + std::to_string(digits) + "\" data-widths=\"" +
-         widths + "\" data-kinds=\"" + kinds + "\" data-upper=\"" + HtmlEscaped(UpperMapJson()) +
+         "\" data-rank-width=\"" + std::to_string(digits) + "\" data-widths=\"" + widths +
+         "\" data-kinds=\"" + kinds + "\" data-upper=\"" + HtmlEscaped(UpperMapJson()) +
          "\">\n<thead><tr>";
   for (const CardField& f : kCardFields) {
     out += "<th><button type=\"button\">" + HtmlEscaped(Heading(f)) + "</button></th>";

@@ -12,7 +12,7 @@
 namespace stackard::companion {
 
 struct PageOptions {
-  std::string date;                     // shown as the date the page was made
+  std::string date;                      // shown as the date the page was made
   const Checklist* checklist = nullptr;  // held rows marked; nothing: no progress section
 };
 

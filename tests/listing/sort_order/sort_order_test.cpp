@@ -53,12 +53,14 @@ enum class Keys { kTeams, kRepeating, kNames };
 // fixed cycle (the pattern that makes halving gaps slow); player names that
 // are nearly all different.
 std::vector<std::string> KeysOf(Keys kind) {
-  static const char* const kTeams[] = {
-      // Octal escapes: a hex one would take the letters after it.
-      "Atlanta Braves", "Boston Red Sox", "Montr\202al Expos", "", "Chicago Cubs",
-      "n/a", "New York Mets", "\216rzte", "Oakland A's", "chicago cubs"};
-  static const char* const kPositions[] = {"Pitcher", "Catcher", "Shortstop", "Pitcher",
-                                           "Outfield", "Catcher"};
+  static const char* const kTeams[] = {// Octal escapes: a hex one would take the letters after it.
+                                       "Atlanta Braves",    "Boston Red Sox",
+                                       "Montr\202al Expos", "",
+                                       "Chicago Cubs",      "n/a",
+                                       "New York Mets",     "\216rzte",
+                                       "Oakland A's",       "chicago cubs"};
+  static const char* const kPositions[] = {"Pitcher", "Catcher",  "Shortstop",
+                                           "Pitcher", "Outfield", "Catcher"};
   std::vector<std::string> keys;
   std::uint32_t seed = 1989;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "store/listing.h"
 #include "listing/listing_choice.h"
 #include "listing/match.h"
 #include "store/inventory_file.h"
+#include "store/listing.h"
 #include "store/quantity.h"
 #include "tools/companion/card_text.h"
 #include "tools/companion/inventory_read.h"
