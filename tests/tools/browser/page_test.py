@@ -78,11 +78,11 @@ class Page(unittest.TestCase):
         return [self.file_order[r - 1] for r in numbers]
 
     def bars(self, driver, chart):
-        return driver.execute_script("""
+        return [(k or "(blank)", n, h, w) for k, n, h, w in driver.execute_script("""
             const fig = document.querySelectorAll('#charts figure')[arguments[0]];
-            return Array.from(fig.querySelectorAll('g.bar'), g => [g.getAttribute('data-key'),
+            return Array.from(fig.querySelectorAll('.bar'), g => [g.getAttribute('data-key'),
               +g.getAttribute('data-cards'), g.querySelector('rect').getBBox().height,
-              g.querySelector('rect').getBBox().width]);""", chart)
+              g.querySelector('rect').getBBox().width]);""", chart)]
 
     # The checks, each on the page as it was left by the one before.
 
@@ -232,8 +232,8 @@ class Page(unittest.TestCase):
             self.assertEqual(len(rows), 12)
             self.assertEqual(rows[6].find_elements(By.TAG_NAME, "td")[5].text, HOSTILE)
             self.assertEqual(d.find_element(By.ID, "count").text, "12 of 12 cards shown")
-            self.assertEqual(len(d.find_elements(By.CSS_SELECTOR, "#charts svg")), 3)
-            bars = d.find_elements(By.CSS_SELECTOR, "#charts g.bar rect")
+            self.assertEqual(len(d.find_elements(By.CSS_SELECTOR, "#charts figure")), 3)
+            bars = d.find_elements(By.CSS_SELECTOR, "#charts .bar rect")
             self.assertEqual(len(bars), 5 + 9 + 5)  # years, teams, companies
             self.assertTrue(all(b.size["height"] > 0 for b in bars))
             # No script ran: the filter boxes stay hidden and a header click sorts nothing.
