@@ -36,13 +36,13 @@ th,td{border:1px solid #ccc;padding:2px 4px;text-align:left;vertical-align:top;w
 .top td:last-child,#cards td:nth-child(5){text-align:right}
 .top .none{font-style:italic}
 .wrap{max-width:100%}
-#cards{width:100%;min-width:60em;border-width:0 0 0 1px}
+#cards{width:100%;min-width:75em;border-width:0 0 0 1px}
 #cards tr{display:grid;grid-template-columns:5% 10% 10% 5% 6% 14% 14% 9% 13.5% 13.5%}
 #cards thead,#cards tbody{display:block}
 #cards thead{position:sticky;top:0;z-index:2}
 #cards th,#cards td{border-width:0 1px 1px 0;background:#fff}
 #cards thead th{background:#e8ecf4;position:relative;padding:0}
-#cards th button{font:inherit;font-weight:bold;border:0;background:none;padding:2px 1.2em 2px 4px;cursor:pointer;text-align:left;color:inherit;overflow-wrap:anywhere}
+#cards th button{font:inherit;font-weight:bold;border:0;background:none;padding:2px 1.2em 2px 4px;cursor:pointer;text-align:left;color:inherit}
 #cards th button::before{content:"";position:absolute;inset:0}
 #cards th[aria-sort] button::after{content:"";position:absolute;right:4px;top:.55em;border:5px solid transparent}
 #cards th[aria-sort=ascending] button::after{border-bottom:6px solid;top:.2em}
