@@ -351,6 +351,26 @@ ROWS = """return Array.from(document.querySelectorAll('#cards tbody tr'))
             .filter(tr => !tr.hidden).map(tr => Array.from(tr.cells, td => td.textContent));"""
 
 
+class FewTeams(unittest.TestCase):
+    """Fewer than ten teams or companies: the headings say how many, and a
+    team named "(blank)" is told apart from a blank one."""
+
+    def test_few_teams(self):
+        teams = ["(blank)", "", "", "Cubs", "Cubs", "Cubs"]
+        cards = [[1989, "Topps" if i < 5 else "", "", i, 1, "P", t, "", "", ""]
+                 for i, t in enumerate(teams)]
+        _, page = make_page(ARGS.out, "few", csv_of(cards))
+        with headless.Browser(javascript=False) as d:
+            d.get("file://" + page)
+            charts = d.execute_script("""return Array.from(document.querySelectorAll(
+                '#charts figure'), f => [f.querySelector('figcaption').textContent,
+                Array.from(f.querySelectorAll('.bar'), b => b.querySelector('th, text:last-of-type')
+                .textContent)]);""")
+        self.assertEqual(charts[1:], [
+            ["The 3 teams with the most cards", ["Cubs", "— blank —", "(blank)"]],
+            ["The 2 companies with the most cards", ["Topps", "— blank —"]]])
+
+
 class CardNumbers(unittest.TestCase):
     """Card # sorts as collectors read the numbers; the missing cards of a
     checklist come in the same order."""
@@ -468,9 +488,19 @@ class FullCollection(unittest.TestCase):
         shown = int(d.find_element(By.ID, "count").text.split()[0])
         self.assertGreater(shown, 1000)
         tree = d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
-        rows = [n for n in tree if n.get("role", {}).get("value") == "row" and not n.get("ignored")]
+
+        def count(role):
+            return sum(1 for n in tree if n.get("role", {}).get("value") == role
+                       and not n.get("ignored"))
         charts = len(d.find_elements(By.CSS_SELECTOR, "#charts tr"))
-        self.assertEqual(len(rows) - charts, shown + 2)  # and the header's two rows
+        self.assertEqual(count("row") - charts, shown + 2)  # and the header's two rows
+        # Each with its cells, their texts read out (the filter boxes' row too).
+        self.assertEqual(count("cell") - 2 * charts, (shown + 1) * 10)
+        named = sum(1 for n in tree if n.get("role", {}).get("value") == "StaticText"
+                    and not n.get("ignored") and "Cubs" in n.get("name", {}).get("value", ""))
+        in_charts = d.execute_script("""return Array.from(document.querySelectorAll(
+            '#charts th')).filter(th => th.textContent.includes('Cubs')).length""")
+        self.assertEqual(named - in_charts, shown)
         self.filter_to(d, "Team", "")
 
     def check_chart_labels(self, d):
