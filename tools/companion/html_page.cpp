@@ -264,7 +264,7 @@ function start() {
   }
   // Work in slices, the rows in view first, so that a frame is drawn soon;
   // the table is busy until every row is done.
-  var busy = 0, slice = 150;
+  var busy = 0;
   function inSlices(task, first, each) {
     var job = ++task.job, k = 0;
     if (!task.running) busy++;
@@ -272,7 +272,7 @@ function start() {
     table.setAttribute("aria-busy", "true");
     (function step() {
       if (job !== task.job) return;
-      for (var end = Math.min(n, k + slice); k < end; k++) each((first + k) % n);
+      for (var end = Math.min(n, k + task.slice); k < end; k++) each((first + k) % n);
       if (k < n) {
         requestAnimationFrame(step);
         return;
@@ -281,7 +281,10 @@ function start() {
       if (--busy === 0) table.removeAttribute("aria-busy");
     })();
   }
-  var sorting = {job: 0}, filtering = {job: 0}, laying = {job: 0};
+  // Laying out rows costs less per row in bigger slices; a sort or a filter
+  // keeps its slices small to draw its first frame soon.
+  var sorting = {job: 0, slice: 150}, filtering = {job: 0, slice: 150};
+  var laying = {job: 0, slice: 300};
   function show(p, card) {
     var cells = rows[p].cells;
     for (var c = 0; c < cells.length; c++) {
