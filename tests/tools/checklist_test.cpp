@@ -51,8 +51,9 @@ class Checklists : public ::testing::Test {
     dir.Write("cards.csv", kCards);
     CommandResult r = RunCommand({kImport, (dir / "cards.csv").string(), dir.path().string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string list = kHeader;
-    for (const std::string& row : kRows) list += row;
+    // Empty lines between rows are no rows, and no part of the want list.
+    std::string list = kHeader + "\r\n";
+    for (const std::string& row : kRows) list += row + (&row == &kRows[3] ? "\n\r\n" : "");
     dir.Write("list.csv", list);
   }
   CommandResult Summary(std::vector<std::string> args) {
@@ -100,6 +101,12 @@ TEST_F(Checklists, TheWantListIsTheRowsNotHeldByteForByte) {
       RunCommand({kSummary, "--checklist", "-", "--wants", dir.path().string()}, plain);
   ASSERT_EQ(wants.status, 0) << wants.err;
   EXPECT_EQ(wants.out, "CardNumber,IssueCompany,IssueYear\n99,Topps,1989\n");
+  // Empty lines across the point where the checklist is read in two pieces.
+  std::string held = "CardNumber,IssueCompany,IssueYear\n";
+  while (held.size() < 65528) held += "1,Topps,1989\n";
+  dir.Write("long.csv", held + std::string(20, '\n') + "99,Topps,1989\n");
+  CommandResult long_wants = Summary({"--checklist", (dir / "long.csv").string(), "--wants"});
+  EXPECT_EQ(long_wants.out, "CardNumber,IssueCompany,IssueYear\n99,Topps,1989\n");
   CommandResult report = RunCommand({kSummary, "--checklist", "-", dir.path().string()}, plain);
   EXPECT_NE(report.out.find("Cards listed: 4, owned: 3, complete: 75%\n"), std::string::npos)
       << report.out;
@@ -301,7 +308,11 @@ TEST_F(Checklists, BadChecklistsAreRefusedWithTheirLines) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_EQ(r.err, want) << c.what;
-    // The page refuses it alike and writes nothing.
+    // The want list and the page refuse it alike and write nothing.
+    CommandResult wants =
+        RunCommand({kSummary, "--checklist", "list.csv", "--wants"}, {}, dir.path());
+    EXPECT_EQ(wants.status, 1) << c.what;
+    EXPECT_EQ(wants.out, "") << c.what;
     CommandResult page =
         RunCommand({kExport, "--format", "html", "--checklist", "list.csv", "."}, {}, dir.path());
     EXPECT_EQ(page.status, 1) << c.what;
