@@ -117,8 +117,11 @@ struct HeldKeys {
 
 }  // namespace
 
+// The store's pieces: an offset is the piece's number, then the place in it.
+constexpr int kPieceBits = 20;
+constexpr std::size_t kPiece = std::size_t{1} << kPieceBits;
+
 void Checklist::AddMissing(std::size_t s, std::string_view number, std::string_view player) {
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
   const std::size_t size = 4 + 1 + number.size() + 1 + player.size();
   if (pieces_.empty() || pieces_.back().size() + size > kPiece) {
     used_ = static_cast<std::uint32_t>(pieces_.size() * kPiece);
@@ -138,7 +141,8 @@ void Checklist::AddMissing(std::size_t s, std::string_view number, std::string_v
   if (set.last_missing == ChecklistSet::kNone) {
     set.first_missing = at;
   } else {
-    std::memcpy(pieces_[set.last_missing >> 20].data() + (set.last_missing & (kPiece - 1)), &at, 4);
+    std::memcpy(pieces_[set.last_missing >> kPieceBits].data() + (set.last_missing & (kPiece - 1)),
+                &at, 4);
   }
   set.last_missing = at;
 }
@@ -147,7 +151,7 @@ void Checklist::ForEachMissing(
     const ChecklistSet& set,
     const std::function<void(std::string_view, std::string_view)>& each) const {
   for (std::uint32_t at = set.first_missing; at != ChecklistSet::kNone;) {
-    const char* p = pieces_[at >> 20].data() + (at & ((1u << 20) - 1));
+    const char* p = pieces_[at >> kPieceBits].data() + (at & (kPiece - 1));
     std::memcpy(&at, p, 4);
     const auto number_size = static_cast<unsigned char>(p[4]);
     const std::string_view number(p + 5, number_size);
