@@ -187,7 +187,9 @@ TEST(Spares, OnlyCardsHeldTwiceAreOffered) {
     EXPECT_EQ(r.status, 0) << c.what;
     EXPECT_EQ(r.out, spares_head + c.spares) << c.what;
     CommandResult text = RunCommand({kSummary, "--spares"}, {}, dir.path());
-    if (c.spares.empty()) EXPECT_EQ(text.out, "0 spares of 0 cards\n") << c.what;
+    if (c.spares.empty()) {
+      EXPECT_EQ(text.out, "0 spares of 0 cards\n") << c.what;
+    }
   }
 }
 

@@ -152,8 +152,9 @@ Measured RunMeasured(const std::vector<std::string>& argv, const fs::path& cwd) 
     dup2(null, 1);
     dup2(null, 2);
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    // The leak check traces the process itself, which a traced one cannot.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // The leak check traces the process itself, which a traced one cannot;
+    // the quarantine would count freed memory the sanitizer holds back.
+    setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=0", 1);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     ExecOrExit(argv);
   }

@@ -23,17 +23,23 @@ std::string_view TrimBoth(std::string_view s) {
   return s.substr(from, s.find_last_not_of(' ') - from + 1);
 }
 
-// A text as the match compares it: no blanks at the ends, upper-cased.
-std::string Compared(std::string_view s) {
-  std::string out(TrimBoth(s));
+// A text as the match compares it, into `out`: no blanks at the ends,
+// upper-cased. The strings are reused: a checklist has many rows.
+void CompareForm(std::string_view s, std::string& out) {
+  out.assign(TrimBoth(s));
   for (char& c : out) c = static_cast<char>(cp437::UpperCase(static_cast<std::uint8_t>(c)));
+}
+
+std::string Compared(std::string_view s) {
+  std::string out;
+  CompareForm(s, out);
   return out;
 }
 
 // The parts one after the other, each behind its length, so no two lists of
 // parts give the same key. A null part is a type set not given.
-std::string CardKey(std::initializer_list<const std::string*> parts) {
-  std::string key;
+void CardKey(std::string& key, std::initializer_list<const std::string*> parts) {
+  key.clear();
   for (const std::string* p : parts) {
     if (p == nullptr) {
       key += '\xFF';
@@ -42,7 +48,6 @@ std::string CardKey(std::initializer_list<const std::string*> parts) {
     key += static_cast<char>(p->size());
     key += *p;
   }
-  return key;
 }
 
 bool Has(const std::vector<Field>& columns, Field f) {
@@ -53,8 +58,9 @@ bool Has(const std::vector<Field>& columns, Field f) {
 // without it for a row that gives none.
 struct Identity {
   std::string year, company, type_set, number;
-  std::string Key(bool with_type_set) const {
-    return CardKey({&year, &company, with_type_set ? &type_set : nullptr, &number});
+  const std::string& Key(bool with_type_set, std::string& key) const {
+    CardKey(key, {&year, &company, with_type_set ? &type_set : nullptr, &number});
+    return key;
   }
 };
 
@@ -109,8 +115,9 @@ struct HeldKeys {
     for (const CardRecord& card : cards) {
       if (card.Quantity() < 1) continue;
       const Identity id = IdentityOf(card);
-      with_type_set.insert(id.Key(true));
-      without.insert(id.Key(false));
+      std::string key;
+      with_type_set.insert(id.Key(true, key));
+      without.insert(id.Key(false, key));
     }
   }
 };
@@ -251,11 +258,11 @@ Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& 
 
     auto of = [&text](Field f) { return text[static_cast<std::size_t>(f)]; };
     const bool given = type_sets && !of(Field::kTypeSet).empty();
-    id.year = Compared(of(Field::kIssueYear));
-    id.company = Compared(of(Field::kIssueCompany));
-    id.type_set = Compared(of(Field::kTypeSet));
-    id.number = Compared(of(Field::kCardNumber));
-    key = CardKey({&id.year, &id.company, given ? &id.type_set : nullptr});
+    CompareForm(of(Field::kIssueYear), id.year);
+    CompareForm(of(Field::kIssueCompany), id.company);
+    CompareForm(of(Field::kTypeSet), id.type_set);
+    CompareForm(of(Field::kCardNumber), id.number);
+    CardKey(key, {&id.year, &id.company, given ? &id.type_set : nullptr});
     auto found = set_of.find(key);
     if (found == set_of.end()) {
       if (list.sets.size() == kMaxChecklistSets) {
@@ -271,8 +278,8 @@ Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& 
     }
     ChecklistSet& set = list.sets[found->second];
     ++set.listed;
-    const bool is_held =
-        given ? held.with_type_set.contains(id.Key(true)) : held.without.contains(id.Key(false));
+    const bool is_held = given ? held.with_type_set.contains(id.Key(true, key))
+                               : held.without.contains(id.Key(false, key));
     if (is_held) {
       ++set.held;
     } else if (wanted) {
@@ -329,12 +336,13 @@ void ChecklistReport(const Checklist& list, const RowBytesSink& write) {
 std::vector<Spare> FindSpares(const std::vector<CardRecord>& cards) {
   std::unordered_map<std::string, std::size_t> index;
   std::vector<Spare> copies;
+  std::string key;
   for (std::size_t i = 0; i < cards.size(); ++i) {
     const Identity id = IdentityOf(cards[i]);
     // An unnumbered card is stored as "n/a": such cards cannot be told apart.
     if (id.number.empty() || id.number == "N/A") continue;
     const std::string player = Compared(cards[i].Text(Field::kPlayerName));
-    const std::string key = CardKey({&id.year, &id.company, &id.type_set, &id.number, &player});
+    CardKey(key, {&id.year, &id.company, &id.type_set, &id.number, &player});
     auto [it, added] = index.try_emplace(key, copies.size());
     if (added) copies.push_back({i, 0});
     if (cards[i].Quantity() >= 1) copies[it->second].spares += cards[i].Quantity();
