@@ -21,7 +21,7 @@ TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
     SCOPED_TRACE(c.title);
     BareUi b;
     b.screen().Print(10, 10, "old text", 4, 3);
-    DrawTitleBar(b.ui, c.title, 11);
+    DrawTitleBar(b.ui, c.title, Colours{11, 0});
     std::string title = c.title;
     EXPECT_EQ(b.Row(1, c.col, c.col + static_cast<int>(title.size()) - 1), title);
     EXPECT_EQ(b.Row(1, c.col - 1, c.col - 1), " ");
@@ -49,14 +49,14 @@ TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
 TEST(DrawTitleBar, DateIsMonthDayYear) {
   BareUi b;
   b.clock.now = DateTime{2007, 12, 31};
-  DrawTitleBar(b.ui, "X", 5);
+  DrawTitleBar(b.ui, "X", Colours{5, 0});
   EXPECT_EQ(b.Row(1, 72, 79), "12-31-07");
 }
 
 TEST(DrawBox, FramesAndClearsInsideOnly) {
   BareUi b;
   for (int r = 1; r <= 25; ++r) b.screen().Print(r, 1, std::string(80, '.'), 7, 1);
-  DrawBox(b.ui, 6, 28, 16, 52, 2, 0);
+  DrawBox(b.ui, 6, 28, 16, 52, Colours{2, 0});
   EXPECT_EQ(b.screen().At(6, 28).ch, 201);
   EXPECT_EQ(b.screen().At(6, 52).ch, 187);
   EXPECT_EQ(b.screen().At(16, 28).ch, 200);
@@ -129,8 +129,8 @@ TEST(SaveScreen, RestoreGivesBackEveryCell) {
   for (ScreenSlot slot :
        {ScreenSlot::kSearchValues, ScreenSlot::kUnderValues, ScreenSlot::kUnderHelp}) {
     SaveScreen(b.ui, slot);
-    DrawTitleBar(b.ui, "Something else", 4);
-    DrawBox(b.ui, 1, 1, 25, 80, 3, 2);
+    DrawTitleBar(b.ui, "Something else", Colours{4, 0});
+    DrawBox(b.ui, 1, 1, 25, 80, Colours{3, 2});
     RestoreScreen(b.ui, slot);
     EXPECT_EQ(b.screen().Cells(), before) << "slot " << static_cast<int>(slot);
   }
