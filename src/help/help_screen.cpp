@@ -78,7 +78,8 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   ui.keyboard.SetEscape(escape_was);
   s.ShowCursor(cursor_was);
   s.Locate(row, col);
-  s.SetColor(attr & 15, (attr >> 4) & 7);
+  // The colours of the cell under the cursor, without its blinking.
+  UseColours(ui, {AttrFg(attr) & 15, AttrBg(attr)});
 }
 
 }  // namespace stackard
