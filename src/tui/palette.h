@@ -52,7 +52,8 @@ struct Colours {
   int bg = kBlack;
 
   constexpr Colours(int f, int b) : fg(f), bg(b) {}
-  constexpr Colours(Role role);  // NOLINT(google-explicit-constructor): a role stands for its pair
+  // Not explicit: a screen passes a role where colours are asked for.
+  constexpr Colours(Role role);
 
   friend constexpr bool operator==(const Colours&, const Colours&) = default;
 };

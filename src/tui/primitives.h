@@ -67,8 +67,7 @@ void ErrorClick(Ui& ui);
 void ErrorBuzz(Ui& ui);
 
 // What the Esc event does: leaves any entry screen (Esc an ordinary key
-// again, no entry active, the cursor hidden and normal) and throws
-// AbandonToMainMenu.
+// again, the cursor hidden and normal) and throws AbandonToMainMenu.
 [[noreturn]] void AbandonEntry(Ui& ui);
 
 void FlushKeys(Ui& ui);
