@@ -57,21 +57,16 @@ int main(int argc, char** argv) {
     return UsageError(kCommand, "--checklist goes with --format html");
   }
   try {
+    auto cards = ReadCards(dir);
     std::optional<Checklist> list;
     if (checklist_given) {
-      std::string csv;
       int status = 0;
-      list = LoadChecklist(kCommand, checklist_file, csv, status);
+      list = LoadChecklist(kCommand, checklist_file, cards, status);
       if (!list) return status;
     }
-    auto cards = ReadCards(dir);
     std::string text;
     if (format == "html") {
-      PageOptions options{MadeDate(), nullptr};
-      if (list) {
-        MarkHeld(*list, cards);
-        options.checklist = &*list;
-      }
+      PageOptions options{MadeDate(), list ? &*list : nullptr};
       text = ExportHtml(cards, options);
     } else {
       text = format == "csv" ? ExportCsv(cards) : ExportJsonLines(cards);

@@ -105,7 +105,7 @@ void CsvReader::Fail(CsvRow& row, const std::string& why) {
 
 bool CsvReader::Next(CsvRow& row) {
   if (!started_) Start();
-  if (!foreign_.empty()) return false;
+  if (!foreign_.empty() || too_long_) return false;
   while (Peek() >= 0 && AtLineEnd()) EndLine();
   if (Peek() < 0) return false;
   row.line = line_;
@@ -153,12 +153,15 @@ bool CsvReader::ReadRow(CsvRow& row) {
   auto ordinal = [this] { return "field " + std::to_string(fields_); };
   for (;;) {
     std::string& field = NewField(row);
+    // A row past its bound ends the rows at once: no row end may ever come.
+    if (too_long_) return false;
     if (Peek() == '"') {
       const int opened = line_;
       ++pos_;
       for (;;) {
         const std::size_t end = PlainRunEnd(buf_, pos_, true);
         if (end > pos_) Keep(field, end - pos_);
+        if (too_long_) return false;
         const int c = Peek();
         if (c < 0) {
           Fail(row, "unbalanced quotes: the quoted " + ordinal() + " opened on line " +
@@ -182,6 +185,7 @@ bool CsvReader::ReadRow(CsvRow& row) {
       for (;;) {
         const std::size_t end = PlainRunEnd(buf_, pos_, false);
         if (end > pos_) Keep(field, end - pos_);
+        if (too_long_) return false;
         const int c = Peek();
         if (c < 0 || c == ',' || c == '\r' || c == '\n') break;
         if (c == '"') {

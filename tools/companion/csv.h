@@ -23,7 +23,8 @@ struct CsvRow {
 };
 
 // The most of one row that is kept, counting each field as one byte more:
-// a longer row is malformed, so that no input can fill the memory.
+// a longer row is malformed and the last row given, so that no input can
+// fill the memory or keep the reader going for ever.
 inline constexpr std::size_t kMaxRowBytes = 64 * 1024;
 
 // Gives the next bytes of a text into `buf`, at most `size`; 0 at its end.
