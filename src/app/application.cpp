@@ -51,7 +51,6 @@ void Application::StartUp() {
   s.SetColor(kBlack, kBlack);
   s.ShowCursor(false);
   s.Clear();
-  ResetKeyboardFlags(ui);
   file.Open();
   ui.keyboard.BindHelp([this] { HelpScreen(ui, help); });
   ui.keyboard.BindEscape([this] { EscapeHandler(); });
@@ -101,8 +100,8 @@ NextScreen Application::MainMenu() {
                 current ? kLightGray : kBlack);
         if (current) ui.help_topic_line = HelpLineOf(kMenu[i].topic);
       }
-      const int key = GetKey(ui);
-      if (!MenuStep(key, menu_choice, 3) && key == ascii::kEnter) break;
+      const RawKey key = GetKey(ui);
+      if (!MenuStep(key, menu_choice, 3) && key == key::kEnter) break;
     }
     if (menu_choice == 1) {
       if (file.RecordCount() == 0) {
@@ -132,11 +131,11 @@ NextScreen Application::MainMenu() {
     ErrorClick(ui);
     PrintAt(ui, 15, 30, "Are you sure?   ", kYellow, kBlack);
     PrintAt(ui, 15, 46, "y/n", kLightRed, kBlack);
-    int key;
+    RawKey key;
     do {
       key = GetKey(ui);
-    } while (key != 'y' && key != 'n');
-    if (key == 'y') return NextScreen::kProgramEnd;
+    } while (key != key::Char('y') && key != key::Char('n'));
+    if (key == key::Char('y')) return NextScreen::kProgramEnd;
     ui.screen.Repeat(15, 30, ' ', 19);
     menu_choice = file.RecordCount() == 0 ? 2 : 1;
     ClearMessageLine(ui);
@@ -191,7 +190,6 @@ void Application::CloseFiles() {
 
 void Application::ProgramEnd() {
   CloseFiles();
-  ResetKeyboardFlags(ui);
   ui.screen.SetColor(kLightGray, kBlack);
   ui.screen.Clear();
   ui.screen.ShowCursor(false);

@@ -25,11 +25,11 @@ bool Confirmed(Ui& ui) {
   PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", kLightRed, kBlack);
   PrintAt(ui, 25, 55, "y/n", kLightGreen, kBlack);
   TwoBeeps(ui);
-  int key;
+  RawKey key;
   do {
     key = GetKey(ui);
-  } while (key != 'y' && key != 'n');
-  return key == 'y';
+  } while (key != key::Char('y') && key != key::Char('n'));
+  return key == key::Char('y');
 }
 
 }  // namespace

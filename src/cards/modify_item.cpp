@@ -40,10 +40,10 @@ void DrawLabels(Ui& ui, int current) {
 bool ChooseRow(Ui& ui, int& field) {
   for (;;) {
     DrawLabels(ui, field);
-    const int key = GetKey(ui);
+    const RawKey key = GetKey(ui);
     if (MenuStep(key, field, kFieldCount)) continue;
-    if (key == ascii::kEnter) return true;
-    if (key == ascii::kEsc) return false;
+    if (key == key::kEnter) return true;
+    if (key == key::kEsc) return false;
   }
 }
 

@@ -40,10 +40,10 @@ int SortFieldMenu(Ui& ui) {
     for (int k = 1; k <= lines; ++k) {
       DrawMenuLine(ui, 11 + k, kSortFields[static_cast<std::size_t>(k - 1)].text, k == line);
     }
-    const int key = GetKey(ui);
+    const RawKey key = GetKey(ui);
     if (MenuStep(key, line, lines)) continue;
-    if (key == ascii::kEnter) return line;
-    if (key == ascii::kEsc) return 0;
+    if (key == key::kEnter) return line;
+    if (key == key::kEsc) return 0;
   }
 }
 
@@ -92,10 +92,10 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
       DrawMenuLine(ui, c.row, c.text, k == line);
       if (k == line) ui.help_topic_line = HelpLineOf(c.topic);
     }
-    const int key = GetKey(ui);
+    const RawKey key = GetKey(ui);
     if (MenuStep(key, line, 2)) continue;
-    if (key == ascii::kEnter) break;
-    if (key == ascii::kEsc) return NextScreen::kMainMenu;
+    if (key == key::kEnter) break;
+    if (key == key::kEsc) return NextScreen::kMainMenu;
   }
 
   Listing& listing = state.current;

@@ -133,9 +133,9 @@ void PrintConfirm(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPo
                   int choice, int first, int last) {
   PromptPrinterReady(ui);
   for (;;) {
-    const int key = GetKey(ui);
-    if (key == ascii::kEsc) return;
-    if (key == ascii::kEnter) break;
+    const RawKey key = GetKey(ui);
+    if (key == key::kEsc) return;
+    if (key == key::kEnter) break;
   }
   PrintJob(ui, file, listing, printer, choice, first, last);
 }
@@ -151,24 +151,17 @@ NextScreen PrintChoose(Ui& ui, InventoryFile& file, const Listing& listing, Prin
   if (print_choice != kPrintAll && print_choice != kPrintJust) print_choice = kPrintAll;
   for (;;) {
     DrawChoices(ui, print_choice);
-    switch (GetKey(ui)) {
-      case scan::kUp:
-      case scan::kDown:
-      case scan::kLeft:
-      case scan::kRight:
-      case ascii::kSpace:
-        print_choice = 3 - print_choice;
-        break;
-      case ascii::kEnter: {
-        bool all = print_choice == kPrintAll;
-        PrintConfirm(ui, file, listing, printer, print_choice, all ? 1 : listing.pos,
-                     all ? listing.count : listing.pos);
-        return NextScreen::kResumeBrowser;
-      }
-      case ascii::kEsc:
-        return NextScreen::kResumeBrowser;
-      default:
-        break;
+    const RawKey key = GetKey(ui);
+    if (key == key::kUp || key == key::kDown || key == key::kLeft || key == key::kRight ||
+        key == key::kSpace) {
+      print_choice = 3 - print_choice;
+    } else if (key == key::kEnter) {
+      bool all = print_choice == kPrintAll;
+      PrintConfirm(ui, file, listing, printer, print_choice, all ? 1 : listing.pos,
+                   all ? listing.count : listing.pos);
+      return NextScreen::kResumeBrowser;
+    } else if (key == key::kEsc) {
+      return NextScreen::kResumeBrowser;
     }
   }
 }

@@ -90,18 +90,18 @@ void WaitAnyKey(Ui& ui) {
   ui.keyboard.Wait();
 }
 
-int GetKey(Ui& ui) {
+RawKey GetKey(Ui& ui) {
   FlushKeys(ui);
   RawKey k = ui.keyboard.Wait();
-  const int key = k.extended ? k.code : cp437::LowerCase(k.code);
+  if (!k.extended) k.code = cp437::LowerCase(k.code);
   KeyClick(ui);
-  return key;
+  return ReadAs(k);
 }
 
-bool MenuStep(int key_code, int& line, int lines) {
-  if (key_code == scan::kDown || key_code == ' ') {
+bool MenuStep(RawKey k, int& line, int lines) {
+  if (k == key::kDown || k == key::kSpace) {
     line = line % lines + 1;
-  } else if (key_code == scan::kUp) {
+  } else if (k == key::kUp) {
     line = line == 1 ? lines : line - 1;
   } else {
     return false;
@@ -109,26 +109,27 @@ bool MenuStep(int key_code, int& line, int lines) {
   return true;
 }
 
-bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page) {
+bool ScrollStep(Ui& ui, RawKey k, int& pos, int last, int page) {
   const bool at_top = pos <= 1, at_end = pos >= last;
   int to = pos;
-  switch (key_code) {
-    case scan::kDown:
+  if (!k.extended || k.mods != 0) return false;  // Ctrl+End is no End
+  switch (k.code) {
+    case key::kDown.code:
       to = at_end ? pos : pos + 1;
       break;
-    case scan::kUp:
+    case key::kUp.code:
       to = at_top ? pos : pos - 1;
       break;
-    case scan::kPgDn:
+    case key::kPgDn.code:
       to = at_end ? pos : std::min(last, pos + page);
       break;
-    case scan::kPgUp:
+    case key::kPgUp.code:
       to = at_top ? pos : std::max(1, pos - page);
       break;
-    case scan::kHome:
+    case key::kHome.code:
       to = at_top ? pos : 1;
       break;
-    case scan::kEnd:
+    case key::kEnd.code:
       to = at_end ? pos : last;
       break;
     default:
@@ -141,8 +142,6 @@ bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page) {
   }
   return true;
 }
-
-void ResetKeyboardFlags(Ui&) {}
 
 void SaveScreen(Ui& ui, ScreenSlot slot) {
   ui.slots.at(static_cast<std::size_t>(slot)) = ui.screen.Cells();
