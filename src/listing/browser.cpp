@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cards/entry_form.h"
+#include "form/entry_form.h"
 #include "tui/help_topics.h"
 #include "tui/primitives.h"
 
