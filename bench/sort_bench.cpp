@@ -137,8 +137,8 @@ void BM_EnterToFirstCardByTeam(benchmark::State& state) {
   ListingState listing;
   NoActions actions;
   for (auto _ : state) {
-    term.keys = {CharKey(13),         key::kDown, key::kDown, key::kDown,
-                 key::kDown, CharKey(13),         CharKey(27)};
+    term.keys = {CharKey(13), key::kDown,  key::kDown, key::kDown,
+                 key::kDown,  CharKey(13), CharKey(27)};
     NextScreen next = ListingChoice(ui, file, listing);
     next = RunBrowser(ui, file, listing.current, actions, next);
     benchmark::DoNotOptimize(next);

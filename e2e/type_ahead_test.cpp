@@ -111,7 +111,12 @@ TEST(TypeAheadEndToEnd, ChordsNeitherMoveTheBrowserNorAnswerNorType) {
   s.Type(e2e::kEnter);
   ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
   Idle(s, 100);
-  for (const char* k : {"\x1b" "a", "1", "\x1b" "A", "9"}) {
+  for (const char* k : {"\x1b"
+                        "a",
+                        "1",
+                        "\x1b"
+                        "A",
+                        "9"}) {
     s.Type(k);
     Idle(s, 100);
   }

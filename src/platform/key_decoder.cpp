@@ -281,7 +281,8 @@ KeyDecoder::Step KeyDecoder::DecodeSingle(std::size_t at, bool timed_out) const 
   if (b == '\r' || b == '\n') return {Status::kKey, 1, key::kEnter};
   bool erase = options_.erase != 0 && (options_.erase < 32 || options_.erase == kDelByte) &&
                b == options_.erase;
-  if (b == kDelByte || b == key::kBackspace.code || erase) return {Status::kKey, 1, key::kBackspace};
+  if (b == kDelByte || b == key::kBackspace.code || erase)
+    return {Status::kKey, 1, key::kBackspace};
   if (b == 0) return {Status::kSwallow, 1};  // Ctrl+Space: no key of the PC's
   if (b < 0x80) return {Status::kKey, 1, CharKey(b)};
   if (options_.utf8) return DecodeUtf8(at, timed_out);

@@ -21,8 +21,7 @@ inline constexpr RawKey kBackspace = CharKey(8), kEnter = CharKey(13), kCtrlZ = 
 inline constexpr RawKey kBackTab = ExtKey(15);  // Shift+Tab
 inline constexpr RawKey kF1 = ExtKey(59), kF2 = ExtKey(60), kF3 = ExtKey(61), kF4 = ExtKey(62),
                         kF5 = ExtKey(63), kF6 = ExtKey(64), kF7 = ExtKey(65), kF8 = ExtKey(66),
-                        kF9 = ExtKey(67), kF10 = ExtKey(68), kF11 = ExtKey(133),
-                        kF12 = ExtKey(134);
+                        kF9 = ExtKey(67), kF10 = ExtKey(68), kF11 = ExtKey(133), kF12 = ExtKey(134);
 inline constexpr RawKey kHome = ExtKey(71), kUp = ExtKey(72), kPgUp = ExtKey(73),
                         kLeft = ExtKey(75), kRight = ExtKey(77), kEnd = ExtKey(79),
                         kDown = ExtKey(80), kPgDn = ExtKey(81), kIns = ExtKey(82),

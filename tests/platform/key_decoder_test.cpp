@@ -48,26 +48,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"enter as CR", "\r", {CharKey(13)}}, Case{"enter as LF", "\n", {CharKey(13)}},
         Case{"backspace as DEL", "\x7f", {CharKey(8)}},
         Case{"backspace as ^H", "\x08", {CharKey(8)}}, Case{"tab", "\t", {CharKey(9)}},
-        Case{"F1 SS3", "\x1bOP", {key::kF1}},
-        Case{"F2 SS3", "\x1bOQ", {key::kF2}},
-        Case{"F3 SS3", "\x1bOR", {key::kF3}},
-        Case{"F4 SS3", "\x1bOS", {key::kF4}},
-        Case{"F1 tilde", "\x1b[11~", {key::kF1}},
-        Case{"F4 tilde", "\x1b[14~", {key::kF4}},
+        Case{"F1 SS3", "\x1bOP", {key::kF1}}, Case{"F2 SS3", "\x1bOQ", {key::kF2}},
+        Case{"F3 SS3", "\x1bOR", {key::kF3}}, Case{"F4 SS3", "\x1bOS", {key::kF4}},
+        Case{"F1 tilde", "\x1b[11~", {key::kF1}}, Case{"F4 tilde", "\x1b[14~", {key::kF4}},
         Case{"F5", "\x1b[15~", {key::kF5}}, Case{"F6", "\x1b[17~", {key::kF6}},
         Case{"F7", "\x1b[18~", {key::kF7}}, Case{"F8", "\x1b[19~", {key::kF8}},
         Case{"F9", "\x1b[20~", {key::kF9}}, Case{"F10", "\x1b[21~", {key::kF10}},
-        Case{"linux console F1", "\x1b[[A", {key::kF1}},
-        Case{"Home 1~", "\x1b[1~", {key::kHome}},
-        Case{"Home 7~", "\x1b[7~", {key::kHome}},
-        Case{"Home CSI H", "\x1b[H", {key::kHome}},
-        Case{"Home SS3 H", "\x1bOH", {key::kHome}},
-        Case{"End 4~", "\x1b[4~", {key::kEnd}},
-        Case{"End 8~", "\x1b[8~", {key::kEnd}},
-        Case{"End CSI F", "\x1b[F", {key::kEnd}},
-        Case{"End SS3 F", "\x1bOF", {key::kEnd}},
-        Case{"Ins", "\x1b[2~", {key::kIns}}, Case{"Del", "\x1b[3~", {key::kDel}},
-        Case{"PgUp", "\x1b[5~", {key::kPgUp}},
+        Case{"linux console F1", "\x1b[[A", {key::kF1}}, Case{"Home 1~", "\x1b[1~", {key::kHome}},
+        Case{"Home 7~", "\x1b[7~", {key::kHome}}, Case{"Home CSI H", "\x1b[H", {key::kHome}},
+        Case{"Home SS3 H", "\x1bOH", {key::kHome}}, Case{"End 4~", "\x1b[4~", {key::kEnd}},
+        Case{"End 8~", "\x1b[8~", {key::kEnd}}, Case{"End CSI F", "\x1b[F", {key::kEnd}},
+        Case{"End SS3 F", "\x1bOF", {key::kEnd}}, Case{"Ins", "\x1b[2~", {key::kIns}},
+        Case{"Del", "\x1b[3~", {key::kDel}}, Case{"PgUp", "\x1b[5~", {key::kPgUp}},
         Case{"PgDn", "\x1b[6~", {key::kPgDn}},
         Case{"arrows CSI",
              "\x1b[A\x1b[B\x1b[C\x1b[D",
@@ -166,8 +158,7 @@ TEST(KeyDecoder, TtyEraseCharacterIsBackspace) {
 TEST(KeyDecoder, TerminfoSequencesComeFirst) {
   KeyDecoderOptions o;
   o.extra = {{"\x1b[25~", key::kF10}, {"\x1b[M", key::kF1}};
-  EXPECT_EQ(DecodeKeys("\x1b[25~\x1b[M", o),
-            (std::vector<RawKey>{key::kF10, key::kF1}));
+  EXPECT_EQ(DecodeKeys("\x1b[25~\x1b[M", o), (std::vector<RawKey>{key::kF10, key::kF1}));
   // A proper prefix of a listed sequence waits for the rest.
   KeyDecoder d(o);
   d.Feed("\x1b[2", 0);

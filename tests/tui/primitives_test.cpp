@@ -155,16 +155,26 @@ TEST(GetKey, LowerCasesLettersAndTheSevenCapitals) {
     RawKey got;
   };
   const std::vector<Case> cases = {
-      {key::Char('A'), key::Char('a')}, {key::Char('Z'), key::Char('z')},
-      {key::Char('a'), key::Char('a')}, {key::Char('H'), key::Char('h')},
-      {key::Char('Y'), key::Char('y')}, {key::Char('N'), key::Char('n')},
-      {key::Char('@'), key::Char('@')}, {key::Char('['), key::Char('[')},
-      {key::Char('1'), key::Char('1')}, {CharKey(142), CharKey(132)},
-      {CharKey(153), CharKey(148)},     {CharKey(154), CharKey(129)},
-      {CharKey(144), CharKey(130)},     {CharKey(165), CharKey(164)},
-      {CharKey(143), CharKey(134)},     {CharKey(128), CharKey(135)},
-      {CharKey(132), CharKey(132)},     {CharKey(200), CharKey(200)},
-      {key::kEsc, key::kEsc},           {key::kEnter, key::kEnter},
+      {key::Char('A'), key::Char('a')},
+      {key::Char('Z'), key::Char('z')},
+      {key::Char('a'), key::Char('a')},
+      {key::Char('H'), key::Char('h')},
+      {key::Char('Y'), key::Char('y')},
+      {key::Char('N'), key::Char('n')},
+      {key::Char('@'), key::Char('@')},
+      {key::Char('['), key::Char('[')},
+      {key::Char('1'), key::Char('1')},
+      {CharKey(142), CharKey(132)},
+      {CharKey(153), CharKey(148)},
+      {CharKey(154), CharKey(129)},
+      {CharKey(144), CharKey(130)},
+      {CharKey(165), CharKey(164)},
+      {CharKey(143), CharKey(134)},
+      {CharKey(128), CharKey(135)},
+      {CharKey(132), CharKey(132)},
+      {CharKey(200), CharKey(200)},
+      {key::kEsc, key::kEsc},
+      {key::kEnter, key::kEnter},
       {key::kF1, key::kF1},
   };
   for (const Case& c : cases) {
@@ -288,13 +298,13 @@ TEST(ScrollStep, MovesWithinOneToLastAndClicksAtTheEnds) {
     bool click;
   };
   // Positions 1..20, a page of 5.
-  for (Case c : {Case{key::kDown, 3, 4, false}, Case{key::kDown, 20, 20, true},
-                 Case{key::kUp, 3, 2, false}, Case{key::kUp, 1, 1, true},
-                 Case{key::kPgDn, 3, 8, false}, Case{key::kPgDn, 18, 20, false},
-                 Case{key::kPgDn, 20, 20, true}, Case{key::kPgUp, 8, 3, false},
-                 Case{key::kPgUp, 3, 1, false}, Case{key::kPgUp, 1, 1, true},
-                 Case{key::kHome, 9, 1, false}, Case{key::kHome, 1, 1, true},
-                 Case{key::kEnd, 9, 20, false}, Case{key::kEnd, 20, 20, true}}) {
+  for (Case c :
+       {Case{key::kDown, 3, 4, false}, Case{key::kDown, 20, 20, true}, Case{key::kUp, 3, 2, false},
+        Case{key::kUp, 1, 1, true}, Case{key::kPgDn, 3, 8, false}, Case{key::kPgDn, 18, 20, false},
+        Case{key::kPgDn, 20, 20, true}, Case{key::kPgUp, 8, 3, false},
+        Case{key::kPgUp, 3, 1, false}, Case{key::kPgUp, 1, 1, true}, Case{key::kHome, 9, 1, false},
+        Case{key::kHome, 1, 1, true}, Case{key::kEnd, 9, 20, false},
+        Case{key::kEnd, 20, 20, true}}) {
     SCOPED_TRACE(::testing::PrintToString(c.key) + " at " + std::to_string(c.pos));
     BareUi b;
     int pos = c.pos;
@@ -307,9 +317,9 @@ TEST(ScrollStep, MovesWithinOneToLastAndClicksAtTheEnds) {
 // Keys it does not take leave the position and make no sound: the browser
 // and the help screen then do nothing with them.
 TEST(ScrollStep, ChordsAndOtherKeysAreNotTaken) {
-  for (RawKey k : {key::kSpace, key::kEnd.With(kModCtrl), key::kHome.With(kModCtrl),
-                   key::kDown.With(kModCtrl), key::kDown.With(kModAlt), key::kPgDn.With(kModAlt),
-                   key::Char('2')}) {
+  for (RawKey k :
+       {key::kSpace, key::kEnd.With(kModCtrl), key::kHome.With(kModCtrl), key::kDown.With(kModCtrl),
+        key::kDown.With(kModAlt), key::kPgDn.With(kModAlt), key::Char('2')}) {
     SCOPED_TRACE(::testing::PrintToString(k));
     BareUi b;
     int pos = 4;
