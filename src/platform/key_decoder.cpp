@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint8_t kEsc = key::kEsc.code;
 constexpr std::uint8_t kDelByte = 127;  // what most terminals send for Backspace
 constexpr std::size_t kMaxSequence = 32;
+constexpr RawKey kShiftTab = KeyNamed("Shift+Tab").key;  // ESC [ Z
 
 // ESC [ n ~ : the "n".
 std::optional<RawKey> TildeKey(int n) {
@@ -246,7 +247,7 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(bool timed_out) const {
     if (final_byte == '@') mods |= kModCtrl | kModShift;
     return {Status::kKey, length, sc->With(mods)};
   }
-  if (final_byte == 'Z') return {Status::kKey, length, KeyNamed("Shift+Tab").key};
+  if (final_byte == 'Z') return {Status::kKey, length, kShiftTab};
   if (std::optional<RawKey> sc = LetterKey(final_byte)) {
     std::uint8_t mods = params.size() >= 2 ? XtermModifiers(param(1, 1)) : 0;
     return {Status::kKey, length, sc->With(mods)};
