@@ -46,7 +46,6 @@ void Application::StartUp() {
   UseColours(ui, Role::kBlank);
   s.ShowCursor(false);
   s.Clear();
-  ResetKeyboardFlags(ui);
   file.Open();
   ui.keyboard.BindHelp([this] { HelpScreen(ui, help); });
   ui.keyboard.BindEscape([this] { EscapeHandler(); });
@@ -166,7 +165,6 @@ void Application::CloseFiles() {
 
 void Application::ProgramEnd() {
   CloseFiles();
-  ResetKeyboardFlags(ui);
   UseColours(ui, Role::kTerminal);
   ui.screen.Clear();
   ui.screen.ShowCursor(false);

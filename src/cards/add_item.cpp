@@ -1,6 +1,6 @@
 #include "cards/add_item.h"
 
-#include "cards/entry_form.h"
+#include "form/entry_form.h"
 #include "store/compact.h"
 #include "store/quantity.h"
 #include "tui/edit_field.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cards/add_item.h"
-#include "cards/entry_form.h"
+#include "form/entry_form.h"
 #include "platform/fatal_error.h"
 #include "store/quantity.h"
 #include "tui/edit_field.h"

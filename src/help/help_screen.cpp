@@ -44,10 +44,10 @@ void Browse(Ui& ui, const HelpText& help) {
   for (;;) {
     DrawText(ui, help, t);
     if (t < 1) t = 1;
-    const int key = GetKey(ui);
-    if (key == ascii::kEsc) return;
+    const RawKey key = GetKey(ui);
+    if (key == key::kEsc) return;
     // Space is Down here: the text does not wrap round.
-    ScrollStep(ui, key == ' ' ? scan::kDown : key, t, kTopMax, 15);
+    ScrollStep(ui, key == key::kSpace ? key::kDown : key, t, kTopMax, 15);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cards/entry_form.h"
+#include "form/entry_form.h"
 #include "tui/help_topics.h"
 #include "tui/primitives.h"
 
@@ -39,23 +39,23 @@ enum class Command { kScroll, kHelp, kNextOrFirst, kParameters, kPrint, kModify,
 // The browser's keys: what each does and, for those on the hint line, in
 // its order, the key's name and label there.
 struct BrowserKey {
-  int key;  // as GetKey gives it
+  RawKey key;  // as GetKey gives it
   Command command;
   std::string_view name, label;
 };
 constexpr BrowserKey kBrowserKeys[] = {
-    {scan::kUp, Command::kScroll, cp::kUpDownArrows, " Scroll  "},  // and the other scroll keys
-    {scan::kF1, Command::kHelp, " F1 ", " Help   "},                // served by the F1 event
-    {scan::kF2, Command::kPrint, " F2 ", " Print    "},
-    {scan::kF4, Command::kModify, " F4 ", " Modify   "},
-    {scan::kF8, Command::kDelete, " F8 ", " Delete   "},
-    {ascii::kEsc, Command::kLeave, " Esc ", " Return"},
-    {ascii::kSpace, Command::kNextOrFirst, {}, {}},
-    {scan::kIns, Command::kParameters, {}, {}},  // named by the note of a search listing
+    {key::kUp, Command::kScroll, cp::kUpDownArrows, " Scroll  "},  // and the other scroll keys
+    {key::kF1, Command::kHelp, " F1 ", " Help   "},                // served by the F1 event
+    {key::kF2, Command::kPrint, " F2 ", " Print    "},
+    {key::kF4, Command::kModify, " F4 ", " Modify   "},
+    {key::kF8, Command::kDelete, " F8 ", " Delete   "},
+    {key::kEsc, Command::kLeave, " Esc ", " Return"},
+    {key::kSpace, Command::kNextOrFirst, {}, {}},
+    {key::kIns, Command::kParameters, {}, {}},  // named by the note of a search listing
 };
 
 // Any key not in the table is left to the scrolling walk.
-Command CommandOf(int key) {
+Command CommandOf(RawKey key) {
   for (const BrowserKey& k : kBrowserKeys) {
     if (k.key == key) return k.command;
   }
@@ -159,7 +159,7 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
       ui.keyboard.Poll();
       ShowEntry(ui, file, listing);
       ui.keyboard.SetHelp(TrapState::kArmed);
-      const int key = GetKey(ui);
+      const RawKey key = GetKey(ui);
       int& p = listing.pos;
       switch (CommandOf(key)) {
         case Command::kNextOrFirst:  // Space goes on past the last card to the first

@@ -131,9 +131,9 @@ void PrintConfirm(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPo
                   int choice, int first, int last) {
   PromptPrinterReady(ui);
   for (;;) {
-    const int key = GetKey(ui);
-    if (key == ascii::kEsc) return;
-    if (key == ascii::kEnter) break;
+    const RawKey key = GetKey(ui);
+    if (key == key::kEsc) return;
+    if (key == key::kEnter) break;
   }
   PrintJob(ui, file, listing, printer, choice, first, last);
 }

@@ -112,26 +112,26 @@ void WaitAnyKey(Ui& ui) {
   ui.keyboard.Wait();
 }
 
-int GetKey(Ui& ui) {
+RawKey GetKey(Ui& ui) {
   FlushKeys(ui);
   RawKey k = ui.keyboard.Wait();
-  const int key = k.extended ? k.code : cp437::LowerCase(k.code);
+  if (!k.extended) k.code = cp437::LowerCase(k.code);
   KeyClick(ui);
-  return key;
+  return ReadAs(k);
 }
 
 bool AnswerYes(Ui& ui) {
   for (;;) {
-    const int key = GetKey(ui);
-    if (key == 'y') return true;
-    if (key == 'n') return false;
+    const RawKey k = GetKey(ui);
+    if (k == key::Char('y')) return true;
+    if (k == key::Char('n')) return false;
   }
 }
 
-bool MenuStep(int key_code, int& line, int lines) {
-  if (key_code == scan::kDown || key_code == ' ') {
+bool MenuStep(RawKey k, int& line, int lines) {
+  if (k == key::kDown || k == key::kSpace) {
     line = line % lines + 1;
-  } else if (key_code == scan::kUp) {
+  } else if (k == key::kUp) {
     line = line == 1 ? lines : line - 1;
   } else {
     return false;
@@ -151,35 +151,36 @@ bool ChooseFromMenu(Ui& ui, std::span<const MenuLine> lines, int& chosen, MenuKe
       DrawMenuLine(ui, line, k == chosen);
       if (k == chosen && line.help_line != 0) ui.help_topic_line = line.help_line;
     }
-    int key = GetKey(ui);
-    if (keys.sideways && key == scan::kRight) key = scan::kDown;
-    if (keys.sideways && key == scan::kLeft) key = scan::kUp;
-    if (MenuStep(key, chosen, count)) continue;
-    if (key == ascii::kEnter) return true;
-    if (keys.esc_leaves && key == ascii::kEsc) return false;
+    RawKey k = GetKey(ui);
+    if (keys.sideways && k == key::kRight) k = key::kDown;
+    if (keys.sideways && k == key::kLeft) k = key::kUp;
+    if (MenuStep(k, chosen, count)) continue;
+    if (k == key::kEnter) return true;
+    if (keys.esc_leaves && k == key::kEsc) return false;
   }
 }
 
-bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page) {
+bool ScrollStep(Ui& ui, RawKey k, int& pos, int last, int page) {
   const bool at_top = pos <= 1, at_end = pos >= last;
   int to = pos;
-  switch (key_code) {
-    case scan::kDown:
+  if (!k.extended || k.mods != 0) return false;  // Ctrl+End is no End
+  switch (k.code) {
+    case key::kDown.code:
       to = at_end ? pos : pos + 1;
       break;
-    case scan::kUp:
+    case key::kUp.code:
       to = at_top ? pos : pos - 1;
       break;
-    case scan::kPgDn:
+    case key::kPgDn.code:
       to = at_end ? pos : std::min(last, pos + page);
       break;
-    case scan::kPgUp:
+    case key::kPgUp.code:
       to = at_top ? pos : std::max(1, pos - page);
       break;
-    case scan::kHome:
+    case key::kHome.code:
       to = at_top ? pos : 1;
       break;
-    case scan::kEnd:
+    case key::kEnd.code:
       to = at_end ? pos : last;
       break;
     default:
@@ -192,8 +193,6 @@ bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page) {
   }
   return true;
 }
-
-void ResetKeyboardFlags(Ui&) {}
 
 void SaveScreen(Ui& ui, ScreenSlot slot) {
   ui.slots.at(static_cast<std::size_t>(slot)) = ui.screen.Cells();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key_table.h"
 #include "platform/version.h"
 #include "tui/palette.h"
 #include "tui/ui.h"
@@ -73,12 +74,9 @@ void ErrorBuzz(Ui& ui);
 void FlushKeys(Ui& ui);
 void WaitAnyKey(Ui& ui);
 // Waits for a fresh key (type-ahead thrown away) and clicks: a letter as
-// its small letter, an extended key as its scan code. The two share one
-// range of numbers, so "<" reads as F2 (scan::kF2) and ">" as F4.
-int GetKey(Ui& ui);
-// Switches off Caps, Num and Scroll Lock and Insert; a terminal keeps no
-// such states for the program, so there is nothing to do.
-void ResetKeyboardFlags(Ui& ui);
+// its small letter, modifiers kept, so that Alt+Y is no "y"; a key whose
+// row of the key table reads it as another key as that one ("<" as F2).
+RawKey GetKey(Ui& ui);
 
 // Waits for y or n (any other key is read and ignored); true for y.
 bool AnswerYes(Ui& ui);
@@ -86,7 +84,7 @@ bool AnswerYes(Ui& ui);
 // The walk through a menu of `lines` lines: Down and Space move `line` to
 // the next one, Up to the one before, both wrapping round. False for any
 // other key, which the menu handles itself.
-bool MenuStep(int key_code, int& line, int lines);
+bool MenuStep(RawKey k, int& line, int lines);
 
 // One line of a menu: where it stands, its text, and the help line F1
 // opens while it is chosen (0: the screen's topic stays).
@@ -107,7 +105,7 @@ bool ChooseFromMenu(Ui& ui, std::span<const MenuLine> lines, int& chosen, MenuKe
 // The walk through positions 1..last: Down and Up by one, PgDn and PgUp by
 // `page`, Home and End to the ends; an error click where `pos` cannot
 // move. False for any other key.
-bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page);
+bool ScrollStep(Ui& ui, RawKey k, int& pos, int last, int page);
 
 void SaveScreen(Ui& ui, ScreenSlot slot);
 void RestoreScreen(Ui& ui, ScreenSlot slot);

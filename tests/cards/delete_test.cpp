@@ -64,6 +64,11 @@ TEST(Delete, OnlyYOrNAnswerTheQuestion) {
       {{key::kEsc, key::kEnter, key::Char('x'), key::kF8, key::Char('n')}, false},
       {{key::Char('Y')}, true},
       {{key::kEsc, key::kSpace, key::Char('y')}, true},
+      // Chords are keys of their own: Alt+Y, Ctrl+Y, Alt+2 (scan code 121).
+      {{key::Char('y').With(kModAlt), key::Char('Y').With(kModAlt), CharKey(25), ExtKey(121),
+        key::Char('n')},
+       false},
+      {{key::Char('n').With(kModAlt), ExtKey(110), key::Char('y')}, true},
   };
   for (const Case& c : cases) {
     DeleteScreen d(Numbered(3), {1, 2, 3}, 2);

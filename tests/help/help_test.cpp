@@ -286,7 +286,7 @@ TEST(HelpScreen, MainMenuOpensAtTheHighlightedChoice) {
 
 TEST(HelpScreen, ShiftF1OpensItToo) {
   HelpApp t;
-  t.term.Press(key::kSpace).Press(ExtKey(scan::kF1, kModShift));
+  t.term.Press(key::kSpace).Press(key::kF1.With(kModShift));
   t.Run();
   EXPECT_EQ(t.Top(), 91);
 }

@@ -93,7 +93,7 @@ const std::vector<EditCase> kCases = {
      "abc",
      10,
      {CharKey(9), key::kEsc, CharKey(127), CharKey(1), key::kUp, key::kDown, key::kPgUp, key::kPgDn,
-      key::kF2, ExtKey(scan::kF10)},
+      key::kF2, key::kF10},
      "abc",
      1,
      0},
@@ -124,7 +124,35 @@ const std::vector<EditCase> kCases = {
     // A refused character is no typing: the old contents stay.
     {"ForeignKeepsReplaceAllOff", "Topps", 10, {kForeignChar}, "Topps", 1, 1},
     {"NoBreakSpaceRefused", "", 10, {CharKey(255), key::Char('a')}, "a", 2, 1},
-    {"AltWithAForeignOneRefused", "", 10, {CharKey(0, kModAlt)}, "", 1, 1},
+    // A key held with Ctrl or Alt is another key of the PC's, none of the
+    // editor's: it types, moves and refuses nothing. Shift with a cursor
+    // key is that key.
+    {"AltWithAForeignOneDoesNothing", "", 10, {kForeignChar.With(kModAlt)}, "", 1, 0},
+    {"AltWithALetterTypesNothing", "", 10, {key::Char('a').With(kModAlt), kX}, "x", 2, 0},
+    {"AltWithALetterKeepsTheOldText", "Topps", 10, {key::Char('a').With(kModAlt)}, "Topps", 1, 0},
+    {"AltBackspaceDeletesNothing",
+     "ab",
+     10,
+     {key::kEnd, key::kBackspace.With(kModAlt)},
+     "ab",
+     3,
+     0},
+    {"CtrlRightAndCtrlEndDoNotMove",
+     "abc",
+     10,
+     {key::kRight.With(kModCtrl), key::kEnd.With(kModCtrl), kX},
+     "x",
+     2,
+     0},
+    {"AltDelDeletesNothing", "abc", 10, {key::kDel.With(kModAlt)}, "abc", 1, 0},
+    {"AltEnterDoesNotEnd", "", 10, {key::kEnter.With(kModAlt), kX}, "x", 2, 0},
+    {"ShiftRightAndShiftEndMove",
+     "abc",
+     10,
+     {key::kRight.With(kModShift), key::kEnd.With(kModShift), kX},
+     "abcx",
+     5,
+     0},
 };
 
 class EditFieldTable : public ::testing::TestWithParam<EditCase> {};

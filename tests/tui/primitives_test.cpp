@@ -10,6 +10,7 @@
 
 #include "platform/cp437_case.h"
 #include "support/bare_ui.h"
+#include "support/test_helpers.h"
 
 namespace stackard::testing {
 namespace {
@@ -203,29 +204,71 @@ TEST(SaveScreen, SlotsAreSeparate) {
 TEST(GetKey, LowerCasesLettersAndTheSevenCapitals) {
   struct Case {
     RawKey key;
-    int code;
+    RawKey got;
   };
   const std::vector<Case> cases = {
-      {key::Char('A'), 'a'}, {key::Char('Z'), 'z'},
-      {key::Char('a'), 'a'}, {key::Char('H'), 104},
-      {key::Char('Y'), 'y'}, {key::Char('N'), 'n'},
-      {key::Char('@'), '@'}, {key::Char('['), '['},
-      {key::Char('1'), '1'}, {CharKey(142), 132},
-      {CharKey(153), 148},   {CharKey(154), 129},
-      {CharKey(144), 130},   {CharKey(165), 164},
-      {CharKey(143), 134},   {CharKey(128), 135},
-      {CharKey(132), 132},   {CharKey(200), 200},
-      {key::Char('<'), 60},  {key::kF2, 60},
-      {key::Char('>'), 62},  {key::kF4, 62},
-      {key::kEsc, 27},       {key::kEnter, 13},
-      {ExtKey(121), 'y'},    {ExtKey(110), 'n'},
-      {key::kF1, 59},        {ExtKey(scan::kUp, kModShift), 72},
+      {key::Char('A'), key::Char('a')},
+      {key::Char('Z'), key::Char('z')},
+      {key::Char('a'), key::Char('a')},
+      {key::Char('H'), key::Char('h')},
+      {key::Char('Y'), key::Char('y')},
+      {key::Char('N'), key::Char('n')},
+      {key::Char('@'), key::Char('@')},
+      {key::Char('['), key::Char('[')},
+      {key::Char('1'), key::Char('1')},
+      {CharKey(142), CharKey(132)},
+      {CharKey(153), CharKey(148)},
+      {CharKey(154), CharKey(129)},
+      {CharKey(144), CharKey(130)},
+      {CharKey(165), CharKey(164)},
+      {CharKey(143), CharKey(134)},
+      {CharKey(128), CharKey(135)},
+      {CharKey(132), CharKey(132)},
+      {CharKey(200), CharKey(200)},
+      {key::kEsc, key::kEsc},
+      {key::kEnter, key::kEnter},
+      {key::kF1, key::kF1},
   };
   for (const Case& c : cases) {
     BareUi b;
     b.term.Press(c.key);
-    EXPECT_EQ(GetKey(b.ui), c.code) << "key " << int(c.key.code) << " ext " << c.key.extended;
+    EXPECT_EQ(GetKey(b.ui), c.got) << ::testing::PrintToString(c.key);
     EXPECT_EQ(b.tones.tones, std::vector<Tone>{kClickTone});
+  }
+}
+
+// A key held with Ctrl or Alt is a key of its own that no screen takes for
+// the plain one; Shift changes only the keys it changes on the PC.
+TEST(GetKey, KeepsModifiersAndFoldsShiftWhereItMakesNoOtherKey) {
+  struct Case {
+    const char* what;
+    RawKey key;
+    RawKey got;
+  } cases[] = {
+      {"Alt+y is no y", key::Char('y').With(kModAlt), key::Char('y').With(kModAlt)},
+      {"Alt+Y is Alt+y", key::Char('Y').With(kModAlt), key::Char('y').With(kModAlt)},
+      {"Alt+n is no n", key::Char('n').With(kModAlt), key::Char('n').With(kModAlt)},
+      {"Ctrl+End is no End", key::kEnd.With(kModCtrl), key::kEnd.With(kModCtrl)},
+      {"Ctrl+Down is no Down", key::kDown.With(kModCtrl), key::kDown.With(kModCtrl)},
+      {"Alt+Down is no Down", key::kDown.With(kModAlt), key::kDown.With(kModAlt)},
+      {"Ctrl+Shift+End is Ctrl+End", key::kEnd.With(kModCtrl | kModShift),
+       key::kEnd.With(kModCtrl)},
+      {"Shift+Up is Up", key::kUp.With(kModShift), key::kUp},
+      {"Shift+PgDn is PgDn", key::kPgDn.With(kModShift), key::kPgDn},
+      {"Shift+Esc is Esc", key::kEsc.With(kModShift), key::kEsc},
+      {"Shift+F2 is no F2", key::kF2.With(kModShift), key::kF2.With(kModShift)},
+      {"< is F2", key::Char('<'), key::kF2},
+      {"> is F4", key::Char('>'), key::kF4},
+      {"F2 is F2", key::kF2, key::kF2},
+      {"Alt+< is no F2", key::Char('<').With(kModAlt), key::Char('<').With(kModAlt)},
+      {"Alt+2 (scan code 121) is no y", ExtKey(121), ExtKey(121)},
+      {"Alt+F7 (scan code 110) is no n", ExtKey(110), ExtKey(110)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BareUi b;
+    b.term.Press(c.key);
+    EXPECT_EQ(GetKey(b.ui), c.got);
   }
 }
 
@@ -250,7 +293,7 @@ TEST(GetKey, DiscardsKeysTypedAheadAndTakesTheNextPress) {
   BareUi b;
   b.term.Ahead(key::Char('a')).Ahead(key::kDown);
   b.term.Press(key::Char('q'));
-  EXPECT_EQ(GetKey(b.ui), 'q');
+  EXPECT_EQ(GetKey(b.ui), key::Char('q'));
   EXPECT_TRUE(b.term.Empty());
   EXPECT_EQ(b.tones.tones.size(), 1u);
 }
@@ -262,7 +305,7 @@ TEST(WaitAnyKey, DiscardsTypedAheadTakesOneKeySilently) {
   WaitAnyKey(b.ui);
   EXPECT_EQ(b.term.Left(), 1u);  // only the key after the wait is left
   EXPECT_TRUE(b.tones.tones.empty());
-  EXPECT_EQ(GetKey(b.ui), 'z');
+  EXPECT_EQ(GetKey(b.ui), key::Char('z'));
 }
 
 TEST(WaitAnyKey, PresentsTheScreenBeforeWaiting) {
@@ -281,17 +324,22 @@ TEST(NumberForm, SignDigitsTrailingBlank) {
 
 TEST(MenuStep, DownAndSpaceGoOnUpGoesBackBothWrapping) {
   struct Case {
-    int key, line, lines, want;
+    RawKey key;
+    int line, lines, want;
     bool taken;
   };
-  for (Case c :
-       {Case{scan::kDown, 1, 3, 2, true}, Case{scan::kDown, 3, 3, 1, true},
-        Case{' ', 2, 3, 3, true}, Case{scan::kUp, 2, 3, 1, true}, Case{scan::kUp, 1, 3, 3, true},
-        Case{scan::kDown, 2, 2, 1, true}, Case{scan::kUp, 1, 2, 2, true}, Case{13, 2, 3, 2, false},
-        Case{scan::kPgDn, 2, 3, 2, false}}) {
+  for (Case c : {Case{key::kDown, 1, 3, 2, true}, Case{key::kDown, 3, 3, 1, true},
+                 Case{key::kSpace, 2, 3, 3, true}, Case{key::kUp, 2, 3, 1, true},
+                 Case{key::kUp, 1, 3, 3, true}, Case{key::kDown, 2, 2, 1, true},
+                 Case{key::kUp, 1, 2, 2, true}, Case{key::kEnter, 2, 3, 2, false},
+                 Case{key::kPgDn, 2, 3, 2, false}, Case{key::kDown.With(kModCtrl), 2, 3, 2, false},
+                 Case{key::kDown.With(kModAlt), 2, 3, 2, false},
+                 Case{key::kUp.With(kModAlt), 2, 3, 2, false},
+                 Case{key::kSpace.With(kModAlt), 2, 3, 2, false}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.key) + " at " + std::to_string(c.line));
     int line = c.line;
-    EXPECT_EQ(MenuStep(c.key, line, c.lines), c.taken) << c.key << " at " << c.line;
-    EXPECT_EQ(line, c.want) << c.key << " at " << c.line;
+    EXPECT_EQ(MenuStep(c.key, line, c.lines), c.taken);
+    EXPECT_EQ(line, c.want);
   }
 }
 
@@ -414,28 +462,40 @@ TEST(ChooseFromMenu, WalksTheHighlightAndEndsOnEnterOrEsc) {
 
 TEST(ScrollStep, MovesWithinOneToLastAndClicksAtTheEnds) {
   struct Case {
-    int key, pos, want;
+    RawKey key;
+    int pos, want;
     bool click;
   };
   // Positions 1..20, a page of 5.
-  for (Case c : {Case{scan::kDown, 3, 4, false}, Case{scan::kDown, 20, 20, true},
-                 Case{scan::kUp, 3, 2, false}, Case{scan::kUp, 1, 1, true},
-                 Case{scan::kPgDn, 3, 8, false}, Case{scan::kPgDn, 18, 20, false},
-                 Case{scan::kPgDn, 20, 20, true}, Case{scan::kPgUp, 8, 3, false},
-                 Case{scan::kPgUp, 3, 1, false}, Case{scan::kPgUp, 1, 1, true},
-                 Case{scan::kHome, 9, 1, false}, Case{scan::kHome, 1, 1, true},
-                 Case{scan::kEnd, 9, 20, false}, Case{scan::kEnd, 20, 20, true}}) {
+  for (Case c :
+       {Case{key::kDown, 3, 4, false}, Case{key::kDown, 20, 20, true}, Case{key::kUp, 3, 2, false},
+        Case{key::kUp, 1, 1, true}, Case{key::kPgDn, 3, 8, false}, Case{key::kPgDn, 18, 20, false},
+        Case{key::kPgDn, 20, 20, true}, Case{key::kPgUp, 8, 3, false},
+        Case{key::kPgUp, 3, 1, false}, Case{key::kPgUp, 1, 1, true}, Case{key::kHome, 9, 1, false},
+        Case{key::kHome, 1, 1, true}, Case{key::kEnd, 9, 20, false},
+        Case{key::kEnd, 20, 20, true}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.key) + " at " + std::to_string(c.pos));
     BareUi b;
     int pos = c.pos;
     EXPECT_TRUE(ScrollStep(b.ui, c.key, pos, 20, 5));
-    EXPECT_EQ(pos, c.want) << c.key << " at " << c.pos;
-    EXPECT_EQ(b.CountTones(kErrorClickTone), c.click ? 1 : 0) << c.key << " at " << c.pos;
+    EXPECT_EQ(pos, c.want);
+    EXPECT_EQ(b.CountTones(kErrorClickTone), c.click ? 1 : 0);
   }
-  BareUi b;
-  int pos = 4;
-  EXPECT_FALSE(ScrollStep(b.ui, ' ', pos, 20, 5));
-  EXPECT_EQ(pos, 4);
-  EXPECT_TRUE(b.tones.tones.empty());
+}
+
+// Keys it does not take leave the position and make no sound: the browser
+// and the help screen then do nothing with them.
+TEST(ScrollStep, ChordsAndOtherKeysAreNotTaken) {
+  for (RawKey k :
+       {key::kSpace, key::kEnd.With(kModCtrl), key::kHome.With(kModCtrl), key::kDown.With(kModCtrl),
+        key::kDown.With(kModAlt), key::kPgDn.With(kModAlt), key::Char('2')}) {
+    SCOPED_TRACE(::testing::PrintToString(k));
+    BareUi b;
+    int pos = 4;
+    EXPECT_FALSE(ScrollStep(b.ui, k, pos, 20, 5));
+    EXPECT_EQ(pos, 4);
+    EXPECT_TRUE(b.tones.tones.empty());
+  }
 }
 
 // --- key events ---
@@ -456,16 +516,16 @@ TEST(KeyEvents, BothStartOffAndPassAsOrdinaryKeys) {
   EXPECT_EQ(e.ui.keyboard.Help(), TrapState::kOff);
   EXPECT_EQ(e.ui.keyboard.Escape(), TrapState::kOff);
   e.term.Press(key::kF1).Press(key::kEsc);
-  EXPECT_EQ(GetKey(e.ui), 59);
-  EXPECT_EQ(GetKey(e.ui), 27);
+  EXPECT_EQ(GetKey(e.ui), key::kF1);
+  EXPECT_EQ(GetKey(e.ui), key::kEsc);
   EXPECT_EQ(e.helps + e.escapes, 0);
 }
 
 TEST(KeyEvents, ArmedF1RunsDuringTheWaitAndTheWaitGoesOn) {
   Events e;
   e.ui.keyboard.SetHelp(TrapState::kArmed);
-  e.term.Press(key::kF1).Press(ExtKey(scan::kF1, kModShift)).Press(key::Char('k'));
-  EXPECT_EQ(GetKey(e.ui), 'k');
+  e.term.Press(key::kF1).Press(key::kF1.With(kModShift)).Press(key::Char('k'));
+  EXPECT_EQ(GetKey(e.ui), key::Char('k'));
   EXPECT_EQ(e.helps, 2);                // Shift+F1 counts as F1
   EXPECT_EQ(e.tones.tones.size(), 1u);  // the trapped keys make no click
 }
@@ -498,7 +558,7 @@ TEST(KeyEvents, FlushServesTrappedKeysButDropsOrdinaryOnes) {
   e.ui.keyboard.SetHelp(TrapState::kArmed);
   e.term.Ahead(key::Char('a')).Ahead(key::kF1).Ahead(key::Char('b'));
   e.term.Press(key::Char('c'));
-  EXPECT_EQ(GetKey(e.ui), 'c');
+  EXPECT_EQ(GetKey(e.ui), key::Char('c'));
   EXPECT_EQ(e.helps, 1);
 }
 
@@ -506,7 +566,7 @@ TEST(KeyEvents, ArmedEscAbandonsOnlyWithoutModifiers) {
   Events e;
   e.ui.keyboard.SetEscape(TrapState::kArmed);
   e.term.Press(CharKey(27, kModShift)).Press(key::kEsc);
-  EXPECT_EQ(GetKey(e.ui), 27);  // Shift+Esc is an ordinary key
+  EXPECT_EQ(GetKey(e.ui), key::kEsc);  // Shift+Esc is an ordinary key
   EXPECT_EQ(e.escapes, 0);
   EXPECT_THROW(GetKey(e.ui), AbandonToMainMenu);
   EXPECT_EQ(e.escapes, 1);

@@ -1,4 +1,4 @@
-#include "cards/entry_form.h"
+#include "form/entry_form.h"
 
 #include "tui/primitives.h"
 
