@@ -151,7 +151,8 @@ int Main(int argc, char** argv) {
   if (o.quick) {
     // Small inventories and one round: the figures would measure nothing.
     std::printf("quick run: each of the %zu rows works\n", rows.size());
-    for (const Row& r : rows) std::printf("  %s\n", r.operation.c_str());
+    for (const Row& r : rows)
+      std::printf("  %s, against %s\n", r.operation.c_str(), r.peer_name.c_str());
   } else {
     std::printf("%d cores\n", UsableCores());
     PrintTable(rows);
