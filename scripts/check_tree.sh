@@ -35,11 +35,16 @@ done < <(tracked '*.orig' '*.rej')
 
 sources=()
 while IFS= read -r -d '' f; do sources+=("$f"); done < <(tracked '*.cpp' '*.h')
-if [ ${#sources[@]} -gt 0 ]; then
-  while IFS= read -r f; do
-    fault "$f differs from .clang-format's form (clang-format -i $f)"
-  done < <(clang-format --dry-run --ferror-limit=1 "${sources[@]}" 2>&1 |
-             sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: \(warning\|error\): .*/\1/p' | sort -u)
+if ! command -v clang-format >/dev/null; then
+  fault "clang-format is not installed (scripts/deps.sh test installs it)"
+elif [ ${#sources[@]} -gt 0 ]; then
+  report="$(clang-format --dry-run --Werror --ferror-limit=1 "${sources[@]}" 2>&1)" || {
+    named="$(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' <<<"$report" | sort -u)"
+    [ -n "$named" ] || fault "clang-format failed: $report"
+    while IFS= read -r f; do
+      [ -z "$f" ] || fault "$f differs from .clang-format's form (clang-format -i $f)"
+    done <<<"$named"
+  }
 fi
 
 while IFS= read -r line; do
