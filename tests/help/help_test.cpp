@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct ParseCase {
   std::string contents;
   std::vector<std::string> first;  // expected lines 1, 2, ...; the rest empty
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::string k58(58, 'w');
 

@@ -239,7 +239,7 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
     EXPECT_TRUE(help.out.starts_with("Usage: " + name + " ")) << help.out;
     CommandResult version = RunCommand({cmd, "--version"});
     EXPECT_EQ(version.status, 0) << name;
-    EXPECT_EQ(version.out, name + " (Stackard) " + kVersion + "\n");
+    EXPECT_EQ(version.out, name + " v" + kVersion + "\n");
     CommandResult wrong = RunCommand({cmd, "--colour"});
     EXPECT_EQ(wrong.status, 2) << name;
     EXPECT_EQ(wrong.err, std::string(name)

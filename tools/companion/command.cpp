@@ -12,8 +12,8 @@ namespace stackard::companion {
 std::optional<int> StandardOption(const Command& cmd, std::string_view arg) {
   if (arg == "--help") return WriteOut(cmd, cmd.help) ? 0 : kExitFailure;
   if (arg == "--version") {
-    return WriteOut(cmd, std::string(cmd.name) + " (Stackard) " + kVersion + "\n") ? 0
-                                                                                   : kExitFailure;
+    // As the program says it: the name, a blank, the version text.
+    return WriteOut(cmd, std::string(cmd.name) + " " + kVersionText + "\n") ? 0 : kExitFailure;
   }
   return std::nullopt;
 }
