@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev libsqlite3-dev nettle-dev
-          libvterm-dev libasound2-dev libcups2-dev cups cups-client cups-filters
+          libvterm-dev libacl1-dev acl libasound2-dev libcups2-dev cups cups-client cups-filters
           poppler-utils dpkg-dev ncurses-term clang-tidy clang lintian sqlite3
           chromium chromium-driver python3-selenium)
 

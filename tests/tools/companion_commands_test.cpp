@@ -139,7 +139,7 @@ TEST(CompanionCommands, MalformedFilesAreRefusedWithTheirLineAndNothingWritten) 
        {"cards.csv:2: Comments: control character U+000A at character 4"}},
       {"a short row and a stray quote",
        "Team,PlayerName\nCubs\nCubs,O\"Neil\n",
-       {"cards.csv:2: the row has 1 fields; the header names 2",
+       {"cards.csv:2: the row has 1 field; the header names 2",
         "cards.csv:3: a quote inside the unquoted field 2 (quote the whole field and double the "
         "quote)"}},
       {"10000 cards",

@@ -70,7 +70,8 @@ Checklist ReadChecklist(std::string_view csv) {
   std::vector<CsvRow> rows;
   for (CsvRow row; reader.Next(row);) rows.push_back(row);
   if (!reader.Foreign().empty()) {
-    list.problems.push_back({1, reader.Foreign()});
+    list.problems.push_back(
+        {1, reader.Foreign() + "; save it as CSV in UTF-8 and give that as the checklist"});
     return list;
   }
   if (rows.empty()) {
@@ -105,9 +106,7 @@ Checklist ReadChecklist(std::string_view csv) {
       continue;
     }
     if (row.fields.size() != list.columns.size()) {
-      list.problems.push_back({row.line, "the row has " + std::to_string(row.fields.size()) +
-                                             " fields; the header names " +
-                                             std::to_string(list.columns.size())});
+      list.problems.push_back({row.line, RowWidthProblem(row.fields.size(), list.columns.size())});
       continue;
     }
     ChecklistRow entry;
