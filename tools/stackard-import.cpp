@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
         }
         // The cards are in place from here on: whatever follows, the status
         // says they were added, so that no script adds them twice.
-        std::string added = "added " + Plural(outcome.added, "card", "cards") +
-                            "; the inventory holds " + std::to_string(outcome.total);
+        std::string added = Plural(outcome.added, "card", "cards") + "; the inventory holds " +
+                            std::to_string(outcome.total);
         if (outcome.empty_rows > 0) {
           added += "; " + Plural(outcome.empty_rows, "empty row", "empty rows") + " skipped";
         }
@@ -99,8 +99,9 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "%s: warning: %s\n", kCommand.name,
                        Escaped(outcome.access_note).c_str());
         }
-        if (std::optional<std::string> why = TryWriteOut(added + "\n")) {
-          std::fprintf(stderr, "%s: warning: cannot write the output (%s); the cards were %s\n",
+        if (std::optional<std::string> why = TryWriteOut("added " + added + "\n")) {
+          std::fprintf(stderr,
+                       "%s: warning: cannot write the output (%s); the cards were added (%s)\n",
                        kCommand.name, why->c_str(), added.c_str());
         }
         return 0;
