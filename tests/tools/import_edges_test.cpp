@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -135,12 +136,18 @@ long PeakKb(pid_t pid) {
   return -1;
 }
 
-Measured RunMeasured(const std::vector<std::string>& argv, const fs::path& cwd) {
+// Standard output into `out`; a child still running after a minute is
+// stopped, so that an input that never ends fails the test instead of
+// hanging it.
+Measured RunMeasured(const std::vector<std::string>& argv, const fs::path& cwd,
+                     const fs::path& out = "/dev/null") {
   pid_t pid = fork();
   if (pid == 0) {
     int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(to, 1);
     dup2(null, 2);
+    alarm(60);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     // The leak check traces the process itself, which a traced one cannot.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -175,6 +182,68 @@ TEST(ImportEdges, AMillionRowsAreRefusedInBoundedMemory) {
   EXPECT_GT(m.peak_kb, 0);
   EXPECT_LT(m.peak_kb, 32 * 1024) << "peak resident size in KB";
   EXPECT_FALSE(dir.Exists("Stackard.Dat"));
+}
+
+// No input grows the memory with its size: an endless one is refused at
+// its first 64 KiB, and an inventory of any size is read a block at a time
+// (every record still written).
+TEST(ImportEdges, BoundedInputsInBoundedMemory) {
+  TempDir dir;
+  dir.Write("Stackard.Dat", FileOf(Cards(100000, [](int i) {
+              CardValues v;
+              v.player = "Player " + std::to_string(i);
+              return v;
+            })));
+  TempDir sparse;
+  {
+    // 256 MiB of nothing but holes: 894784 cards of zero bytes.
+    std::ofstream(sparse / "Stackard.Dat").close();
+    fs::resize_file(sparse / "Stackard.Dat", 256u << 20);
+  }
+  TempDir empty;
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    const TempDir& where;
+    int status;
+    std::string begins;  // the output's first bytes
+    std::size_t lines;   // of the output
+  } cases[] = {
+      {"/dev/zero imported", {kImport, "/dev/zero"}, empty, 1, "", 0},
+      {"10^5 cards exported",
+       {kExport},
+       dir,
+       0,
+       "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity,PlayerName,Team,Position,KeyPhrases,"
+       "Comments\r\n1989,Topps,Standard Issue,1,1,Player 1,",
+       100001},
+      {"10^5 cards as JSON Lines",
+       {kExport, "--format=json"},
+       dir,
+       0,
+       "{\"IssueYear\":\"1989\"",
+       100000},
+      {"a sparse file summed up",
+       {kSummary},
+       sparse,
+       0,
+       "Cards:           894784\nTotal quantity:       0\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    TempDir out;
+    Measured m = RunMeasured(c.argv, c.where.path(), out / "out");
+    EXPECT_EQ(m.status, c.status) << c.what;
+    EXPECT_GT(m.peak_kb, 0) << c.what;
+    EXPECT_LT(m.peak_kb, 32 * 1024) << c.what << ": peak resident size in KB";
+    const std::string text = out.Read("out");
+    EXPECT_EQ(text.substr(0, c.begins.size()), c.begins) << c.what;
+    if (c.lines > 0) {
+      EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.lines)
+          << c.what;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(empty.path()));
 }
 
 // Killed at any file call, an import into an empty directory leaves no
