@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,13 @@ std::string Utf16(const std::string& ascii, bool bom) {
   return out;
 }
 
+// The same as UTF-32, little-endian.
+std::string Utf32(const std::string& ascii, bool bom) {
+  std::string out = bom ? std::string("\xFF\xFE\0\0", 4) : "";
+  for (char c : ascii) out += std::string(1, c) + std::string(3, '\0');
+  return out;
+}
+
 TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
   const std::string refused = "; nothing was written\n";
   struct Case {
@@ -80,6 +88,14 @@ TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
       {"UTF-16 without one", 0, Utf16("Team\r\nCubs\r\n", false),
        "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
        "save it as CSV in UTF-8 and import that" +
+           refused},
+      {"UTF-32 with its byte order mark", 0, Utf32("Team\r\nCubs\r\n", true),
+       "stackard-import: cards.csv: the file is UTF-32 text; save it as CSV in UTF-8 and import "
+       "that" +
+           refused},
+      {"UTF-32 without one", 0, Utf32("Team\r\nCubs\r\n", false),
+       "stackard-import: cards.csv: the file is UTF-32 text; save it as CSV in UTF-8 and import "
+       "that" +
            refused},
       {"bytes a terminal cannot show, escaped", 0, "Team,Pla\x01y\xFF\x1b[2J\n",
        "stackard-import: cards.csv:1: unknown column \"Pla\\x01y\\xFF\\x1B[2J\" (the columns are "
@@ -139,14 +155,22 @@ long PeakKb(pid_t pid) {
 // Standard output into `out`; a child still running after a minute is
 // stopped, so that an input that never ends fails the test instead of
 // hanging it.
+// Standard error goes into `out` with ".err" added; `address_mb`, when
+// given, bounds the child's address space.
 Measured RunMeasured(const std::vector<std::string>& argv, const fs::path& cwd,
-                     const fs::path& out = "/dev/null") {
+                     const fs::path& out = "/dev/null", long address_mb = 0) {
   pid_t pid = fork();
   if (pid == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
+    const std::string err = out == "/dev/null" ? out.string() : out.string() + ".err";
     int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int to_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(to, 1);
-    dup2(null, 2);
+    dup2(to_err, 2);
+    if (address_mb > 0) {
+      const rlimit bound{static_cast<rlim_t>(address_mb) << 20, static_cast<rlim_t>(address_mb)
+                                                                    << 20};
+      setrlimit(RLIMIT_AS, &bound);
+    }
     alarm(60);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     // The leak check traces the process itself, which a traced one cannot.
@@ -186,7 +210,8 @@ TEST(ImportEdges, AMillionRowsAreRefusedInBoundedMemory) {
 
 // No input grows the memory with its size: an endless one is refused at
 // its first 64 KiB, and an inventory of any size is read a block at a time
-// (every record still written).
+// (every record still written). The page, which ranks every card against
+// the others, holds them all; where the memory does not suffice, it says so.
 TEST(ImportEdges, BoundedInputsInBoundedMemory) {
   TempDir dir;
   dir.Write("Stackard.Dat", FileOf(Cards(100000, [](int i) {
@@ -208,6 +233,8 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     int status;
     std::string begins;  // the output's first bytes
     std::size_t lines;   // of the output
+    long address_mb = 0;
+    std::string err = "";
   } cases[] = {
       {"/dev/zero imported", {kImport, "/dev/zero"}, empty, 1, "", 0},
       {"10^5 cards exported",
@@ -232,11 +259,15 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
   };
   for (const Case& c : cases) {
     TempDir out;
-    Measured m = RunMeasured(c.argv, c.where.path(), out / "out");
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.address_mb > 0) continue;  // the sanitizer's shadow memory needs more
+#endif
+    Measured m = RunMeasured(c.argv, c.where.path(), out / "out", c.address_mb);
     EXPECT_EQ(m.status, c.status) << c.what;
     EXPECT_GT(m.peak_kb, 0) << c.what;
     EXPECT_LT(m.peak_kb, 32 * 1024) << c.what << ": peak resident size in KB";
     const std::string text = out.Read("out");
+    if (c.status != 0) EXPECT_EQ(out.Read("out.err").substr(0, c.err.size()), c.err) << c.what;
     EXPECT_EQ(text.substr(0, c.begins.size()), c.begins) << c.what;
     if (c.lines > 0) {
       EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.lines)
