@@ -256,6 +256,14 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
        0,
        "Cards:           894784\nTotal quantity:       0\n",
        0},
+      {"a sparse file as a page, in 128 MB",
+       {kExport, "--format=html"},
+       sparse,
+       1,
+       "",
+       0,
+       128,
+       "stackard-export: not enough memory\n"},
   };
   for (const Case& c : cases) {
     TempDir out;
