@@ -161,6 +161,11 @@ TEST_F(Checklists, BadChecklistsAreRefusedWithTheirLines) {
       {"no code page 437 form",
        h + "1989,Topps,1\n1989,Topps €,2\n",
        {"3: IssueCompany: \"€\" (U+20AC) at character 7 has no code page 437 form"}},
+      {"one field", h + "1989\n", {"2: the row has 1 field; the header names 3"}},
+      {"UTF-16",
+       std::string("\xFF\xFEI\0", 4),
+       {"1: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); save it as CSV in UTF-8 "
+        "and give that as the checklist"}},
       {"too long, or missing a number",
        h + "1989,Topps,1234567\n1989,Topps,  \n",
        {"2: CardNumber is 7 characters long; the field holds 6", "3: no CardNumber given"}},

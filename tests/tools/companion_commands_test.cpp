@@ -451,6 +451,41 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
   EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"cards.csv"});
 }
 
+// A page made again to the byte takes its date from SOURCE_DATE_EPOCH; a
+// value that is no time is refused, as the reproducible-builds convention
+// has it, and no date is made up from it.
+TEST(CompanionCommands, TheDateOfAPageFromSourceDateEpoch) {
+  TempDir dir;
+  struct Case {
+    const char* value;
+    std::string made;  // empty: refused
+  } cases[] = {
+      {"219250468", "made 1976-12-12"},
+      {"0", "made 1970-01-01"},
+      {"253402300799", "made 9999-12-31"},
+      {"253402300800", ""},
+      {"99999999999999999999", ""},
+      {"-5", ""},
+      {"1.5", ""},
+      {"12abc", ""},
+  };
+  for (const Case& c : cases) {
+    ::setenv("SOURCE_DATE_EPOCH", c.value, 1);
+    CommandResult r = RunCommand({kExport, "--format", "html", dir.path().string()});
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    if (c.made.empty()) {
+      EXPECT_EQ(r.status, 1) << c.value;
+      EXPECT_EQ(r.out, "") << c.value;
+      EXPECT_EQ(r.err, "stackard-export: SOURCE_DATE_EPOCH \"" + std::string(c.value) +
+                           "\" is no time: it must be a whole number of seconds since 1970-01-01 "
+                           "00:00 UTC, up to 253402300799\n");
+    } else {
+      EXPECT_EQ(r.status, 0) << c.value << ": " << r.err;
+      EXPECT_NE(r.out.find(c.made), std::string::npos) << c.value;
+    }
+  }
+}
+
 TEST(CompanionCommands, AnInventoryThatIsNoRegularFileIsRefused) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "Stackard.Dat").c_str(), 0600), 0);
