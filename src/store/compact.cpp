@@ -122,7 +122,10 @@ void TempFile::TakeOver(const Ownership& like) {
   if (::fstat(fd_, &st) != 0) Fail("inspect");
   mode_t mode = like.mode & 07777;
   // A setuid or setgid bit goes only with the owner or group it was for.
-  if (st.st_uid != like.owner) mode &= ~mode_t{S_ISUID};
+  if (st.st_uid != like.owner && (mode & S_ISUID)) {
+    mode &= ~mode_t{S_ISUID};
+    AddNote(access_note_, "its setuid bit could not be kept, as its owner could not");
+  }
   const bool group_kept = st.st_gid == like.group;
   Acl acl(like.acl.empty() ? nullptr : ::acl_copy_int(like.acl.data()));
   if (!like.acl.empty() && acl.list == nullptr) {

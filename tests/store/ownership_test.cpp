@@ -153,7 +153,8 @@ TEST(Ownership, TheAccessControlListAndTheSetgidAndStickyBitsAreKept) {
     const char* acl;  // for setfacl -m, or nothing
     mode_t mode_after;
     std::string acl_after;
-    std::string note;  // part of what is said; empty: nothing is said
+    std::string note;                   // part of what is said; empty: nothing is said
+    const char* dir_default = nullptr;  // the directory's default list, for setfacl -d -m
   } cases[] = {
       // The mask's rw must not become the owning group's own access.
       {"a user named in the list, compacted", How::kCompaction, 0600, "u:65534:rw", 0660, kNamed,
@@ -161,6 +162,9 @@ TEST(Ownership, TheAccessControlListAndTheSetgidAndStickyBitsAreKept) {
       {"a user named in the list, imported", How::kImport, 0600, "u:65534:rw", 0660, kNamed, ""},
       {"setgid, compacted", How::kCompaction, 02604, nullptr, 02604, "", ""},
       {"setgid and sticky, imported", How::kImport, 03604, nullptr, 03604, "", ""},
+      // What a new file inherits from its directory is not the old file's.
+      {"plain, in a directory with a default list", How::kCompaction, 0600, nullptr, 0600, kPlain,
+       "", "u:65534:rwx"},
       {"setgid with a list, compacted", How::kCompaction, 02600, "u:65534:rw", 02660, kNamed, ""},
       // The narrower access: the named user out, the group with its own entry.
       {"the list cannot be copied", How::kCompactionFailingTheCopy, 0600, "u:65534:rw", 0600,
@@ -175,6 +179,11 @@ TEST(Ownership, TheAccessControlListAndTheSetgidAndStickyBitsAreKept) {
       ASSERT_EQ(
           ShellOutput("setfacl -m " + std::string(c.acl) + " '" + data.string() + "' && echo ok"),
           "ok\n");
+    }
+    if (c.dir_default) {
+      ASSERT_EQ(ShellOutput("setfacl -d -m " + std::string(c.dir_default) + " '" +
+                            dir.path().string() + "' && echo ok"),
+                "ok\n");
     }
     const std::string acl_before = AclOf(data);
     std::string note;
