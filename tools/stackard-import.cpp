@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   int usage = 0;
   const std::optional<std::string> given = DirectoryArgument(kCommand, words, 1, usage);
   if (!given) return usage;
-  const std::string file = words[0], dir = *given;
+  const std::string& file = words[0];
+  const std::string& dir = *given;
 
   return RunGuarded(
       kCommand,

@@ -33,6 +33,13 @@ const std::string kImport = STACKARD_IMPORT;
 const std::string kExport = STACKARD_EXPORT;
 const std::string kSummary = STACKARD_SUMMARY;
 
+// ASCII as UTF-32, little-endian.
+std::string Utf32(const std::string& ascii, bool bom) {
+  std::string out = bom ? std::string("\xFF\xFE\0\0", 4) : "";
+  for (char c : ascii) out += std::string(1, c) + std::string(3, '\0');
+  return out;
+}
+
 std::string Rows(int n) {
   std::string csv = "PlayerName\n";
   for (int i = 1; i <= n; ++i) csv += "Player " + std::to_string(i) + "\n";
@@ -46,13 +53,6 @@ std::string Utf16(const std::string& ascii, bool bom) {
     out += c;
     out += '\0';
   }
-  return out;
-}
-
-// The same as UTF-32, little-endian.
-std::string Utf32(const std::string& ascii, bool bom) {
-  std::string out = bom ? std::string("\xFF\xFE\0\0", 4) : "";
-  for (char c : ascii) out += std::string(1, c) + std::string(3, '\0');
   return out;
 }
 
@@ -81,14 +81,6 @@ TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
        "32767\n"
        "stackard-import: cards.csv: 5 rows refused" +
            refused},
-      {"UTF-16 with its byte order mark", 0, Utf16("Team\r\nCubs\r\n", true),
-       "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
-       "save it as CSV in UTF-8 and import that" +
-           refused},
-      {"UTF-16 without one", 0, Utf16("Team\r\nCubs\r\n", false),
-       "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
-       "save it as CSV in UTF-8 and import that" +
-           refused},
       {"UTF-32 with its byte order mark", 0, Utf32("Team\r\nCubs\r\n", true),
        "stackard-import: cards.csv: the file is UTF-32 text; save it as CSV in UTF-8 and import "
        "that" +
@@ -96,6 +88,14 @@ TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
       {"UTF-32 without one", 0, Utf32("Team\r\nCubs\r\n", false),
        "stackard-import: cards.csv: the file is UTF-32 text; save it as CSV in UTF-8 and import "
        "that" +
+           refused},
+      {"UTF-16 with its byte order mark", 0, Utf16("Team\r\nCubs\r\n", true),
+       "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
+       "save it as CSV in UTF-8 and import that" +
+           refused},
+      {"UTF-16 without one", 0, Utf16("Team\r\nCubs\r\n", false),
+       "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
+       "save it as CSV in UTF-8 and import that" +
            refused},
       {"bytes a terminal cannot show, escaped", 0, "Team,Pla\x01y\xFF\x1b[2J\n",
        "stackard-import: cards.csv:1: unknown column \"Pla\\x01y\\xFF\\x1B[2J\" (the columns are "
@@ -208,6 +208,64 @@ TEST(ImportEdges, AMillionRowsAreRefusedInBoundedMemory) {
   EXPECT_FALSE(dir.Exists("Stackard.Dat"));
 }
 
+// Killed at any file call, an import into an empty directory leaves no
+// inventory file but the complete one: never an empty Stackard.Dat.
+TEST(ImportEdges, AnImportKilledAtAnyCallLeavesNoEmptyInventory) {
+  std::size_t calls = 0;
+  {
+    TempDir dir;
+    SeamOps ops(dir.path());
+    companion::ImportCsv(dir.path(), "Team\nCubs\n", ops);
+    calls = ops.calls.size();
+  }
+  ASSERT_GT(calls, 0u);
+  for (std::size_t k = 1; k <= calls; ++k) {
+    TempDir dir;
+    SeamOps ops(dir.path());
+    ops.kill_at = static_cast<int>(k);
+    EXPECT_THROW(companion::ImportCsv(dir.path(), "Team\nCubs\n", ops), Killed) << k;
+    const DirFiles files = ReadDirFiles(dir.path());
+    if (files.contains("Stackard.Dat")) {
+      EXPECT_EQ(files.at("Stackard.Dat").size(), 300u) << "killed before call " << k;
+    }
+  }
+}
+
+// A deletion marks its card in place before it compacts the file: an export
+// or a summary taken in between leaves the mark out, as the next deletion
+// drops one left by an interrupted deletion.
+TEST(ImportEdges, ExportAndSummaryLeaveOutAMarkedRecord) {
+  TempDir dir;
+  CardRecord mark;
+  MarkDeleted(mark);
+  CardValues v;
+  v.team = "Chicago Cubs";
+  v.quantity = 2;
+  dir.Write("Stackard.Dat", FileOf({MakeCard(v), mark}));
+  struct Case {
+    std::vector<std::string> argv;
+    std::string out;
+  } cases[] = {
+      {{kExport, "."},
+       "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity,PlayerName,Team,Position,KeyPhrases,"
+       "Comments\r\n1989,Topps,Standard Issue,1,2,\"Smith, John\",Chicago Cubs,Pitcher,,\r\n"},
+      {{kExport, "--format", "json", "."},
+       "{\"IssueYear\":\"1989\",\"IssueCompany\":\"Topps\",\"TypeSet\":\"Standard Issue\","
+       "\"CardNumber\":\"1\",\"Quantity\":2,\"PlayerName\":\"Smith, John\",\"Team\":\"Chicago "
+       "Cubs\",\"Position\":\"Pitcher\",\"KeyPhrases\":\"\",\"Comments\":\"\"}\n"},
+      {{kSummary, "."},
+       "Cards:           1\nTotal quantity:  2\n\n"
+       "Issue year  Cards  Quantity\n1989            1         2\n\n"
+       "Issue company  Cards  Quantity\nTopps              1         2\n\n"
+       "Team          Cards  Quantity\nChicago Cubs      1         2\n"},
+  };
+  for (const Case& c : cases) {
+    CommandResult r = RunCommand(c.argv, {}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << c.argv[0];
+  }
+}
+
 // No input grows the memory with its size: an endless one is refused at
 // its first 64 KiB, and an inventory of any size is read a block at a time
 // (every record still written). The page, which ranks every card against
@@ -284,64 +342,6 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     }
   }
   EXPECT_TRUE(fs::is_empty(empty.path()));
-}
-
-// Killed at any file call, an import into an empty directory leaves no
-// inventory file but the complete one: never an empty Stackard.Dat.
-TEST(ImportEdges, AnImportKilledAtAnyCallLeavesNoEmptyInventory) {
-  std::size_t calls = 0;
-  {
-    TempDir dir;
-    SeamOps ops(dir.path());
-    companion::ImportCsv(dir.path(), "Team\nCubs\n", ops);
-    calls = ops.calls.size();
-  }
-  ASSERT_GT(calls, 0u);
-  for (std::size_t k = 1; k <= calls; ++k) {
-    TempDir dir;
-    SeamOps ops(dir.path());
-    ops.kill_at = static_cast<int>(k);
-    EXPECT_THROW(companion::ImportCsv(dir.path(), "Team\nCubs\n", ops), Killed) << k;
-    const DirFiles files = ReadDirFiles(dir.path());
-    if (files.contains("Stackard.Dat")) {
-      EXPECT_EQ(files.at("Stackard.Dat").size(), 300u) << "killed before call " << k;
-    }
-  }
-}
-
-// A deletion marks its card in place before it compacts the file: an export
-// or a summary taken in between leaves the mark out, as the next deletion
-// drops one left by an interrupted deletion.
-TEST(ImportEdges, ExportAndSummaryLeaveOutAMarkedRecord) {
-  TempDir dir;
-  CardRecord mark;
-  MarkDeleted(mark);
-  CardValues v;
-  v.team = "Chicago Cubs";
-  v.quantity = 2;
-  dir.Write("Stackard.Dat", FileOf({MakeCard(v), mark}));
-  struct Case {
-    std::vector<std::string> argv;
-    std::string out;
-  } cases[] = {
-      {{kExport, "."},
-       "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity,PlayerName,Team,Position,KeyPhrases,"
-       "Comments\r\n1989,Topps,Standard Issue,1,2,\"Smith, John\",Chicago Cubs,Pitcher,,\r\n"},
-      {{kExport, "--format", "json", "."},
-       "{\"IssueYear\":\"1989\",\"IssueCompany\":\"Topps\",\"TypeSet\":\"Standard Issue\","
-       "\"CardNumber\":\"1\",\"Quantity\":2,\"PlayerName\":\"Smith, John\",\"Team\":\"Chicago "
-       "Cubs\",\"Position\":\"Pitcher\",\"KeyPhrases\":\"\",\"Comments\":\"\"}\n"},
-      {{kSummary, "."},
-       "Cards:           1\nTotal quantity:  2\n\n"
-       "Issue year  Cards  Quantity\n1989            1         2\n\n"
-       "Issue company  Cards  Quantity\nTopps              1         2\n\n"
-       "Team          Cards  Quantity\nChicago Cubs      1         2\n"},
-  };
-  for (const Case& c : cases) {
-    CommandResult r = RunCommand(c.argv, {}, dir.path());
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, c.out) << c.argv[0];
-  }
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ void CsvReader::Fail(CsvRow& row, const std::string& why) {
 
 bool CsvReader::Next(CsvRow& row) {
   if (!started_) Start();
-  if (!foreign_.empty() || cut_) return false;
+  if (!foreign_.empty() || too_long_) return false;
   while (Peek() >= 0 && AtLineEnd()) EndLine();
   if (Peek() < 0) return false;
   row.line = line_;
@@ -128,7 +128,6 @@ bool CsvReader::Next(CsvRow& row) {
     // be read for ever.
     Fail(row, "the row is longer than " + std::to_string(kMaxRowBytes) +
                   " bytes; the file is read no further");
-    cut_ = true;
   }
   return true;
 }
@@ -164,11 +163,12 @@ bool CsvReader::ReadRow(CsvRow& row) {
   auto ordinal = [this] { return "field " + std::to_string(fields_); };
   for (;;) {
     std::string& field = NewField(row);
+    // A row past its bound ends the rows at once: no row end may ever come.
     if (too_long_) return false;
     if (Peek() == '"') {
-      row.quoted = true;
       const int opened = line_;
       ++pos_;
+      row.quoted = true;
       for (;;) {
         const std::size_t end = PlainRunEnd(buf_, pos_, true);
         if (end > pos_) Keep(field, end - pos_);
@@ -187,7 +187,6 @@ bool CsvReader::ReadRow(CsvRow& row) {
           if (c == '\n' || Peek(1) != '\n') ++line_;
           Keep(field, 1);
         }
-        if (too_long_) return false;
       }
       if (Peek() >= 0 && Peek() != ',' && !AtLineEnd()) {
         Fail(row, "text after the closing quote of " + ordinal());

@@ -24,8 +24,8 @@ struct CsvRow {
 };
 
 // The most of one row that is kept, counting each field as one byte more:
-// a longer row is malformed, so that no input can fill the memory, and the
-// rows end with it, as soon as it passes the bound.
+// a longer row is malformed and the last row given, so that no input can
+// fill the memory or keep the reader going for ever.
 inline constexpr std::size_t kMaxRowBytes = 64 * 1024;
 
 // Gives the next bytes of a text into `buf`, at most `size`; 0 at its end.
@@ -74,7 +74,6 @@ class CsvReader {
   std::size_t stored_ = 0;  // of them in the row's strings
   std::size_t kept_ = 0;    // bytes of the row at hand, and one per field
   bool too_long_ = false;
-  bool cut_ = false;     // a row passed the bound: no more rows
   std::string dropped_;  // stands for the fields of a row past its size
   std::string foreign_;
 };
