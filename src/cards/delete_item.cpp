@@ -35,15 +35,11 @@ void TellNarrowerAccess(Ui& ui, const std::string& note) {
 
 bool Confirmed(Ui& ui) {
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, "DELETE- ", kBlink + kYellow, kBlack);
-  PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", kLightRed, kBlack);
-  PrintAt(ui, 25, 55, "y/n", kLightGreen, kBlack);
+  Message(ui, {{"DELETE- ", Role::kAttention},
+               {"Are you sure you want to delete this item?   ", Role::kPrompt},
+               {"y/n", Role::kYesNoAfterPrompt}});
   TwoBeeps(ui);
-  int key;
-  do {
-    key = GetKey(ui);
-  } while (key != 'y' && key != 'n');
-  return key == 'y';
+  return AnswerYes(ui);
 }
 
 }  // namespace
@@ -62,15 +58,12 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
     ReplaceInventory(file, {}, ops, &note);
     TellNarrowerAccess(ui, note);
     AdjustListing(listing, {n});
-    PrintAt(ui, 25, 2, "The Inventory Data File is now empty--   ", kLightRed, kBlack);
-    PrintAt(ui, 25, 43, "Press any key...", kBrown, kBlack);
-    WaitAnyKey(ui);
+    MessageWaitAnyKey(ui, "The Inventory Data File is now empty--   ", Role::kNotice);
     listing.from_search = false;
     return NextScreen::kAddItem;
   }
 
-  PrintAt(ui, 25, 2, "Resorting the file--   ", kYellow, kBlack);
-  PrintAt(ui, 25, 25, "Stand by...", kBrown, kBlack);
+  Message(ui, {{"Resorting the file--   ", Role::kBusy}, {"Stand by...", Role::kHint}});
   ui.keyboard.Present();
   const CardRecord original = file.Load(n);
   // Until the rename the old file is in place: a failure puts the card back

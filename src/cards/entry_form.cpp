@@ -5,10 +5,10 @@
 namespace stackard {
 
 void DrawEntryForm(Ui& ui) {
-  ui.screen.SetForeground(kBrown);
+  UseColours(ui, Role::kLabel);
   for (const FormRow& r : kFormLayout) ui.screen.Print(r.row, 2, r.label);
   for (const FormRow& r : kFormLayout) {
-    if (r.boxed) DrawBox(ui, BoxTopOf(r), 2, BoxTopOf(r) + 2, 79, kCyan, kBlack);
+    if (r.boxed) DrawBox(ui, BoxTopOf(r), 2, BoxTopOf(r) + 2, 79, Role::kFormFrame);
   }
 }
 

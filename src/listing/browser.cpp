@@ -63,26 +63,27 @@ Command CommandOf(int key) {
 }
 
 void RedrawBrowser(Ui& ui, const Listing& listing) {
-  DrawTitleBar(ui, listing.title, kGreen);
+  DrawTitleBar(ui, listing.title, Role::kFrame);
   DrawEntryForm(ui);
 }
 
 void DrawHintLines(Ui& ui, const Listing& listing) {
   ui.help_topic_line = HelpLineOf(HelpTopic::kBrowser);
   if (listing.modified) {
-    PrintAt(ui, 23, 6, "Note:  ", kYellow, kBlack);
-    PrintAt(ui, 23, 13, "This list has been modified and may not be in correct order now",
-            kLightMagenta, kBlack);
+    PrintPieces(ui, 23, 6,
+                {{"Note:  ", Role::kHeading},
+                 {"This list has been modified and may not be in correct order now", Role::kNote}});
   } else if (listing.from_search) {
-    PrintAt(ui, 23, 6, "Note:  ", kYellow, kBlack);
-    PrintAt(ui, 23, 13, "Press the ", kLightMagenta, kBlack);
-    PrintAt(ui, 23, 23, " Ins ", kBlack, kLightGray);
-    PrintAt(ui, 23, 28, " key to see the given parameters for this list", kLightMagenta, kBlack);
+    PrintPieces(ui, 23, 6,
+                {{"Note:  ", Role::kHeading},
+                 {"Press the ", Role::kNote},
+                 {" Ins ", Role::kKeyCap},
+                 {" key to see the given parameters for this list", Role::kNote}});
   }
-  int col = 2;
+  int col = kMessageCol;
   for (const BrowserKey& k : kBrowserKeys) {
     if (k.name.empty()) continue;
-    PrintHint(ui, 25, col, k.name, k.label);
+    MessageHint(ui, col, k.name, k.label);
     col += static_cast<int>(k.name.size() + k.label.size());
   }
 }
@@ -120,14 +121,14 @@ void ShowEntry(Ui& ui, const InventoryFile& file, const Listing& listing) {
   int w = std::max(4, digits);
   char counter[32];
   int len = std::snprintf(counter, sizeof counter, "%*d of %*d", w, listing.pos, w, listing.count);
-  PrintAt(ui, 1, 80 - len, counter, kLightMagenta, kBlack);
+  PrintAt(ui, 1, 80 - len, counter, Role::kValue);
   for (const ValueCell& v : kValues) {
     if (v.field == Field::kQuantity) {
       std::string q = NumberForm(card.Quantity());
       q.resize(kQuantityCells, ' ');
-      PrintAt(ui, v.row, v.col, q, v.colour, kBlack);
+      PrintAt(ui, v.row, v.col, q, OwnColour(v.colour));
     } else {
-      PrintAt(ui, v.row, v.col, card.Text(v.field), v.colour, kBlack);
+      PrintAt(ui, v.row, v.col, card.Text(v.field), OwnColour(v.colour));
     }
   }
 }

@@ -104,9 +104,9 @@ struct Editor {
 
 }  // namespace
 
-void EditField(Ui& ui, int row, int col, int width, int fg, int bg, std::string& text) {
+void EditField(Ui& ui, int row, int col, int width, std::string& text) {
   TextScreen& s = ui.screen;
-  s.SetColor(fg, bg);
+  UseColours(ui, Role::kEntry);
   s.Repeat(row, col, ' ', width);
   Editor ed{ui, row, col, width, text};
   if (!text.empty()) {
@@ -119,7 +119,7 @@ void EditField(Ui& ui, int row, int col, int width, int fg, int bg, std::string&
   for (;;) {
     RawKey k = ui.keyboard.Wait();
     // The help screen may have changed the colours; the field keeps its own.
-    s.SetColor(fg, bg);
+    UseColours(ui, Role::kEntry);
     if (k.extended) {
       ed.Extended(k.code);
     } else {

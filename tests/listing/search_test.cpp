@@ -169,7 +169,7 @@ TEST(SearchScreen, FindsTheMatchingCardsInFileOrderAndSavesTheParameters) {
   EXPECT_EQ(s.listing.count, 1);
   EXPECT_EQ(s.listing.RecordNo(1), 1);
   EXPECT_TRUE(s.listing.from_search);
-  EXPECT_FALSE(s.ui.search_entry_active);
+  EXPECT_FALSE(s.ui.screen.CursorVisible());
   EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kOff);
   EXPECT_EQ(s.state.parameters.text[kTeam], "BRAVES");
 
@@ -279,8 +279,8 @@ TEST(SearchScreen, RefusesEmptyRowsThenStartsAgainFromEmpty) {
   EXPECT_EQ(s.Fg(21, 14), kYellow);
   ASSERT_GE(s.tones.tones.size(), 3u);
   EXPECT_EQ(s.tones.tones[s.tones.tones.size() - 3].hz, 150);  // ErrorBuzz
-  EXPECT_TRUE(s.ui.search_entry_active);                       // Esc still abandons here
-  EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kArmed);
+  EXPECT_FALSE(s.ui.screen.CursorVisible());
+  EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kArmed);  // Esc still abandons here
 
   SearchScreen again;
   TypeRows(again.term, Entries{});
@@ -302,7 +302,7 @@ TEST(SearchScreen, RefusesWhenNothingMatchesThenStartsAgain) {
   EXPECT_EQ(s.Row(22, 16, 65), "No matches given the above input-    Press any key");
   EXPECT_EQ(s.Fg(22, 16), kLightRed);
   EXPECT_EQ(s.Fg(22, 53), kBrown);
-  EXPECT_FALSE(s.ui.search_entry_active);
+  EXPECT_FALSE(s.ui.screen.CursorVisible());
   EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kOff);
   EXPECT_EQ(s.listing.count, 0);
   EXPECT_FALSE(s.listing.from_search);
@@ -327,7 +327,7 @@ TEST(SearchScreen, EscDuringEntryOrScanAbandonsTheSearch) {
       s.term.Type("19").Press(key::kEnter).Press(key::kEsc);
     }
     EXPECT_THROW(s.Run(), AbandonToMainMenu) << during_scan;
-    EXPECT_FALSE(s.ui.search_entry_active);
+    EXPECT_FALSE(s.ui.screen.CursorVisible());
     EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kOff);
     if (during_scan) {
       EXPECT_EQ(s.Row(22, 16, 25), "Searching ");
@@ -348,7 +348,7 @@ TEST(SearchScreen, EscReturnsToTheMainMenuAndANewSearchStartsEmpty) {
   t.term.Ahead(key::kEsc);
   EXPECT_THROW(EnterSearchParameters(app.ui, app.file, app.listing.current, app.listing.search),
                AbandonToMainMenu);
-  EXPECT_FALSE(app.ui.search_entry_active);
+  EXPECT_FALSE(app.ui.screen.CursorVisible());
   EXPECT_EQ(app.ui.keyboard.Escape(), TrapState::kOff);
 
   t.term.Type("1989");

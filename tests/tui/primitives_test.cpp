@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,55 @@
 
 namespace stackard::testing {
 namespace {
+
+namespace fs = std::filesystem;
+
+// The lines of the screens' sources (every folder of src/ but the PC's
+// services, the primitives and the data store) that match `pattern`.
+std::vector<std::string> ScreenLinesMatching(const std::regex& pattern) {
+  std::vector<std::string> found;
+  const fs::path src = fs::path(STACKARD_SOURCE_DIR) / "src";
+  for (const fs::directory_entry& dir : fs::directory_iterator(src)) {
+    const std::string folder = dir.path().filename().string();
+    if (!dir.is_directory() || folder == "platform" || folder == "tui" || folder == "store")
+      continue;
+    for (const fs::directory_entry& f : fs::recursive_directory_iterator(dir.path())) {
+      const std::string ext = f.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      std::ifstream in(f.path());
+      int n = 0;
+      for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (std::regex_search(line, pattern))
+          found.push_back(folder + "/" + f.path().filename().string() + ":" + std::to_string(n) +
+                          ": " + line);
+      }
+    }
+  }
+  return found;
+}
+
+// A colour changes in tui/palette.h alone, the message line's place in
+// the primitives alone.
+TEST(Screens, NameColoursByRoleAndTheMessageLineByItsCalls) {
+  struct Case {
+    const char* what;
+    const char* pattern;
+  };
+  for (const Case& c : {
+           Case{"a colour by name",
+                "\\bk(Black|Blue|Green|Cyan|Red|Magenta|Brown|LightGray|DarkGray|LightBlue|"
+                "LightGreen|LightCyan|LightRed|LightMagenta|Yellow|White|Blink)\\b"},
+           Case{"colours set on the screen itself",
+                "\\b(SetColor|SetForeground|SetBackground|MakeAttr)\\("},
+           Case{"the message line by its row number", "\\(\\s*\\w+\\s*,\\s*25\\s*,"},
+       }) {
+    const std::vector<std::string> found = ScreenLinesMatching(std::regex(c.pattern));
+    std::string lines;
+    for (const std::string& l : found) lines += "\n  " + l;
+    EXPECT_TRUE(found.empty()) << c.what << ":" << lines;
+  }
+}
 
 TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
   struct Case {
@@ -21,7 +73,7 @@ TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
     SCOPED_TRACE(c.title);
     BareUi b;
     b.screen().Print(10, 10, "old text", 4, 3);
-    DrawTitleBar(b.ui, c.title, 11);
+    DrawTitleBar(b.ui, c.title, Colours{11, 0});
     std::string title = c.title;
     EXPECT_EQ(b.Row(1, c.col, c.col + static_cast<int>(title.size()) - 1), title);
     EXPECT_EQ(b.Row(1, c.col - 1, c.col - 1), " ");
@@ -49,14 +101,14 @@ TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
 TEST(DrawTitleBar, DateIsMonthDayYear) {
   BareUi b;
   b.clock.now = DateTime{2007, 12, 31};
-  DrawTitleBar(b.ui, "X", 5);
+  DrawTitleBar(b.ui, "X", Colours{5, 0});
   EXPECT_EQ(b.Row(1, 72, 79), "12-31-07");
 }
 
 TEST(DrawBox, FramesAndClearsInsideOnly) {
   BareUi b;
   for (int r = 1; r <= 25; ++r) b.screen().Print(r, 1, std::string(80, '.'), 7, 1);
-  DrawBox(b.ui, 6, 28, 16, 52, 2, 0);
+  DrawBox(b.ui, 6, 28, 16, 52, Colours{2, 0});
   EXPECT_EQ(b.screen().At(6, 28).ch, 201);
   EXPECT_EQ(b.screen().At(6, 52).ch, 187);
   EXPECT_EQ(b.screen().At(16, 28).ch, 200);
@@ -129,8 +181,8 @@ TEST(SaveScreen, RestoreGivesBackEveryCell) {
   for (ScreenSlot slot :
        {ScreenSlot::kSearchValues, ScreenSlot::kUnderValues, ScreenSlot::kUnderHelp}) {
     SaveScreen(b.ui, slot);
-    DrawTitleBar(b.ui, "Something else", 4);
-    DrawBox(b.ui, 1, 1, 25, 80, 3, 2);
+    DrawTitleBar(b.ui, "Something else", Colours{4, 0});
+    DrawBox(b.ui, 1, 1, 25, 80, Colours{3, 2});
     RestoreScreen(b.ui, slot);
     EXPECT_EQ(b.screen().Cells(), before) << "slot " << static_cast<int>(slot);
   }
@@ -240,6 +292,123 @@ TEST(MenuStep, DownAndSpaceGoOnUpGoesBackBothWrapping) {
     int line = c.line;
     EXPECT_EQ(MenuStep(c.key, line, c.lines), c.taken) << c.key << " at " << c.line;
     EXPECT_EQ(line, c.want) << c.key << " at " << c.line;
+  }
+}
+
+TEST(MessageWaitAnyKey, TextThenPressAnyKeyRightAfterItThenOneKey) {
+  struct Case {
+    const char* name;
+    int col;
+    Colours colours;
+  };
+  for (const Case& c : {Case{"a refusal from column 2", 2, Role::kRefusal},
+                        Case{"a notice placed further right", 15, Role::kNotice}}) {
+    SCOPED_TRACE(c.name);
+    BareUi b;
+    b.screen().Print(25, 1, std::string(80, 'x'), 9, 0);
+    b.term.Ahead(key::Char('a'));  // typed before: thrown away
+    b.term.Press(key::kDown).Press(key::Char('z'));
+    MessageWaitAnyKey(b.ui, "Nothing here--  ", c.colours, c.col);
+    const std::string text = "Nothing here--  Press any key...";
+    const int end = c.col + static_cast<int>(text.size());
+    EXPECT_EQ(b.Row(25, c.col, end - 1), text);
+    EXPECT_EQ(b.Row(25, c.col - 1, c.col - 1), "x");  // what lies around stays
+    EXPECT_EQ(b.Row(25, end, end), "x");
+    EXPECT_EQ(b.Fg(25, c.col), kLightRed);
+    EXPECT_EQ(b.Bg(25, c.col + 15), kBlack);
+    EXPECT_EQ(b.Fg(25, c.col + 16), kBrown);
+    EXPECT_EQ(b.Fg(25, end - 1), kBrown);
+    EXPECT_EQ(b.Bg(25, end - 1), kBlack);
+    EXPECT_EQ(b.term.Left(), 1u);  // one key taken, silently
+    EXPECT_TRUE(b.tones.tones.empty());
+    EXPECT_GE(b.term.presents, 1);
+  }
+}
+
+TEST(AnswerYes, ReadsKeysUntilYOrNClickingEach) {
+  struct Case {
+    const char* name;
+    std::vector<RawKey> keys;
+    bool yes;
+    std::size_t read;  // keys taken, each with its click
+  };
+  const std::vector<Case> cases = {
+      {"y at once", {key::Char('y')}, true, 1},
+      {"N in capitals", {key::Char('N')}, false, 1},
+      {"other keys first", {key::kEnter, key::Char('x'), key::kEsc, key::Char('Y')}, true, 4},
+      {"n before y", {key::kDown, key::Char('n'), key::Char('y')}, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BareUi b;
+    for (const RawKey& k : c.keys) b.term.Press(k);
+    EXPECT_EQ(AnswerYes(b.ui), c.yes);
+    EXPECT_EQ(b.term.Left(), c.keys.size() - c.read);
+    EXPECT_EQ(b.CountTones(kClickTone), static_cast<int>(c.read));
+  }
+}
+
+// Three lines down a column, the second with a help line of its own.
+constexpr MenuLine kTestMenu[3] = {{8, 30, "First"}, {10, 30, "Second", 77}, {14, 30, "Third"}};
+
+TEST(ChooseFromMenu, WalksTheHighlightAndEndsOnEnterOrEsc) {
+  struct Case {
+    const char* name;
+    std::vector<RawKey> keys;
+    MenuKeys menu_keys;
+    int start;
+    bool chosen;
+    int line;
+    int topic;  // the help line last set: 5 as before, 77 once "Second" was chosen
+  };
+  const std::vector<Case> cases = {
+      {"Enter at once", {key::kEnter}, {}, 2, true, 2, 77},
+      {"Down past the end wraps", {key::kDown, key::kDown, key::kEnter}, {}, 2, true, 1, 77},
+      {"Up past the top wraps", {key::kUp, key::kEnter}, {}, 1, true, 3, 5},
+      {"Space goes on", {key::kSpace, key::kEnter}, {}, 1, true, 2, 77},
+      {"Esc leaves", {key::kDown, key::kEsc}, {}, 1, false, 2, 77},
+      {"Esc ignored where it does not leave",
+       {key::kEsc, key::kDown, key::kEnter},
+       {.esc_leaves = false},
+       1,
+       true,
+       2,
+       77},
+      {"Right and Left do nothing in a column",
+       {key::kRight, key::kLeft, key::kEnter},
+       {},
+       1,
+       true,
+       1,
+       5},
+      {"Right and Left walk across a line",
+       {key::kRight, key::kRight, key::kLeft, key::kLeft, key::kLeft, key::kEnter},
+       {.sideways = true},
+       1,
+       true,
+       3,
+       77},
+      {"other keys do nothing", {key::Char('q'), key::kPgDn, key::kEnter}, {}, 3, true, 3, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BareUi b;
+    b.ui.help_topic_line = 5;
+    for (const RawKey& k : c.keys) b.term.Press(k);
+    int line = c.start;
+    EXPECT_EQ(ChooseFromMenu(b.ui, kTestMenu, line, c.menu_keys), c.chosen);
+    EXPECT_EQ(line, c.line);
+    EXPECT_TRUE(b.term.Empty());
+    EXPECT_EQ(b.CountTones(kClickTone), static_cast<int>(c.keys.size()));
+    // The last drawing shows the line the menu ended on highlighted.
+    for (int k = 1; k <= 3; ++k) {
+      const MenuLine& m = kTestMenu[k - 1];
+      EXPECT_EQ(b.Row(m.row, 30, 29 + static_cast<int>(m.text.size())), m.text);
+      EXPECT_EQ(b.Fg(m.row, 30), k == c.line ? kBlack : kBrown) << k;
+      EXPECT_EQ(b.Bg(m.row, 30), k == c.line ? kLightGray : kBlack) << k;
+    }
+    // A line with a help line of its own sets it; the others leave it.
+    EXPECT_EQ(b.ui.help_topic_line, c.topic);
   }
 }
 
