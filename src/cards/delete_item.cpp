@@ -27,9 +27,7 @@ void TellNarrowerAccess(Ui& ui, const std::string& note) {
   static constexpr std::string_view kText = "The file now has narrower access than before--   ";
   ErrorBuzz(ui);
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, kText, kLightRed, kBlack);
-  PrintAt(ui, 25, 2 + static_cast<int>(kText.size()), "Press any key...", kBrown, kBlack);
-  WaitAnyKey(ui);
+  MessageWaitAnyKey(ui, kText);
   ClearMessageLine(ui);
 }
 
