@@ -95,20 +95,15 @@ int main(int argc, char** argv) {
         out.Flush(true);
         return 0;
       }
+      // The page ranks every card against the others: it holds them all.
+      const auto cards = ReadCards(*dir);
       std::optional<Checklist> list;
       if (checklist_given) {
-        std::string csv;
         int status = 0;
-        list = LoadChecklist(kCommand, checklist_file, csv, status);
+        list = LoadChecklist(kCommand, checklist_file, cards, status);
         if (!list) return status;
       }
-      // The page ranks every card against the others: it holds them all.
-      auto cards = ReadCards(*dir);
-      PageOptions options{MadeDate(), nullptr};
-      if (list) {
-        MarkHeld(*list, cards);
-        options.checklist = &*list;
-      }
+      const PageOptions options{MadeDate(), list ? &*list : nullptr};
       out.text = ExportHtml(cards, options);
       out.Flush(true);
       return 0;

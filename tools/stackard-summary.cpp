@@ -35,9 +35,12 @@ constexpr stackard::companion::Command kCommand = {
     "  --help            show this text\n"
     "  --version         show the version\n"
     "\n"
-    "A card is held when a card of the inventory has the same issue year,\n"
-    "company, type set (where the checklist gives one) and card number, without\n"
-    "blanks at either end and without regard to case, as the search compares.\n"
+    "A card is owned when a card of the inventory with a quantity of 1 or more\n"
+    "has the same issue year, company, type set (where the checklist gives one)\n"
+    "and card number, without blanks at either end and without regard to case,\n"
+    "as the search compares. A spare is a copy beyond the first of a card\n"
+    "numbered (not blank, not \"n/a\") whose player's name agrees too; only a\n"
+    "quantity of 1 or more counts.\n"
     "The inventory file is only read; a record marked for deletion (by a\n"
     "deletion still under way, or one that was interrupted) is not counted.\n"};
 
@@ -74,25 +77,28 @@ int main(int argc, char** argv) {
       ForEachCard(*dir, [&](const stackard::CardRecord& card) { summary.Add(card); });
       return WriteOut(kCommand, summary.Text()) ? 0 : kExitFailure;
     }
-    std::optional<Checklist> list;
-    std::string csv;
+    // The inventory first: each row of the checklist is held against it as it is read.
+    const auto cards = ReadCards(*dir);
     if (checklist_given) {
       int status = 0;
-      list = LoadChecklist(kCommand, checklist_file, csv, status);
-      if (!list) return status;
-    }
-    const auto cards = ReadCards(*dir);
-    std::string text;
-    if (list) {
-      MarkHeld(*list, cards);
       if (wants) {
-        text = WantList(csv, *list);
-      } else {
-        text = ChecklistReport(*list);
+        Spool spool;
+        if (!LoadChecklist(kCommand, checklist_file, cards, status,
+                           [&spool](std::string_view row) { spool.Write(row); })) {
+          return status;
+        }
+        return spool.WriteOut(kCommand) ? 0 : kExitFailure;
       }
-    } else {
-      text = format == "csv" ? SparesCsv(cards) : SparesText(cards);
+      const std::optional<Checklist> list = LoadChecklist(kCommand, checklist_file, cards, status);
+      if (!list) return status;
+      bool written = true;
+      ChecklistReport(*list, [&written](std::string_view text) {
+        written = written && WriteOut(kCommand, text);
+      });
+      return written ? 0 : kExitFailure;
     }
-    return WriteOut(kCommand, text) ? 0 : kExitFailure;
+    return WriteOut(kCommand, format == "csv" ? SparesCsv(cards) : SparesText(cards))
+               ? 0
+               : kExitFailure;
   });
 }

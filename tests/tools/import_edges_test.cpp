@@ -46,12 +46,14 @@ std::string Rows(int n) {
   return csv;
 }
 
-// ASCII as UTF-16, little-endian, as a spreadsheet saves "Unicode text".
-std::string Utf16(const std::string& ascii, bool bom) {
-  std::string out = bom ? "\xFF\xFE" : "";
+// ASCII as UTF-16, as a spreadsheet saves "Unicode text": little-endian,
+// or big-endian.
+std::string Utf16(const std::string& ascii, bool bom, bool big_endian = false) {
+  std::string out = !bom ? "" : big_endian ? "\xFE\xFF" : "\xFF\xFE";
   for (char c : ascii) {
+    if (big_endian) out += '\0';
     out += c;
-    out += '\0';
+    if (!big_endian) out += '\0';
   }
   return out;
 }
@@ -94,6 +96,14 @@ TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
        "save it as CSV in UTF-8 and import that" +
            refused},
       {"UTF-16 without one", 0, Utf16("Team\r\nCubs\r\n", false),
+       "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
+       "save it as CSV in UTF-8 and import that" +
+           refused},
+      {"UTF-16 big-endian with its byte order mark", 0, Utf16("Team\r\nCubs\r\n", true, true),
+       "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
+       "save it as CSV in UTF-8 and import that" +
+           refused},
+      {"UTF-16 big-endian without one", 0, Utf16("Team\r\nCubs\r\n", false, true),
        "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
        "save it as CSV in UTF-8 and import that" +
            refused},
@@ -173,8 +183,9 @@ Measured RunMeasured(const std::vector<std::string>& argv, const fs::path& cwd,
     }
     alarm(60);
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    // The leak check traces the process itself, which a traced one cannot.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // The leak check traces the process itself, which a traced one cannot;
+    // the quarantine would count freed memory the sanitizer holds back.
+    setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=0", 1);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     ExecOrExit(argv);
   }
@@ -206,6 +217,36 @@ TEST(ImportEdges, AMillionRowsAreRefusedInBoundedMemory) {
   EXPECT_GT(m.peak_kb, 0);
   EXPECT_LT(m.peak_kb, 32 * 1024) << "peak resident size in KB";
   EXPECT_FALSE(dir.Exists("Stackard.Dat"));
+}
+
+// A checklist is read a row at a time, each set keeping only its counts and
+// its missing cards, a row no longer than its bound: a million missing cards
+// once took 700 MB, and /dev/zero grew until the process died.
+TEST(ImportEdges, AnyChecklistIsReadInBoundedMemory) {
+  TempDir dir;
+  std::string list = "IssueYear,IssueCompany,CardNumber,PlayerName\n";
+  for (int i = 0; i < 1000000; ++i) {
+    list += "1989,Topps," + std::to_string(100000 + i % 900000) + ",\"Player, with a long name " +
+            std::to_string(i % 10) + "\"\n";
+  }
+  dir.Write("million.csv", list);
+  list.clear();
+  list.shrink_to_fit();
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    int status;
+  } cases[] = {
+      {"a million rows", {kSummary, "--checklist", "million.csv"}, 0},
+      {"a million rows, the want list", {kSummary, "--checklist", "million.csv", "--wants"}, 0},
+      {"/dev/zero", {kSummary, "--checklist", "/dev/zero"}, 1},
+  };
+  for (const Case& c : cases) {
+    Measured m = RunMeasured(c.argv, dir.path());
+    EXPECT_EQ(m.status, c.status) << c.what;
+    EXPECT_GT(m.peak_kb, 0) << c.what;
+    EXPECT_LT(m.peak_kb, 64 * 1024) << c.what << ": peak resident size in KB";
+  }
 }
 
 // Killed at any file call, an import into an empty directory leaves no
@@ -331,10 +372,13 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     Measured m = RunMeasured(c.argv, c.where.path(), out / "out", c.address_mb);
     EXPECT_EQ(m.status, c.status) << c.what;
     EXPECT_GT(m.peak_kb, 0) << c.what;
-    if (c.address_mb == 0)
+    if (c.address_mb == 0) {
       EXPECT_LT(m.peak_kb, 32 * 1024) << c.what << ": peak resident size in KB";
+    }
     const std::string text = out.Read("out");
-    if (c.status != 0) EXPECT_EQ(out.Read("out.err").substr(0, c.err.size()), c.err) << c.what;
+    if (c.status != 0) {
+      EXPECT_EQ(out.Read("out.err").substr(0, c.err.size()), c.err) << c.what;
+    }
     EXPECT_EQ(text.substr(0, c.begins.size()), c.begins) << c.what;
     if (c.lines > 0) {
       EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.lines)

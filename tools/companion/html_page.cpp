@@ -370,7 +370,7 @@ std::string ProgressSection(const Checklist& list) {
   for (const ChecklistSet& set : list.sets) {
     std::string name = set.year + ", " + set.company;
     if (!set.type_set.empty()) name += ", " + set.type_set;
-    const auto listed = static_cast<long long>(set.rows.size());
+    const long long listed = set.listed;
     out += "<div class=\"set\"><h3>" + Shown(name) + "</h3>\n<p>" +
            Plural(listed, "card", "cards") + " listed, " + std::to_string(set.held) + " owned, " +
            std::to_string(PercentHeld(set)) + "% complete <progress max=\"" +
@@ -383,12 +383,9 @@ std::string ProgressSection(const Checklist& list) {
     out +=
         "<table class=\"missing\"><thead><tr><th>Card #</th><th>Player's "
         "Name</th></tr></thead><tbody>\n";
-    for (std::size_t r : set.rows) {
-      const ChecklistRow& row = list.rows[r];
-      if (row.held) continue;
-      out += "<tr><td>" + Shown(row.text[static_cast<std::size_t>(Field::kCardNumber)]) + "<td>" +
-             Shown(row.text[static_cast<std::size_t>(Field::kPlayerName)]) + "</tr>\n";
-    }
+    list.ForEachMissing(set, [&out](std::string_view number, std::string_view player) {
+      out += "<tr><td>" + Shown(number) + "<td>" + Shown(player) + "</tr>\n";
+    });
     out += "</tbody></table></div>\n";
   }
   return out + "</section>\n";

@@ -13,7 +13,7 @@ namespace stackard::companion {
 
 struct PageOptions {
   std::string date;                      // shown as the date the page was made
-  const Checklist* checklist = nullptr;  // held rows marked; nothing: no progress section
+  const Checklist* checklist = nullptr;  // read against the cards; nothing: no progress section
 };
 
 // Today as YYYY-MM-DD, or the day of SOURCE_DATE_EPOCH (UTC) when that is
