@@ -406,7 +406,9 @@ std::string MadeDate() {
     constexpr long long kLast = 253402300799;  // 9999-12-31 23:59:59
     long long fixed = 0;
     bool ok = text.size() <= 12 && text.find_first_not_of("0123456789") == std::string_view::npos;
-    for (char c : text) fixed = fixed * 10 + (c - '0');
+    if (ok) {
+      for (char c : text) fixed = fixed * 10 + (c - '0');
+    }
     ok = ok && fixed <= kLast;
     now = static_cast<std::time_t>(fixed);
     if (!ok || gmtime_r(&now, &when) == nullptr) {
