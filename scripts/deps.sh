@@ -8,8 +8,8 @@
 set -euo pipefail
 
 run_packages=(g++ cmake make pkg-config libncurses-dev ncurses-term libasound2-dev libcups2-dev
-              nettle-dev)
-test_packages=(libgtest-dev libbenchmark-dev libsqlite3-dev sqlite3 libvterm-dev
+              nettle-dev libacl1-dev)
+test_packages=(libgtest-dev libbenchmark-dev libsqlite3-dev sqlite3 libvterm-dev acl
                cups cups-client cups-filters poppler-utils dpkg-dev lintian
                clang clang-tidy clang-format git chromium chromium-driver python3-selenium)
 

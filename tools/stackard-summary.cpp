@@ -48,21 +48,20 @@ constexpr stackard::companion::Command kCommand = {
 
 int main(int argc, char** argv) {
   using namespace stackard::companion;
-  std::vector<std::string> dirs;
+  GuardStandardStreams();
+  std::vector<std::string> words;
   std::string checklist_file, format;
   bool checklist_given = false, wants = false, spares = false;
-  if (auto status = ReadArguments(kCommand, argc, argv, 1, "more than one directory given", dirs,
-                                  {{"--checklist", &checklist_file, "--checklist needs a file"},
-                                   {"--format", &format, "--format needs text or csv"}},
-                                  {{"--wants", &wants}, {"--spares", &spares}})) {
+  if (auto status = ReadArguments(
+          kCommand, argc, argv, 1, "more than one directory given", words,
+          {{"checklist", &checklist_file, "--checklist needs a file", &checklist_given},
+           {"format", &format, "--format needs text or csv"}},
+          {{"wants", &wants}, {"spares", &spares}})) {
     return *status;
   }
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--") break;
-    if (arg == "--checklist" || arg.starts_with("--checklist=")) checklist_given = true;
-  }
-  const std::string dir = dirs.empty() || dirs[0].empty() ? "." : dirs[0];
+  int usage = 0;
+  const std::optional<std::string> dir = DirectoryArgument(kCommand, words, 0, usage);
+  if (!dir) return usage;
   if (wants && !checklist_given) return UsageError(kCommand, "--wants needs --checklist FILE");
   if (spares && checklist_given) {
     return UsageError(kCommand, "--spares and --checklist are two different lists");
@@ -71,9 +70,15 @@ int main(int argc, char** argv) {
   if (!format.empty() && format != "text" && format != "csv") {
     return UsageError(kCommand, "unknown format \"" + format + "\": text or csv");
   }
-  try {
+  return RunGuarded(kCommand, [&] {
+    if (!checklist_given && !spares) {
+      // A card at a time: only the tallies are kept.
+      Summary summary;
+      ForEachCard(*dir, [&](const stackard::CardRecord& card) { summary.Add(card); });
+      return WriteOut(kCommand, summary.Text()) ? 0 : kExitFailure;
+    }
     // The inventory first: each row of the checklist is held against it as it is read.
-    const auto cards = ReadCards(dir);
+    const auto cards = ReadCards(*dir);
     if (checklist_given) {
       int status = 0;
       if (wants) {
@@ -92,10 +97,8 @@ int main(int argc, char** argv) {
       });
       return written ? 0 : kExitFailure;
     }
-    const std::string text =
-        spares ? (format == "csv" ? SparesCsv(cards) : SparesText(cards)) : Summarize(cards);
-    return WriteOut(kCommand, text) ? 0 : kExitFailure;
-  } catch (const stackard::FatalError& e) {
-    return Fail(kCommand, e.what());
-  }
+    return WriteOut(kCommand, format == "csv" ? SparesCsv(cards) : SparesText(cards))
+               ? 0
+               : kExitFailure;
+  });
 }

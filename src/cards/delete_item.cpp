@@ -19,6 +19,18 @@ void TwoBeeps(Ui& ui) {
   ui.keyboard.Pause(static_cast<int>(std::lround(16 * 1000 / kTicksPerSecond)));
 }
 
+// The new file could not keep all of the old one's access (its access
+// control list, its group, a setgid or sticky bit): it has less, never
+// more, and the collector is told.
+void TellNarrowerAccess(Ui& ui, const std::string& note) {
+  if (note.empty()) return;
+  static constexpr std::string_view kText = "The file now has narrower access than before--   ";
+  ErrorBuzz(ui);
+  ClearMessageLine(ui);
+  MessageWaitAnyKey(ui, kText);
+  ClearMessageLine(ui);
+}
+
 bool Confirmed(Ui& ui) {
   ClearMessageLine(ui);
   Message(ui, {{"DELETE- ", Role::kAttention},
@@ -40,7 +52,9 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
   int n = listing.CurrentRecord();
 
   if (file.RecordCount() == 1) {
-    ReplaceInventory(file, {}, ops);
+    std::string note;
+    ReplaceInventory(file, {}, ops, &note);
+    TellNarrowerAccess(ui, note);
     AdjustListing(listing, {n});
     MessageWaitAnyKey(ui, "The Inventory Data File is now empty--   ", Role::kNotice);
     listing.from_search = false;
@@ -73,12 +87,14 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
     throw;
   }
   std::vector<int> dropped;
+  std::string note;
   try {
-    dropped = CompactInventory(file, ops);
+    dropped = CompactInventory(file, ops, &note);
   } catch (const InventoryUnchanged& e) {
     put_back_or_say_why(e);
     throw;
   }
+  TellNarrowerAccess(ui, note);
   AdjustListing(listing, dropped);
   if (listing.count == 0) {
     listing.from_search = false;

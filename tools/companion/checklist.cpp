@@ -183,7 +183,7 @@ Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& 
   CsvRow row;
   const bool any = reader.Next(row);
   if (!reader.Foreign().empty()) {
-    problem(1, reader.Foreign());
+    problem(1, reader.Foreign() + "; save it as CSV in UTF-8 and give that as the checklist");
     return list;
   }
   if (!any) {
@@ -228,8 +228,7 @@ Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& 
       continue;
     }
     if (row.fields.size() != columns.size()) {
-      problem(row.line, "the row has " + std::to_string(row.fields.size()) +
-                            " fields; the header names " + std::to_string(columns.size()));
+      problem(row.line, RowWidthProblem(row.fields.size(), columns.size()));
       continue;
     }
     text.fill({});

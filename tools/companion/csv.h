@@ -17,7 +17,8 @@ std::string CsvField(std::string_view text);
 struct CsvRow {
   int line = 0;  // where the row begins, from 1
   std::vector<std::string> fields;
-  std::string error;  // why the row is malformed; empty when it is not
+  std::string error;    // why the row is malformed; empty when it is not
+  bool quoted = false;  // a field of it was quoted
   // The row's bytes in the text, its line end included.
   std::size_t begin = 0, end = 0;
 };
@@ -41,8 +42,9 @@ class CsvReader {
 
   // The next row into `row` (its strings reused); false at the end.
   bool Next(CsvRow& row);
-  // Why the text is no CSV of ours, when it is UTF-16 (as a spreadsheet
-  // saves "Unicode text"); then it gives no rows. Known after the first Next.
+  // What the text is, when it is no CSV of ours: UTF-16 (as a spreadsheet
+  // saves "Unicode text") or UTF-32; then it gives no rows. Known after the
+  // first Next.
   const std::string& Foreign() const { return foreign_; }
 
  private:

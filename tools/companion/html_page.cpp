@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/cp437_case.h"
+#include "platform/fatal_error.h"
 #include "store/shell_sort.h"
 #include "tools/companion/card_text.h"
 #include "tools/companion/sha256.h"
@@ -396,13 +397,26 @@ std::string MadeDate() {
   std::time_t now = std::time(nullptr);
   std::tm when{};
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-  char* end = nullptr;
-  const long long fixed = epoch != nullptr ? std::strtoll(epoch, &end, 10) : 0;
-  if (epoch != nullptr && *epoch != '\0' && end != nullptr && *end == '\0' && fixed >= 0) {
-    now = static_cast<std::time_t>(fixed);
-    gmtime_r(&now, &when);
-  } else {
+  if (epoch == nullptr || *epoch == '\0') {
     localtime_r(&now, &when);
+  } else {
+    // As the reproducible-builds convention has it: a value that is no
+    // time is an error, never a date made up from it.
+    const std::string_view text = epoch;
+    constexpr long long kLast = 253402300799;  // 9999-12-31 23:59:59
+    long long fixed = 0;
+    bool ok = text.size() <= 12 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (ok) {
+      for (char c : text) fixed = fixed * 10 + (c - '0');
+    }
+    ok = ok && fixed <= kLast;
+    now = static_cast<std::time_t>(fixed);
+    if (!ok || gmtime_r(&now, &when) == nullptr) {
+      throw FatalError("SOURCE_DATE_EPOCH \"" + std::string(text) +
+                       "\" is no time: it must be a whole number of seconds since "
+                       "1970-01-01 00:00 UTC, up to " +
+                       std::to_string(kLast));
+    }
   }
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d", &when);

@@ -17,7 +17,8 @@ struct PageOptions {
 };
 
 // Today as YYYY-MM-DD, or the day of SOURCE_DATE_EPOCH (UTC) when that is
-// set, so that a page can be made again to the byte.
+// set, so that a page can be made again to the byte. Throws FatalError when
+// SOURCE_DATE_EPOCH is set to anything but such a time.
 std::string MadeDate();
 
 // Every text escaped; a Content-Security-Policy admits only the page's own

@@ -14,6 +14,10 @@
 namespace stackard::companion {
 
 InputFile::InputFile(std::string name) : name_(std::move(name)) {
+  if (name_ == "-" && StandardInputClosed()) {
+    error_ = "standard input is closed: give the file's name, or open standard input on it";
+    return;
+  }
   fd_ = name_ == "-" ? 0 : ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) error_ = "cannot open \"" + name_ + "\": " + std::strerror(errno);
 }
