@@ -11,8 +11,8 @@
 
 #include "listing/browser.h"
 #include "listing/listing_choice.h"
+#include "platform/key_table.h"
 #include "platform/speaker.h"
-#include "platform/terminal.h"
 #include "store/inventory_file.h"
 #include "support/cards.h"
 #include "support/fakes.h"
@@ -137,8 +137,8 @@ void BM_EnterToFirstCardByTeam(benchmark::State& state) {
   ListingState listing;
   NoActions actions;
   for (auto _ : state) {
-    term.keys = {CharKey(13),         ExtKey(scan::kDown), ExtKey(scan::kDown), ExtKey(scan::kDown),
-                 ExtKey(scan::kDown), CharKey(13),         CharKey(27)};
+    term.keys = {key::kEnter, key::kDown,  key::kDown, key::kDown,
+                 key::kDown,  key::kEnter, key::kEsc};
     NextScreen next = ListingChoice(ui, file, listing);
     next = RunBrowser(ui, file, listing.current, actions, next);
     benchmark::DoNotOptimize(next);

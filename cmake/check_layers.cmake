@@ -1,10 +1,14 @@
 # Fails the build on an include that leaves the layers of cmake/layers.cmake:
-# a header of a folder the file's own folder does not use (an upward include,
-# or a feature reaching into another), a project header in angle brackets,
-# or a path through "..". Run with -DSRC=<source dir>/src; -DTOOLS=<source
-# dir>/tools checks the companion commands as one more layer.
+# a header of a folder the file's own folder does not use (an upward include),
+# of one feature from another (whatever layers.cmake says), a project header
+# in angle brackets, or a path through "..". Run with -DSRC=<source dir>/src;
+# -DTOOLS=<source dir>/tools checks the companion commands as one more layer;
+# -DLAYERS=<file> reads the layers from another file than layers.cmake.
 cmake_minimum_required(VERSION 3.22)
-include("${CMAKE_CURRENT_LIST_DIR}/layers.cmake")
+if(NOT DEFINED LAYERS)
+  set(LAYERS "${CMAKE_CURRENT_LIST_DIR}/layers.cmake")
+endif()
+include("${LAYERS}")
 
 # The folders a layer may include: its own and all it uses, directly or not.
 function(stackard_allowed layer out)
@@ -22,6 +26,13 @@ endfunction()
 
 set(project_folders ${STACKARD_LAYERS} tools support)
 set(bad "")
+foreach(feature ${STACKARD_FEATURES})
+  foreach(used ${STACKARD_USES_${feature}})
+    if(used IN_LIST STACKARD_FEATURES)
+      list(APPEND bad "layers: ${feature} uses ${used}: one feature uses no other")
+    endif()
+  endforeach()
+endforeach()
 set(dirs)
 file(GLOB layers RELATIVE "${SRC}" "${SRC}/*")
 foreach(layer ${layers})
@@ -60,6 +71,9 @@ foreach(dir ${dirs})
         if(path MATCHES "/" AND top IN_LIST project_folders)
           list(APPEND bad "${rel}: <${path}> is the project's own header: include it in quotes")
         endif()
+      elseif(path MATCHES "/" AND NOT top STREQUAL layer AND layer IN_LIST STACKARD_FEATURES
+             AND top IN_LIST STACKARD_FEATURES)
+        list(APPEND bad "${rel}: ${layer}/ may not include ${top}/: one feature includes no other")
       elseif(path MATCHES "/" AND NOT top IN_LIST allowed)
         list(APPEND bad "${rel}: ${layer}/ may not include ${top}/")
       endif()

@@ -28,8 +28,11 @@ screen in any terminal: add cards on an entry form, list them sorted by a\n\
 field or searched by field values, browse the listing, change, delete and\n\
 print a card or the whole listing on the default printer. Three companion\n\
 commands work on the same file from the shell: stackard-export writes the\n\
-cards as CSV or JSON Lines, stackard-import appends the cards of a CSV\n\
-file, and stackard-summary counts them by year, company and team.")
+cards as CSV, as JSON Lines or as one self-contained web page with charts\n\
+and a table that sorts and filters, stackard-import appends the cards of a\n\
+CSV file, and stackard-summary counts them by year, company and team, tells\n\
+how complete each set of a checklist is with its want list, and gives the\n\
+trade list of the cards held more than once.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Installing and packaging take the tree as built and never build it first:
 # a package made while the tests run cannot relink what they are running.

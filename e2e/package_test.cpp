@@ -56,6 +56,10 @@ class DebianPackage : public ::testing::Test {
 TEST_F(DebianPackage, InstallsTheProgramsTheHelpTextAndTheManualPages) {
   EXPECT_EQ(Field("Package"), "stackard");
   EXPECT_EQ(Field("Version"), STACKARD_VERSION);
+  // What the companion commands make, as their manual pages call it.
+  const std::string description = Field("Description");
+  for (const char* what : {"CSV", "JSON Lines", "web page", "checklist", "want list", "trade list"})
+    EXPECT_NE(description.find(what), std::string::npos) << what << " in " << description;
   const std::string depends = Field("Depends");
   for (const char* lib : {"libncursesw6", "libcups2", "libasound2", "libc6"})
     EXPECT_NE(depends.find(lib), std::string::npos) << lib << " in " << depends;

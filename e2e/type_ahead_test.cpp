@@ -1,6 +1,7 @@
 // Keys written to the real program one at a time, at moments after the
 // screen shows it busy: during the delete warning's pause and while a slow
-// printer is asked for its state.
+// printer is asked for its state; at once as it starts; and keys held with
+// Alt, Ctrl or Shift as xterm sends them.
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -65,6 +66,81 @@ void ToBrowser(Session& s, const std::string& counter) {
 
 std::uintmax_t Cards(const Session& s) {
   return fs::file_size(s.Dir() / "Stackard.Dat") / kRecordSize;
+}
+
+TEST(TypeAheadEndToEnd, AKeyStruckAsTheProgramStartsDoesNotLeaveTheTitlePage) {
+  Session s(80, 25);
+  s.Type(" ");  // before the program has even read the terminal
+  ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+  Idle(s, 500);
+  EXPECT_TRUE(s.Shows("Title Page")) << Screen(s);
+  EXPECT_FALSE(s.Shows("Main Menu"));
+  s.Type(" ");
+  EXPECT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+}
+
+// Held with Ctrl or Alt, a key is a key of its own that no screen acts on:
+// it moves no card, answers no question and types nothing. Shift with an
+// arrow is the arrow.
+TEST(TypeAheadEndToEnd, ChordsNeitherMoveTheBrowserNorAnswerNorType) {
+  Session s(80, 25, {}, {}, {{"Stackard.Dat", ThreeCards()}});
+  ToBrowser(s, "   1 of    3");
+  struct Chord {
+    const char* what;
+    const char* bytes;
+  };
+  for (const Chord& c : {Chord{"Ctrl+End", "\x1b[1;5F"}, Chord{"Alt+End", "\x1b[1;3F"},
+                         Chord{"Ctrl+Down", "\x1b[1;5B"}, Chord{"Alt+Down", "\x1b[1;3B"},
+                         Chord{"Ctrl+PgDn", "\x1b[6;5~"}, Chord{"Alt+Space", "\x1b "}}) {
+    SCOPED_TRACE(c.what);
+    Idle(s, 100);
+    s.Type(c.bytes);
+    Idle(s, 200);
+    EXPECT_EQ(s.Text(1, 68, 79), "   1 of    3");
+  }
+  s.Type("\x1b[1;2B");  // Shift+Down
+  EXPECT_TRUE(s.WaitForText(1, 68, "   2 of    3"));
+  Idle(s, 100);
+  s.Type(e2e::kEsc);
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+
+  // The add form's first field: Alt+A types no "a".
+  Idle(s, 100);
+  s.Type(e2e::kDown);
+  Idle(s, 100);
+  s.Type(e2e::kEnter);
+  ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
+  Idle(s, 100);
+  for (const char* k : {"\x1b"
+                        "a",
+                        "1",
+                        "\x1b"
+                        "A",
+                        "9"}) {
+    s.Type(k);
+    Idle(s, 100);
+  }
+  EXPECT_EQ(s.Text(4, 17, 20), "19  ");
+  s.Type(e2e::kEsc);
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+
+  // "Are you sure?": Alt+Y and Alt+N answer nothing.
+  Idle(s, 100);
+  s.Type(e2e::kDown);
+  Idle(s, 100);
+  s.Type(e2e::kEnter);
+  ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
+  for (const char* k : {"\x1by", "\x1bY", "\x1bn"}) {
+    SCOPED_TRACE(k + 1);
+    Idle(s, 100);
+    s.Type(k);
+    Idle(s, 200);
+    EXPECT_FALSE(s.Exited());
+    EXPECT_TRUE(s.Shows("Are you sure?   y/n"));
+  }
+  s.Type("y");
+  EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
+  EXPECT_EQ(Cards(s), 3u);
 }
 
 TEST(TypeAheadEndToEnd, AKeyStruckDuringTheDeleteBeepsIsNotTheAnswer) {

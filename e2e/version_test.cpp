@@ -29,15 +29,23 @@ std::string Read(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(Version, EveryCommandSaysTheProjectsVersion) {
-  auto version = RunCommand({STACKARD_BINARY, "--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "Stackard v" + kVersion + "\n");
-  for (const std::string command : {STACKARD_EXPORT, STACKARD_IMPORT, STACKARD_SUMMARY}) {
-    const std::string name = fs::path(command).filename().string();
-    version = RunCommand({command, "--version"});
-    EXPECT_EQ(version.status, 0) << name;
-    EXPECT_EQ(version.out, name + " (Stackard) " + kVersion + "\n");
+TEST(Version, EveryCommandSaysItInOneForm) {
+  // The name, a blank and the version text of the title bar.
+  const struct {
+    const char* command;
+    std::string says;
+  } cases[] = {
+      {STACKARD_BINARY, "Stackard v" + kVersion + "\n"},
+      {STACKARD_EXPORT, "stackard-export v" + kVersion + "\n"},
+      {STACKARD_IMPORT, "stackard-import v" + kVersion + "\n"},
+      {STACKARD_SUMMARY, "stackard-summary v" + kVersion + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto version = RunCommand({c.command, "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, c.says);
+    EXPECT_EQ(version.err, "");
   }
 }
 

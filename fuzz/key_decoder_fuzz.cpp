@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/key_decoder.h"
+#include "platform/key_table.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KeyDecoderOptions options;
   options.utf8 = (data[0] & 1) != 0;
   options.erase = (data[0] & 2) ? 8 : 127;
-  if (data[0] & 4) options.extra.push_back({"\x1b[Z", ExtKey(15, kModShift)});
+  if (data[0] & 4) options.extra.push_back({"\x1b[Z", KeyNamed("Shift+Tab").key});
   KeyDecoder decoder(options);
   std::int64_t now = 0;
   std::size_t at = 1;

@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Stackard needs to build, run and test, when
-# any is missing.
+# Installs the Debian packages Stackard needs, when any is missing.
+#   deps.sh run    what building and running the program and its companion
+#                  commands takes: the build tools, the libraries, and the
+#                  descriptions of the terminals it runs in
+#   deps.sh test   that and what the tests, the benchmarks, the fuzz targets
+#                  and the package check take
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev libsqlite3-dev nettle-dev
-          libvterm-dev libasound2-dev libcups2-dev cups cups-client cups-filters
-          poppler-utils dpkg-dev ncurses-term clang-tidy clang lintian sqlite3
-          chromium chromium-driver python3-selenium)
+run_packages=(g++ cmake make pkg-config libncurses-dev ncurses-term libasound2-dev libcups2-dev
+              nettle-dev libacl1-dev)
+test_packages=(libgtest-dev libbenchmark-dev libsqlite3-dev sqlite3 libvterm-dev acl
+               cups cups-client cups-filters poppler-utils dpkg-dev lintian
+               clang clang-tidy clang-format git chromium chromium-driver python3-selenium)
+
+case "${1:-}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fatal_error.h"
+#include "store/card_record.h"
 #include "tools/companion/command.h"
 #include "tools/companion/export.h"
 #include "tools/companion/html_page.h"
@@ -34,50 +35,80 @@ constexpr stackard::companion::Command kCommand = {
 
 }  // namespace
 
+namespace {
+
+using namespace stackard::companion;
+
+// The output could not be written; already said.
+struct OutputFailed {};
+
+// Text written out in pieces as it is made.
+class Output {
+ public:
+  std::string text;
+  void Flush(bool all) {
+    if (!all && text.size() < kPiece) return;
+    if (!WriteOut(kCommand, text)) throw OutputFailed{};
+    text.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  using namespace stackard::companion;
+  GuardStandardStreams();
   std::string format = "csv", checklist_file;
-  std::vector<std::string> dirs;
-  if (auto status = ReadArguments(kCommand, argc, argv, 1, "more than one directory given", dirs,
-                                  {{"--format", &format, "--format needs csv, json or html"},
-                                   {"--checklist", &checklist_file, "--checklist needs a file"}})) {
+  bool checklist_given = false;
+  std::vector<std::string> words;
+  if (auto status = ReadArguments(
+          kCommand, argc, argv, 1, "more than one directory given", words,
+          {{"format", &format, "--format needs csv, json or html"},
+           {"checklist", &checklist_file, "--checklist needs a file", &checklist_given}})) {
     return *status;
   }
-  bool checklist_given = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--") break;
-    if (arg == "--checklist" || arg.starts_with("--checklist=")) checklist_given = true;
-  }
-  const std::string dir = dirs.empty() || dirs[0].empty() ? "." : dirs[0];
+  int usage = 0;
+  const std::optional<std::string> dir = DirectoryArgument(kCommand, words, 0, usage);
+  if (!dir) return usage;
   if (format != "csv" && format != "json" && format != "html") {
     return UsageError(kCommand, "unknown format \"" + format + "\": csv, json or html");
   }
   if (checklist_given && format != "html") {
     return UsageError(kCommand, "--checklist goes with --format html");
   }
-  try {
-    std::optional<Checklist> list;
-    if (checklist_given) {
-      std::string csv;
-      int status = 0;
-      list = LoadChecklist(kCommand, checklist_file, csv, status);
-      if (!list) return status;
-    }
-    auto cards = ReadCards(dir);
-    std::string text;
-    if (format == "html") {
-      PageOptions options{MadeDate(), nullptr};
-      if (list) {
-        MarkHeld(*list, cards);
-        options.checklist = &*list;
+  return RunGuarded(kCommand, [&] {
+    try {
+      Output out;
+      if (format != "html") {
+        // A card at a time: an inventory of any size in the same memory.
+        if (format == "csv") AppendCsvHeader(out.text);
+        ForEachCard(*dir, [&](const stackard::CardRecord& card) {
+          if (format == "csv") {
+            AppendCsvRow(out.text, card);
+          } else {
+            AppendJsonLine(out.text, card);
+          }
+          out.Flush(false);
+        });
+        out.Flush(true);
+        return 0;
       }
-      text = ExportHtml(cards, options);
-    } else {
-      text = format == "csv" ? ExportCsv(cards) : ExportJsonLines(cards);
+      // The page ranks every card against the others: it holds them all.
+      const auto cards = ReadCards(*dir);
+      std::optional<Checklist> list;
+      if (checklist_given) {
+        int status = 0;
+        list = LoadChecklist(kCommand, checklist_file, cards, status);
+        if (!list) return status;
+      }
+      const PageOptions options{MadeDate(), list ? &*list : nullptr};
+      out.text = ExportHtml(cards, options);
+      out.Flush(true);
+      return 0;
+    } catch (const OutputFailed&) {
+      return kExitFailure;
     }
-    return WriteOut(kCommand, text) ? 0 : kExitFailure;
-  } catch (const stackard::FatalError& e) {
-    return Fail(kCommand, e.what());
-  }
+  });
 }

@@ -35,9 +35,12 @@ constexpr stackard::companion::Command kCommand = {
     "  --help            show this text\n"
     "  --version         show the version\n"
     "\n"
-    "A card is held when a card of the inventory has the same issue year,\n"
-    "company, type set (where the checklist gives one) and card number, without\n"
-    "blanks at either end and without regard to case, as the search compares.\n"
+    "A card is owned when a card of the inventory with a quantity of 1 or more\n"
+    "has the same issue year, company, type set (where the checklist gives one)\n"
+    "and card number, without blanks at either end and without regard to case,\n"
+    "as the search compares. A spare is a copy beyond the first of a card\n"
+    "numbered (not blank, not \"n/a\") whose player's name agrees too; only a\n"
+    "quantity of 1 or more counts.\n"
     "The inventory file is only read; a record marked for deletion (by a\n"
     "deletion still under way, or one that was interrupted) is not counted.\n"};
 
@@ -45,21 +48,20 @@ constexpr stackard::companion::Command kCommand = {
 
 int main(int argc, char** argv) {
   using namespace stackard::companion;
-  std::vector<std::string> dirs;
+  GuardStandardStreams();
+  std::vector<std::string> words;
   std::string checklist_file, format;
   bool checklist_given = false, wants = false, spares = false;
-  if (auto status = ReadArguments(kCommand, argc, argv, 1, "more than one directory given", dirs,
-                                  {{"--checklist", &checklist_file, "--checklist needs a file"},
-                                   {"--format", &format, "--format needs text or csv"}},
-                                  {{"--wants", &wants}, {"--spares", &spares}})) {
+  if (auto status = ReadArguments(
+          kCommand, argc, argv, 1, "more than one directory given", words,
+          {{"checklist", &checklist_file, "--checklist needs a file", &checklist_given},
+           {"format", &format, "--format needs text or csv"}},
+          {{"wants", &wants}, {"spares", &spares}})) {
     return *status;
   }
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--") break;
-    if (arg == "--checklist" || arg.starts_with("--checklist=")) checklist_given = true;
-  }
-  const std::string dir = dirs.empty() || dirs[0].empty() ? "." : dirs[0];
+  int usage = 0;
+  const std::optional<std::string> dir = DirectoryArgument(kCommand, words, 0, usage);
+  if (!dir) return usage;
   if (wants && !checklist_given) return UsageError(kCommand, "--wants needs --checklist FILE");
   if (spares && checklist_given) {
     return UsageError(kCommand, "--spares and --checklist are two different lists");
@@ -68,30 +70,35 @@ int main(int argc, char** argv) {
   if (!format.empty() && format != "text" && format != "csv") {
     return UsageError(kCommand, "unknown format \"" + format + "\": text or csv");
   }
-  try {
-    std::optional<Checklist> list;
-    std::string csv;
+  return RunGuarded(kCommand, [&] {
+    if (!checklist_given && !spares) {
+      // A card at a time: only the tallies are kept.
+      Summary summary;
+      ForEachCard(*dir, [&](const stackard::CardRecord& card) { summary.Add(card); });
+      return WriteOut(kCommand, summary.Text()) ? 0 : kExitFailure;
+    }
+    // The inventory first: each row of the checklist is held against it as it is read.
+    const auto cards = ReadCards(*dir);
     if (checklist_given) {
       int status = 0;
-      list = LoadChecklist(kCommand, checklist_file, csv, status);
-      if (!list) return status;
-    }
-    const auto cards = ReadCards(dir);
-    std::string text;
-    if (list) {
-      MarkHeld(*list, cards);
       if (wants) {
-        text = WantList(csv, *list);
-      } else {
-        text = ChecklistReport(*list);
+        Spool spool;
+        if (!LoadChecklist(kCommand, checklist_file, cards, status,
+                           [&spool](std::string_view row) { spool.Write(row); })) {
+          return status;
+        }
+        return spool.WriteOut(kCommand) ? 0 : kExitFailure;
       }
-    } else if (spares) {
-      text = format == "csv" ? SparesCsv(cards) : SparesText(cards);
-    } else {
-      text = Summarize(cards);
+      const std::optional<Checklist> list = LoadChecklist(kCommand, checklist_file, cards, status);
+      if (!list) return status;
+      bool written = true;
+      ChecklistReport(*list, [&written](std::string_view text) {
+        written = written && WriteOut(kCommand, text);
+      });
+      return written ? 0 : kExitFailure;
     }
-    return WriteOut(kCommand, text) ? 0 : kExitFailure;
-  } catch (const stackard::FatalError& e) {
-    return Fail(kCommand, e.what());
-  }
+    return WriteOut(kCommand, format == "csv" ? SparesCsv(cards) : SparesText(cards))
+               ? 0
+               : kExitFailure;
+  });
 }

@@ -2,6 +2,7 @@
 // against its peer, measured side by side in one run.
 //   stackard_bench [--quick] [--json FILE] [--only KIND,...]
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,15 @@ void PrintTable(const std::vector<Row>& rows) {
                 : r.Met() ? "yes"
                           : "NO");
   }
+}
+
+// The cores this run may use (its affinity mask, as a container or taskset
+// limits it), not the machine's.
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
 }
 
 std::string Json(const std::string& s) {
@@ -138,9 +148,15 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "\nbenchmark failed: %s\n", e.what());
     return 1;
   }
-  std::printf("%s%ld cores\n", o.quick ? "quick run (figures not meaningful), " : "",
-              sysconf(_SC_NPROCESSORS_ONLN));
-  PrintTable(rows);
+  if (o.quick) {
+    // Small inventories and one round: the figures would measure nothing.
+    std::printf("quick run: each of the %zu rows works\n", rows.size());
+    for (const Row& r : rows)
+      std::printf("  %s, against %s\n", r.operation.c_str(), r.peer_name.c_str());
+  } else {
+    std::printf("%d cores\n", UsableCores());
+    PrintTable(rows);
+  }
   if (!json.empty()) WriteJson(json, rows);
   return 0;
 }

@@ -13,26 +13,21 @@ namespace stackard {
 
 namespace {
 
-struct MenuRow {
-  int row;
-  const char* text;
-  HelpTopic topic;
-};
-constexpr MenuRow kMenu[3] = {
-    {8, "See current inventory", HelpTopic::kSeeInventory},
-    {10, "Add item to inventory", HelpTopic::kAddItem},
-    {14, "Quit program...", HelpTopic::kQuit},
+constexpr MenuLine kMenu[3] = {
+    {8, 30, "See current inventory", HelpLineOf(HelpTopic::kSeeInventory)},
+    {10, 30, "Add item to inventory", HelpLineOf(HelpTopic::kAddItem)},
+    {14, 30, "Quit program...", HelpLineOf(HelpTopic::kQuit)},
 };
 
 struct Credit {
   int row;
-  DosColor colour;
+  Role role;
   const char* text;
 };
 constexpr Credit kCredits[6] = {
-    {7, kMagenta, "S T A C K A R D"},      {9, kBrown, "Card inventory"},
-    {11, kLightCyan, "For collectors of"}, {12, kCyan, "baseball cards:"},
-    {13, kCyan, "sort, search,"},          {14, kCyan, "browse and print."},
+    {7, Role::kCreditName, "S T A C K A R D"},    {9, Role::kLabel, "Card inventory"},
+    {11, Role::kCreditLead, "For collectors of"}, {12, Role::kText, "baseball cards:"},
+    {13, Role::kText, "sort, search,"},           {14, Role::kText, "browse and print."},
 };
 
 }  // namespace
@@ -48,10 +43,9 @@ Application::Application(Terminal& terminal, Speaker& speaker, Clock& clock, Pri
 
 void Application::StartUp() {
   TextScreen& s = ui.screen;
-  s.SetColor(kBlack, kBlack);
+  UseColours(ui, Role::kBlank);
   s.ShowCursor(false);
   s.Clear();
-  ResetKeyboardFlags(ui);
   file.Open();
   ui.keyboard.BindHelp([this] { HelpScreen(ui, help); });
   ui.keyboard.BindEscape([this] { EscapeHandler(); });
@@ -61,12 +55,12 @@ void Application::StartUp() {
 }
 
 void Application::TitlePage() {
-  DrawTitleBar(ui, "Title Page", kMagenta);
-  DrawBox(ui, 5, 30, 16, 50, kBrown, kBlack);
-  for (const Credit& c : kCredits) PrintAt(ui, c.row, 32, c.text, c.colour, kBlack);
-  DrawBox(ui, 19, 30, 21, 50, kCyan, kBlack);
-  PrintAt(ui, 20, 33, "Press any key...", kBrown, kBlack);
-  PrintHint(ui, 25, 2, " F1 ", " Manual");
+  DrawTitleBar(ui, "Title Page", Role::kTitleFrame);
+  DrawBox(ui, 5, 30, 16, 50, Role::kHeadingFrame);
+  for (const Credit& c : kCredits) PrintAt(ui, c.row, 32, c.text, c.role);
+  DrawBox(ui, 19, 30, 21, 50, Role::kFormFrame);
+  PrintAt(ui, 20, 33, "Press any key...", Role::kHint);
+  MessageHint(ui, kMessageCol, " F1 ", " Manual");
   WaitAnyKey(ui);
 }
 
@@ -75,15 +69,13 @@ void Application::EscapeHandler() {
 }
 
 NextScreen Application::MainMenu() {
-  // Whichever screen came before, the menu runs with Esc an ordinary key,
-  // no entry screen active and the cursor hidden.
+  // Whichever screen came before, the menu runs with Esc an ordinary key
+  // and the cursor hidden.
   ui.keyboard.SetEscape(TrapState::kOff);
-  ui.add_entry_active = false;
-  ui.search_entry_active = false;
   ui.screen.ShowCursor(false);
-  DrawTitleBar(ui, "Main Menu", kMagenta);
-  DrawBox(ui, 6, 28, 16, 52, kGreen, kBlack);
-  ui.screen.SetForeground(kGreen);
+  DrawTitleBar(ui, "Main Menu", Role::kTitleFrame);
+  DrawBox(ui, 6, 28, 16, 52, Role::kFrame);
+  UseColours(ui, Role::kFrame);
   ui.screen.Repeat(12, 30, cp::kHoriz, 21);
   if (file.RecordCount() == 0) {
     menu_choice = 2;
@@ -93,36 +85,23 @@ NextScreen Application::MainMenu() {
   ui.keyboard.SetHelp(TrapState::kArmed);
   for (;;) {
     // Drawn again after a refusal, which clears the message line.
-    PrintHint(ui, 25, 2, " F1 ", " Help");
-    for (;;) {
-      for (int i = 0; i < 3; ++i) {
-        bool current = menu_choice == i + 1;
-        PrintAt(ui, kMenu[i].row, 30, kMenu[i].text, current ? kBlack : kBrown,
-                current ? kLightGray : kBlack);
-        if (current) ui.help_topic_line = HelpLineOf(kMenu[i].topic);
-      }
-      const int key = GetKey(ui);
-      if (!MenuStep(key, menu_choice, 3) && key == ascii::kEnter) break;
-    }
+    MessageHint(ui, kMessageCol, " F1 ", " Help");
+    ChooseFromMenu(ui, kMenu, menu_choice, {.esc_leaves = false});
     if (menu_choice == 1) {
       if (file.RecordCount() == 0) {
         ErrorBuzz(ui);
-        PrintAt(ui, 25, 2, "There are no items to see!     ", kLightRed, kBlack);
-        PrintAt(ui, 25, 33, "Press any key...", kBrown, kBlack);
         menu_choice = 2;
-        WaitAnyKey(ui);
+        MessageWaitAnyKey(ui, "There are no items to see!     ");
         ClearMessageLine(ui);
         continue;
       }
-      PrintAt(ui, 8, 30, kMenu[0].text, kBrown, kBlack);
+      DrawMenuLine(ui, kMenu[0], false);
       return NextScreen::kListingChoice;
     }
     if (menu_choice == 2) {
       if (file.RecordCount() >= kMaxRecords) {
         ErrorBuzz(ui);
-        PrintAt(ui, 25, 2, "No more than 9999 items at a time--   ", kLightRed, kBlack);
-        PrintAt(ui, 25, 40, "Press any key...", kBrown, kBlack);
-        WaitAnyKey(ui);
+        MessageWaitAnyKey(ui, "No more than 9999 items at a time--   ");
         menu_choice = 1;
         ClearMessageLine(ui);
         continue;
@@ -130,13 +109,8 @@ NextScreen Application::MainMenu() {
       return NextScreen::kAddItem;
     }
     ErrorClick(ui);
-    PrintAt(ui, 15, 30, "Are you sure?   ", kYellow, kBlack);
-    PrintAt(ui, 15, 46, "y/n", kLightRed, kBlack);
-    int key;
-    do {
-      key = GetKey(ui);
-    } while (key != 'y' && key != 'n');
-    if (key == 'y') return NextScreen::kProgramEnd;
+    PrintPieces(ui, 15, 30, {{"Are you sure?   ", Role::kQuestion}, {"y/n", Role::kYesNo}});
+    if (AnswerYes(ui)) return NextScreen::kProgramEnd;
     ui.screen.Repeat(15, 30, ' ', 19);
     menu_choice = file.RecordCount() == 0 ? 2 : 1;
     ClearMessageLine(ui);
@@ -191,8 +165,7 @@ void Application::CloseFiles() {
 
 void Application::ProgramEnd() {
   CloseFiles();
-  ResetKeyboardFlags(ui);
-  ui.screen.SetColor(kLightGray, kBlack);
+  UseColours(ui, Role::kTerminal);
   ui.screen.Clear();
   ui.screen.ShowCursor(false);
 }

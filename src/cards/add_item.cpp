@@ -1,6 +1,6 @@
 #include "cards/add_item.h"
 
-#include "cards/entry_form.h"
+#include "form/entry_form.h"
 #include "store/compact.h"
 #include "store/quantity.h"
 #include "tui/edit_field.h"
@@ -26,22 +26,19 @@ bool RefusedAsMarked(Ui& ui, const CardRecord& card) {
       "Year and Company together may not begin \"Delete\"--   ";
   ErrorBuzz(ui);
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, kText, kLightRed, kBlack);
-  PrintAt(ui, 25, 2 + static_cast<int>(kText.size()), "Press any key...", kBrown, kBlack);
-  WaitAnyKey(ui);
+  MessageWaitAnyKey(ui, kText);
   ClearMessageLine(ui);
   return true;
 }
 
 NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
-  DrawTitleBar(ui, "Add an Item to Inventory", kLightCyan);
+  DrawTitleBar(ui, "Add an Item to Inventory", Role::kEntryFrame);
   DrawEntryForm(ui);
   PrintHint(ui, 23, 2, " F1 ", " Help      ");
   PrintHint(ui, 23, 17, " Esc ", " Abort entry");
 
   // From here on Esc abandons the form through the Esc event; nothing is
   // written before the tenth field is done.
-  ui.add_entry_active = true;
   ui.keyboard.SetEscape(TrapState::kArmed);
 
   std::int16_t add_quantity = 0;
@@ -53,8 +50,8 @@ NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
     bool quantity_row = row.field == Field::kQuantity;
     for (;;) {
       ClearMessageLine(ui);
-      PrintAt(ui, 25, 2, row.prompt, kLightRed, kBlack);
-      EditField(ui, place.row, place.col, row.width, kBlack, kLightGray, text);
+      Message(ui, {{row.prompt, Role::kPrompt}});
+      EditField(ui, place.row, place.col, row.width, text);
       if (row.field != Field::kIssueCompany) break;
       // The company completes the first six bytes: typed again, as typed.
       CardRecord start;
@@ -63,13 +60,12 @@ NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
       if (!RefusedAsMarked(ui, start)) break;
     }
     text = CompleteEntryText(text, row.width, quantity_row);
-    PrintAt(ui, place.row, place.col, text, kLightMagenta, kBlack);
+    PrintAt(ui, place.row, place.col, text, Role::kValue);
     draft.texts[static_cast<std::size_t>(k)] = text;
     if (quantity_row) add_quantity = QuantityValue(text);
   }
 
   ui.keyboard.SetEscape(TrapState::kOff);
-  ui.add_entry_active = false;
 
   int n = file.RecordCount() + 1;
   CardRecord card;

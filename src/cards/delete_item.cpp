@@ -19,17 +19,25 @@ void TwoBeeps(Ui& ui) {
   ui.keyboard.Pause(static_cast<int>(std::lround(16 * 1000 / kTicksPerSecond)));
 }
 
+// The new file could not keep all of the old one's access (its access
+// control list, its group, a setgid or sticky bit): it has less, never
+// more, and the collector is told.
+void TellNarrowerAccess(Ui& ui, const std::string& note) {
+  if (note.empty()) return;
+  static constexpr std::string_view kText = "The file now has narrower access than before--   ";
+  ErrorBuzz(ui);
+  ClearMessageLine(ui);
+  MessageWaitAnyKey(ui, kText);
+  ClearMessageLine(ui);
+}
+
 bool Confirmed(Ui& ui) {
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, "DELETE- ", kBlink + kYellow, kBlack);
-  PrintAt(ui, 25, 10, "Are you sure you want to delete this item?   ", kLightRed, kBlack);
-  PrintAt(ui, 25, 55, "y/n", kLightGreen, kBlack);
+  Message(ui, {{"DELETE- ", Role::kAttention},
+               {"Are you sure you want to delete this item?   ", Role::kPrompt},
+               {"y/n", Role::kYesNoAfterPrompt}});
   TwoBeeps(ui);
-  int key;
-  do {
-    key = GetKey(ui);
-  } while (key != 'y' && key != 'n');
-  return key == 'y';
+  return AnswerYes(ui);
 }
 
 }  // namespace
@@ -44,17 +52,16 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
   int n = listing.CurrentRecord();
 
   if (file.RecordCount() == 1) {
-    ReplaceInventory(file, {}, ops);
+    std::string note;
+    ReplaceInventory(file, {}, ops, &note);
+    TellNarrowerAccess(ui, note);
     AdjustListing(listing, {n});
-    PrintAt(ui, 25, 2, "The Inventory Data File is now empty--   ", kLightRed, kBlack);
-    PrintAt(ui, 25, 43, "Press any key...", kBrown, kBlack);
-    WaitAnyKey(ui);
+    MessageWaitAnyKey(ui, "The Inventory Data File is now empty--   ", Role::kNotice);
     listing.from_search = false;
     return NextScreen::kAddItem;
   }
 
-  PrintAt(ui, 25, 2, "Resorting the file--   ", kYellow, kBlack);
-  PrintAt(ui, 25, 25, "Stand by...", kBrown, kBlack);
+  Message(ui, {{"Resorting the file--   ", Role::kBusy}, {"Stand by...", Role::kHint}});
   ui.keyboard.Present();
   const CardRecord original = file.Load(n);
   // Until the rename the old file is in place: a failure puts the card back
@@ -80,12 +87,14 @@ NextScreen DeleteItem(Ui& ui, InventoryFile& file, Listing& listing, FileOps& op
     throw;
   }
   std::vector<int> dropped;
+  std::string note;
   try {
-    dropped = CompactInventory(file, ops);
+    dropped = CompactInventory(file, ops, &note);
   } catch (const InventoryUnchanged& e) {
     put_back_or_say_why(e);
     throw;
   }
+  TellNarrowerAccess(ui, note);
   AdjustListing(listing, dropped);
   if (listing.count == 0) {
     listing.from_search = false;

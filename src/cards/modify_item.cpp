@@ -1,9 +1,10 @@
 #include "cards/modify_item.h"
 
+#include <array>
 #include <string>
 
 #include "cards/add_item.h"
-#include "cards/entry_form.h"
+#include "form/entry_form.h"
 #include "platform/fatal_error.h"
 #include "store/quantity.h"
 #include "tui/edit_field.h"
@@ -15,48 +16,33 @@ namespace {
 
 void ShowChoiceHint(Ui& ui) {
   ClearMessageLine(ui);
-  int col = 2;
-  auto piece = [&](std::string_view text, int fg, int bg) {
-    PrintAt(ui, 25, col, text, fg, bg);
-    col += static_cast<int>(text.size());
-  };
-  piece("Highlight the field you wish to modify and press ", kLightRed, kBlack);
-  piece(" ENTER ", kBlack, kLightGray);
-  piece("          ", kBlack, kBlack);
-  piece(" Esc ", kBlack, kLightGray);
-  piece(" Return", kBrown, kBlack);
+  Message(ui, {{"Highlight the field you wish to modify and press ", Role::kPrompt},
+               {" ENTER ", Role::kKeyCap},
+               {"          ", Role::kBlank},
+               {" Esc ", Role::kKeyCap},
+               {" Return", Role::kHint}});
 }
 
-void DrawLabels(Ui& ui, int current) {
-  for (int k = 1; k <= kFieldCount; ++k) {
-    const FormRow& r = kFormLayout[static_cast<std::size_t>(k - 1)];
-    bool on = k == current;
-    PrintAt(ui, r.row, 2, r.label, on ? kBlack : kBrown, on ? kLightGray : kBlack);
-    if (on) ui.help_topic_line = r.help_line;
+// The labels of the entry form as a menu of its fields.
+constexpr std::array<MenuLine, kFieldCount> kLabelMenu = [] {
+  std::array<MenuLine, kFieldCount> lines{};
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const FormRow& r = kFormLayout[k];
+    lines[k] = {r.row, 2, r.label, r.help_line};
   }
-}
-
-// Moves the highlight until Enter (true) or Esc (false).
-bool ChooseRow(Ui& ui, int& field) {
-  for (;;) {
-    DrawLabels(ui, field);
-    const int key = GetKey(ui);
-    if (MenuStep(key, field, kFieldCount)) continue;
-    if (key == ascii::kEnter) return true;
-    if (key == ascii::kEsc) return false;
-  }
-}
+  return lines;
+}();
 
 }  // namespace
 
 NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify_field) {
   ShowChoiceHint(ui);
   if (modify_field < 1 || modify_field > kFieldCount) modify_field = 1;
-  const bool chosen = ChooseRow(ui, modify_field);
+  const bool chosen = ChooseFromMenu(ui, kLabelMenu, modify_field);
   const FormRow& r = kFormLayout[static_cast<std::size_t>(modify_field - 1)];
   if (!chosen) {
     ClearMessageLine(ui);
-    PrintAt(ui, r.row, 2, r.label, kBrown, kBlack);
+    DrawMenuLine(ui, kLabelMenu[static_cast<std::size_t>(modify_field - 1)], false);
     return NextScreen::kResumeBrowser;
   }
 
@@ -68,10 +54,10 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
   CardRecord card = original;
   const bool quantity = r.field == Field::kQuantity;
   std::string text = quantity ? std::to_string(card.Quantity()) : std::string(card.Text(r.field));
-  PrintAt(ui, 23, 2, std::string(78, ' '), kLightRed, kBlack);
-  PrintAt(ui, 23, 2, "Enter the modified data below--", kLightRed, kBlack);
+  PrintAt(ui, 23, 2, std::string(78, ' '), Role::kPrompt);
+  PrintAt(ui, 23, 2, "Enter the modified data below--", Role::kPrompt);
   for (;;) {
-    EditField(ui, 25, 4, r.width, kBlack, kLightGray, text);
+    EditField(ui, kMessageRow, 4, r.width, text);
     const std::string completed = CompleteEntryText(text, r.width, quantity);
     if (quantity) {
       // A quantity that reads as none counts one card.

@@ -9,26 +9,26 @@ namespace {
 constexpr int kTopMax = kHelpLines - 15 + 1;  // line 220 is then the last one shown
 
 void DrawFrame(Ui& ui) {
-  DrawBox(ui, 3, 10, 23, 70, kRed, kBlack);
+  DrawBox(ui, 3, 10, 23, 70, Role::kWindowFrame);
   for (int row : {5, 21}) {
     ui.screen.Repeat(row, 10, cp::kTeeLeft, 1);
     ui.screen.Repeat(row, 11, cp::kHoriz, 59);
     ui.screen.Repeat(row, 70, cp::kTeeRight, 1);
   }
-  PrintAt(ui, 4, 12, "Help Screen ", kLightMagenta, kBlack);
+  PrintAt(ui, 4, 12, "Help Screen ", Role::kWindowTitle);
 }
 
 void MissingNotice(Ui& ui) {
-  DrawBox(ui, 8, 25, 17, 55, kLightCyan, kBlack);
-  PrintAt(ui, 10, 34, "Cannot locate", kBrown, kBlack);
-  PrintAt(ui, 12, 34, kHelpFileName, kYellow, kBlack);
-  PrintAt(ui, 14, 38, "file", kBrown, kBlack);
-  PrintAt(ui, 22, 12, "Press any key-", kLightMagenta, kBlack);
+  DrawBox(ui, 8, 25, 17, 55, Role::kEntryFrame);
+  PrintAt(ui, 10, 34, "Cannot locate", Role::kLabel);
+  PrintAt(ui, 12, 34, kHelpFileName, Role::kHeading);
+  PrintAt(ui, 14, 38, "file", Role::kLabel);
+  PrintAt(ui, 22, 12, "Press any key-", Role::kWindowHint);
   WaitAnyKey(ui);
 }
 
 void DrawText(Ui& ui, const HelpText& help, int t) {
-  ui.screen.SetColor(kCyan, kBlack);
+  UseColours(ui, Role::kText);
   for (int row = 6; row <= 20; ++row) {
     int n = t + row - 6;
     std::string line = (n >= 1 && n <= kHelpLines) ? help.Line(n) : std::string();
@@ -44,10 +44,10 @@ void Browse(Ui& ui, const HelpText& help) {
   for (;;) {
     DrawText(ui, help, t);
     if (t < 1) t = 1;
-    const int key = GetKey(ui);
-    if (key == ascii::kEsc) return;
+    const RawKey key = GetKey(ui);
+    if (key == key::kEsc) return;
     // Space is Down here: the text does not wrap round.
-    ScrollStep(ui, key == ' ' ? scan::kDown : key, t, kTopMax, 15);
+    ScrollStep(ui, key == key::kSpace ? key::kDown : key, t, kTopMax, 15);
   }
 }
 
@@ -55,6 +55,10 @@ void Browse(Ui& ui, const HelpText& help) {
 
 void HelpScreen(Ui& ui, const HelpText& help) {
   TextScreen& s = ui.screen;
+  // What the help changes goes back as it was: the Esc event, the cursor,
+  // the colours. F1 is armed again, as it was to open the help.
+  const TrapState escape_was = ui.keyboard.Escape();
+  const bool cursor_was = s.CursorVisible();
   s.ShowCursor(false);
   ui.keyboard.SetHelp(TrapState::kOff);
   ui.keyboard.SetEscape(TrapState::kOff);
@@ -71,12 +75,11 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   FlushKeys(ui);
   RestoreScreen(ui, ScreenSlot::kUnderHelp);
   ui.keyboard.SetHelp(TrapState::kArmed);
-  if (ui.add_entry_active || ui.search_entry_active) {
-    ui.keyboard.SetEscape(TrapState::kArmed);
-    s.ShowCursor(true);
-  }
+  ui.keyboard.SetEscape(escape_was);
+  s.ShowCursor(cursor_was);
   s.Locate(row, col);
-  s.SetColor(attr & 15, (attr >> 4) & 7);
+  // The colours of the cell under the cursor, without its blinking.
+  UseColours(ui, {AttrFg(attr) & 15, AttrBg(attr)});
 }
 
 }  // namespace stackard

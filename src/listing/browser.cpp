@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cards/entry_form.h"
+#include "form/entry_form.h"
 #include "tui/help_topics.h"
 #include "tui/primitives.h"
 
@@ -39,23 +39,23 @@ enum class Command { kScroll, kHelp, kNextOrFirst, kParameters, kPrint, kModify,
 // The browser's keys: what each does and, for those on the hint line, in
 // its order, the key's name and label there.
 struct BrowserKey {
-  int key;  // as GetKey gives it
+  RawKey key;  // as GetKey gives it
   Command command;
   std::string_view name, label;
 };
 constexpr BrowserKey kBrowserKeys[] = {
-    {scan::kUp, Command::kScroll, cp::kUpDownArrows, " Scroll  "},  // and the other scroll keys
-    {scan::kF1, Command::kHelp, " F1 ", " Help   "},                // served by the F1 event
-    {scan::kF2, Command::kPrint, " F2 ", " Print    "},
-    {scan::kF4, Command::kModify, " F4 ", " Modify   "},
-    {scan::kF8, Command::kDelete, " F8 ", " Delete   "},
-    {ascii::kEsc, Command::kLeave, " Esc ", " Return"},
-    {ascii::kSpace, Command::kNextOrFirst, {}, {}},
-    {scan::kIns, Command::kParameters, {}, {}},  // named by the note of a search listing
+    {key::kUp, Command::kScroll, cp::kUpDownArrows, " Scroll  "},  // and the other scroll keys
+    {key::kF1, Command::kHelp, " F1 ", " Help   "},                // served by the F1 event
+    {key::kF2, Command::kPrint, " F2 ", " Print    "},
+    {key::kF4, Command::kModify, " F4 ", " Modify   "},
+    {key::kF8, Command::kDelete, " F8 ", " Delete   "},
+    {key::kEsc, Command::kLeave, " Esc ", " Return"},
+    {key::kSpace, Command::kNextOrFirst, {}, {}},
+    {key::kIns, Command::kParameters, {}, {}},  // named by the note of a search listing
 };
 
 // Any key not in the table is left to the scrolling walk.
-Command CommandOf(int key) {
+Command CommandOf(RawKey key) {
   for (const BrowserKey& k : kBrowserKeys) {
     if (k.key == key) return k.command;
   }
@@ -63,26 +63,27 @@ Command CommandOf(int key) {
 }
 
 void RedrawBrowser(Ui& ui, const Listing& listing) {
-  DrawTitleBar(ui, listing.title, kGreen);
+  DrawTitleBar(ui, listing.title, Role::kFrame);
   DrawEntryForm(ui);
 }
 
 void DrawHintLines(Ui& ui, const Listing& listing) {
   ui.help_topic_line = HelpLineOf(HelpTopic::kBrowser);
   if (listing.modified) {
-    PrintAt(ui, 23, 6, "Note:  ", kYellow, kBlack);
-    PrintAt(ui, 23, 13, "This list has been modified and may not be in correct order now",
-            kLightMagenta, kBlack);
+    PrintPieces(ui, 23, 6,
+                {{"Note:  ", Role::kHeading},
+                 {"This list has been modified and may not be in correct order now", Role::kNote}});
   } else if (listing.from_search) {
-    PrintAt(ui, 23, 6, "Note:  ", kYellow, kBlack);
-    PrintAt(ui, 23, 13, "Press the ", kLightMagenta, kBlack);
-    PrintAt(ui, 23, 23, " Ins ", kBlack, kLightGray);
-    PrintAt(ui, 23, 28, " key to see the given parameters for this list", kLightMagenta, kBlack);
+    PrintPieces(ui, 23, 6,
+                {{"Note:  ", Role::kHeading},
+                 {"Press the ", Role::kNote},
+                 {" Ins ", Role::kKeyCap},
+                 {" key to see the given parameters for this list", Role::kNote}});
   }
-  int col = 2;
+  int col = kMessageCol;
   for (const BrowserKey& k : kBrowserKeys) {
     if (k.name.empty()) continue;
-    PrintHint(ui, 25, col, k.name, k.label);
+    MessageHint(ui, col, k.name, k.label);
     col += static_cast<int>(k.name.size() + k.label.size());
   }
 }
@@ -120,14 +121,14 @@ void ShowEntry(Ui& ui, const InventoryFile& file, const Listing& listing) {
   int w = std::max(4, digits);
   char counter[32];
   int len = std::snprintf(counter, sizeof counter, "%*d of %*d", w, listing.pos, w, listing.count);
-  PrintAt(ui, 1, 80 - len, counter, kLightMagenta, kBlack);
+  PrintAt(ui, 1, 80 - len, counter, Role::kValue);
   for (const ValueCell& v : kValues) {
     if (v.field == Field::kQuantity) {
       std::string q = NumberForm(card.Quantity());
       q.resize(kQuantityCells, ' ');
-      PrintAt(ui, v.row, v.col, q, v.colour, kBlack);
+      PrintAt(ui, v.row, v.col, q, OwnColour(v.colour));
     } else {
-      PrintAt(ui, v.row, v.col, card.Text(v.field), v.colour, kBlack);
+      PrintAt(ui, v.row, v.col, card.Text(v.field), OwnColour(v.colour));
     }
   }
 }
@@ -158,7 +159,7 @@ NextScreen RunBrowser(Ui& ui, InventoryFile& file, Listing& listing, BrowserActi
       ui.keyboard.Poll();
       ShowEntry(ui, file, listing);
       ui.keyboard.SetHelp(TrapState::kArmed);
-      const int key = GetKey(ui);
+      const RawKey key = GetKey(ui);
       int& p = listing.pos;
       switch (CommandOf(key)) {
         case Command::kNextOrFirst:  // Space goes on past the last card to the first

@@ -1,6 +1,7 @@
 #include "listing/listing_choice.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -13,38 +14,29 @@ namespace stackard {
 
 namespace {
 
-struct ChoiceLine {
-  int row;
-  HelpTopic topic;
-  const char* text;
-};
-constexpr ChoiceLine kChoiceLines[2] = {
-    {11, HelpTopic::kSeeInventory, "All items"},
-    {13, HelpTopic::kCertainItems, "Certain items"},
+constexpr MenuLine kChoiceLines[2] = {
+    {11, 32, "All items", HelpLineOf(HelpTopic::kSeeInventory)},
+    {13, 32, "Certain items", HelpLineOf(HelpTopic::kCertainItems)},
 };
 
-void DrawMenuLine(Ui& ui, int row, const char* text, bool current) {
-  PrintAt(ui, row, 32, text, current ? kBlack : kBrown, current ? kLightGray : kBlack);
-}
+// "Sort by:" and a line per field, from row 12 on.
+constexpr std::array<MenuLine, kSortFields.size()> kSortLines = [] {
+  std::array<MenuLine, kSortFields.size()> lines{};
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    lines[k] = {12 + static_cast<int>(k), 32, kSortFields[k].text};
+  }
+  return lines;
+}();
 
 }  // namespace
 
 int SortFieldMenu(Ui& ui) {
-  PrintAt(ui, 8, 30, "All items            ", kBrown, kBlack);
-  const int lines = static_cast<int>(kSortFields.size());
-  // "Sort by:" and a line per field, from row 12 on.
-  DrawBox(ui, 9, 30, 12 + lines, 50, kGreen, kBlack);
-  PrintAt(ui, 10, 32, "Sort by:", kCyan, kBlack);
+  PrintAt(ui, 8, 30, "All items            ", Role::kMenuLine);
+  const int lines = static_cast<int>(kSortLines.size());
+  DrawBox(ui, 9, 30, 12 + lines, 50, Role::kFrame);
+  PrintAt(ui, 10, 32, "Sort by:", Role::kText);
   int line = 1;
-  for (;;) {
-    for (int k = 1; k <= lines; ++k) {
-      DrawMenuLine(ui, 11 + k, kSortFields[static_cast<std::size_t>(k - 1)].text, k == line);
-    }
-    const int key = GetKey(ui);
-    if (MenuStep(key, line, lines)) continue;
-    if (key == ascii::kEnter) return line;
-    if (key == ascii::kEsc) return 0;
-  }
+  return ChooseFromMenu(ui, kSortLines, line) ? line : 0;
 }
 
 std::string SortedTitle(Field field) {
@@ -83,23 +75,13 @@ void SortListing(Listing& listing) {
 }
 
 NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
-  DrawBox(ui, 9, 30, 15, 50, kGreen, kBlack);
-  PrintHint(ui, 25, 65, " Esc ", " Main Menu");
+  DrawBox(ui, 9, 30, 15, 50, Role::kFrame);
+  MessageHint(ui, 65, " Esc ", " Main Menu");
   int& line = state.choice_line;
-  for (;;) {
-    for (int k = 1; k <= 2; ++k) {
-      const ChoiceLine& c = kChoiceLines[k - 1];
-      DrawMenuLine(ui, c.row, c.text, k == line);
-      if (k == line) ui.help_topic_line = HelpLineOf(c.topic);
-    }
-    const int key = GetKey(ui);
-    if (MenuStep(key, line, 2)) continue;
-    if (key == ascii::kEnter) break;
-    if (key == ascii::kEsc) return NextScreen::kMainMenu;
-  }
+  if (!ChooseFromMenu(ui, kChoiceLines, line)) return NextScreen::kMainMenu;
 
   Listing& listing = state.current;
-  listing.Reset(kChoiceLines[line - 1].text, file.RecordCount());
+  listing.Reset(std::string(kChoiceLines[line - 1].text), file.RecordCount());
   if (line == 2) return EnterSearchParameters(ui, file, listing, state.search);
 
   int sort_line = SortFieldMenu(ui);
@@ -108,7 +90,7 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
   listing.title = SortedTitle(sort.field);
 
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, "Sorting... ", kBlink + kYellow, kBlack);
+  Message(ui, {{"Sorting... ", Role::kAttention}});
   // F1 from here on waits until the first card is on screen.
   ui.keyboard.SetHelp(TrapState::kHeld);
   ui.keyboard.Present();

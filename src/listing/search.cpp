@@ -15,29 +15,28 @@ namespace {
 constexpr const char* kListingTitle = "Certain items";
 
 void DrawHeading(Ui& ui) {
-  PrintAt(ui, 1, 34, "Certain Items", kYellow, kBlack);
-  DrawBox(ui, 4, 26, 7, 54, kBrown, kBlack);
-  PrintAt(ui, 5, 28, "Find certain items by", kCyan, kBlack);
-  PrintAt(ui, 6, 28, "the following parameters:", kCyan, kBlack);
+  PrintAt(ui, 1, 34, "Certain Items", Role::kHeading);
+  DrawBox(ui, 4, 26, 7, 54, Role::kHeadingFrame);
+  PrintAt(ui, 5, 28, "Find certain items by", Role::kText);
+  PrintAt(ui, 6, 28, "the following parameters:", Role::kText);
 }
 
 // The ten rows, each entered once from empty; what was typed stays on
 // screen in light cyan, an empty row as a line of dots in light red.
 SearchParameters EnterRows(Ui& ui) {
-  DrawBox(ui, 8, 14, 20, 67, kRed, kBlack);
+  DrawBox(ui, 8, 14, 20, 67, Role::kWindowFrame);
   for (const SearchRow& r : kSearchLayout)
-    PrintAt(ui, r.row, kSearchLabelCol, r.label, kBrown, kBlack);
-  ui.search_entry_active = true;
+    PrintAt(ui, r.row, kSearchLabelCol, r.label, Role::kLabel);
   ui.keyboard.SetEscape(TrapState::kArmed);
   std::array<std::string, kFieldCount> entries;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const SearchRow& r = kSearchLayout[i];
     std::string entry;
-    EditField(ui, r.row, kSearchEntryCol, r.width, kBlack, kLightGray, entry);
+    EditField(ui, r.row, kSearchEntryCol, r.width, entry);
     bool filled = !entry.empty();
     std::string shown = filled ? entry : EmptyRowText(r.width);
     shown.resize(static_cast<std::size_t>(r.width), ' ');
-    PrintAt(ui, r.row, kSearchEntryCol, shown, filled ? kLightCyan : kLightRed, kBlack);
+    PrintAt(ui, r.row, kSearchEntryCol, shown, filled ? Role::kTyped : Role::kEmpty);
     entries[i] = std::move(entry);
   }
   return MakeSearchParameters(entries);
@@ -45,23 +44,23 @@ SearchParameters EnterRows(Ui& ui) {
 
 void Refuse(Ui& ui, std::string_view text) {
   ErrorBuzz(ui);
-  DrawBox(ui, 21, 14, 23, 67, kYellow, kBlack);
-  PrintAt(ui, 22, 16, text, kLightRed, kBlack);
-  PrintAt(ui, 22, 16 + static_cast<int>(text.size()), "Press any key", kBrown, kBlack);
+  DrawBox(ui, 21, 14, 23, 67, Role::kRefusalFrame);
+  PrintPieces(ui, 22, 16, {{text, Role::kRefusal}, {"Press any key", Role::kHint}});
   WaitAnyKey(ui);
-  DrawBox(ui, 21, 14, 23, 67, kBlack, kBlack);
+  DrawBox(ui, 21, 14, 23, 67, Role::kBlank);
 }
 
 // Turns the screen of search values into the display that Ins shows again.
 void SaveParameterDisplay(Ui& ui) {
-  DrawBox(ui, 4, 26, 7, 54, kBlack, kBlack);
-  DrawBox(ui, 4, 30, 7, 50, kBrown, kBlack);
-  PrintAt(ui, 5, 33, "Parameters for", kLightCyan, kBlack);
-  PrintAt(ui, 6, 33, "this listing-", kLightCyan, kBlack);
-  PrintAt(ui, 25, 65, std::string(15, ' '), kLightCyan, kBlack);
-  DrawBox(ui, 21, 14, 23, 41, kBlack, kBlack);
-  DrawBox(ui, 21, 32, 23, 48, kMagenta, kBlack);
-  PrintAt(ui, 22, 34, "Press any key", kBrown, kBlack);
+  DrawBox(ui, 4, 26, 7, 54, Role::kBlank);
+  DrawBox(ui, 4, 30, 7, 50, Role::kHeadingFrame);
+  PrintAt(ui, 5, 33, "Parameters for", Role::kEmphasis);
+  PrintAt(ui, 6, 33, "this listing-", Role::kEmphasis);
+  // The listing choice's Esc hint goes: Esc does not leave this display.
+  Message(ui, {{std::string(15, ' '), Role::kEmphasis}}, 65);
+  DrawBox(ui, 21, 14, 23, 41, Role::kBlank);
+  DrawBox(ui, 21, 32, 23, 48, Role::kTitleFrame);
+  PrintAt(ui, 22, 34, "Press any key", Role::kHint);
   SaveScreen(ui, ScreenSlot::kSearchValues);
 }
 
@@ -69,9 +68,9 @@ void SaveParameterDisplay(Ui& ui) {
 
 int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& params,
                     Listing& listing) {
-  DrawBox(ui, 21, 14, 23, 41, kMagenta, kBlack);
-  PrintAt(ui, 22, 16, "Searching", kYellow, kBlack);
-  ui.screen.SetForeground(kMagenta);
+  DrawBox(ui, 21, 14, 23, 41, Role::kTitleFrame);
+  PrintAt(ui, 22, 16, "Searching", Role::kBusy);
+  UseColours(ui, Role::kProgress);
   // Every record is read once, a block at a time, and the keyboard is polled
   // between them, so F1 and Esc are served during the scan. The progress
   // " r of n " counts them; it is drawn only when the screen is about to be
@@ -87,7 +86,7 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
     char* end = std::to_chars(progress + 1, progress + 16, r).ptr;
     std::memcpy(end, of_count.data(), tail);
     const std::size_t len = static_cast<std::size_t>(end - progress) + tail;
-    PrintAt(ui, 22, 25, std::string_view(progress, len), kMagenta, kBlack);
+    PrintAt(ui, 22, 25, std::string_view(progress, len), Role::kProgress);
   };
   file.ForEachRecord([&](int r, const CardRecord& card) {
     ui.keyboard.Poll([&] { draw_progress(r); });
@@ -95,9 +94,7 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
   });
   if (n > 0) draw_progress(n);
   ui.keyboard.SetEscape(TrapState::kOff);
-  ui.search_entry_active = false;
-  // A help screen closed during the scan showed the cursor again for the
-  // entry; the result and the browser have no field to type in.
+  // The result and the browser have no field to type in.
   ui.screen.ShowCursor(false);
   return listing.count;
 }

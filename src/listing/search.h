@@ -21,7 +21,7 @@ NextScreen EnterSearchParameters(Ui& ui, InventoryFile& file, Listing& listing, 
 
 // Scans every record with its progress on screen and fills `listing` with
 // the matching record numbers in file order; returns how many matched.
-// Switches the Esc event off and clears search_entry_active when done.
+// Switches the Esc event off when done.
 int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& params,
                     Listing& listing);
 

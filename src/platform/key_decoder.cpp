@@ -8,26 +8,26 @@ namespace stackard {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kBackTab = 15;
+constexpr std::uint8_t kEsc = key::kEsc.code;
+constexpr std::uint8_t kDelByte = 127;  // what most terminals send for Backspace
 constexpr std::size_t kMaxSequence = 32;
+constexpr RawKey kShiftTab = KeyNamed("Shift+Tab").key;  // ESC [ Z
 
 // ESC [ n ~ : the "n".
-std::optional<std::uint8_t> TildeKey(int n) {
+std::optional<RawKey> TildeKey(int n) {
   if (n <= 0) return std::nullopt;
   for (const NamedKey& k : kKeyTable) {
-    if (k.key.extended && k.key.mods == 0 && (k.tilde[0] == n || k.tilde[1] == n))
-      return k.key.code;
+    if (k.key.extended && k.key.mods == 0 && (k.tilde[0] == n || k.tilde[1] == n)) return k.key;
   }
   return std::nullopt;
 }
 
 // ESC [ 1;m X and ESC O X : the "X".
-std::optional<std::uint8_t> LetterKey(std::uint8_t c) {
+std::optional<RawKey> LetterKey(std::uint8_t c) {
   for (const NamedKey& k : kKeyTable) {
     if (k.key.extended && k.key.mods == 0 && k.final != 0 &&
         static_cast<std::uint8_t>(k.final) == c)
-      return k.key.code;
+      return k.key;
   }
   return std::nullopt;
 }
@@ -37,7 +37,7 @@ std::optional<std::uint8_t> KeypadChar(std::uint8_t c) {
   if (c >= 'p' && c <= 'y') return static_cast<std::uint8_t>('0' + (c - 'p'));
   switch (c) {
     case 'M':
-      return 13;
+      return key::kEnter.code;
     case 'X':
       return '=';
     case 'j':
@@ -62,7 +62,7 @@ std::optional<std::uint8_t> KeypadChar(std::uint8_t c) {
 // card suits) must not arrive as that control key: typing "→" is no Ctrl+Z.
 RawKey TypedChar(char32_t c) {
   std::optional<std::uint8_t> b = cp437::FromUnicode(c);
-  if (!b || *b < 32 || *b == 127) return kForeignChar;
+  if (!b || *b < 32 || *b == kDelByte) return kForeignChar;
   return CharKey(*b);
 }
 
@@ -92,7 +92,7 @@ std::vector<std::pair<std::string, RawKey>> FamilyKeys(std::string_view term) {
   std::vector<std::pair<std::string, RawKey>> keys;
   for (std::size_t k = 0; k < count; ++k) {
     keys.emplace_back("\x1b[" + std::to_string(kAfterF10[skip + k]) + "~",
-                      ExtKey(static_cast<std::uint8_t>(scan::kF1 + k), kModShift));
+                      key::F(static_cast<int>(k) + 1).With(kModShift));
   }
   return keys;
 }
@@ -163,13 +163,13 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool timed_out) const {
 
   if (pending_.size() == 1) {
     if (!timed_out) return {Status::kIncomplete};
-    return {Status::kKey, 1, CharKey(kEsc)};
+    return {Status::kKey, 1, key::kEsc};
   }
   std::uint8_t second = pending_[1];
   if (second == '[') return DecodeCsi(timed_out);
   if (second == 'O') return DecodeSs3(timed_out);
   // Esc pressed twice: the first one is a key of its own.
-  if (second == kEsc) return {Status::kKey, 1, CharKey(kEsc)};
+  if (second == kEsc) return {Status::kKey, 1, key::kEsc};
   // Alt+key arrives as ESC and the key.
   Step inner = DecodeSingle(1, timed_out);
   if (inner.status == Status::kIncomplete) return inner;
@@ -189,7 +189,7 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(bool timed_out) const {
     if (size == 3) return timed_out ? Step{Status::kSwallow, 3} : Step{Status::kIncomplete};
     std::uint8_t c = pending_[3];
     if (c >= 'A' && c <= 'E') {
-      return {Status::kKey, 4, ExtKey(static_cast<std::uint8_t>(scan::kF1 + (c - 'A')))};
+      return {Status::kKey, 4, key::F(1 + (c - 'A'))};
     }
     return {Status::kSwallow, 4};
   }
@@ -239,18 +239,18 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(bool timed_out) const {
 
   // ESC [ n ~ with xterm's ";m" modifiers, or rxvt's $ ^ @ finals.
   if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
-    std::optional<std::uint8_t> sc = TildeKey(param(0, 0));
+    std::optional<RawKey> sc = TildeKey(param(0, 0));
     if (!sc) return {Status::kSwallow, length};
     std::uint8_t mods = XtermModifiers(param(1, 1));
     if (final_byte == '$') mods |= kModShift;
     if (final_byte == '^') mods |= kModCtrl;
     if (final_byte == '@') mods |= kModCtrl | kModShift;
-    return {Status::kKey, length, ExtKey(*sc, mods)};
+    return {Status::kKey, length, sc->With(mods)};
   }
-  if (final_byte == 'Z') return {Status::kKey, length, ExtKey(kBackTab, kModShift)};
-  if (std::optional<std::uint8_t> sc = LetterKey(final_byte)) {
+  if (final_byte == 'Z') return {Status::kKey, length, kShiftTab};
+  if (std::optional<RawKey> sc = LetterKey(final_byte)) {
     std::uint8_t mods = params.size() >= 2 ? XtermModifiers(param(1, 1)) : 0;
-    return {Status::kKey, length, ExtKey(*sc, mods)};
+    return {Status::kKey, length, sc->With(mods)};
   }
   return {Status::kSwallow, length};
 }
@@ -270,8 +270,8 @@ KeyDecoder::Step KeyDecoder::DecodeSs3(bool timed_out) const {
   std::uint8_t c = pending_[i];
   std::size_t length = i + 1;
   if (c < 0x40 || c > 0x7E) return {Status::kSwallow, i};
-  if (std::optional<std::uint8_t> sc = LetterKey(c)) {
-    return {Status::kKey, length, ExtKey(*sc, XtermModifiers(mod_param))};
+  if (std::optional<RawKey> sc = LetterKey(c)) {
+    return {Status::kKey, length, sc->With(XtermModifiers(mod_param))};
   }
   if (std::optional<std::uint8_t> ch = KeypadChar(c)) return {Status::kKey, length, CharKey(*ch)};
   return {Status::kSwallow, length};
@@ -279,10 +279,11 @@ KeyDecoder::Step KeyDecoder::DecodeSs3(bool timed_out) const {
 
 KeyDecoder::Step KeyDecoder::DecodeSingle(std::size_t at, bool timed_out) const {
   std::uint8_t b = pending_[at];
-  if (b == '\r' || b == '\n') return {Status::kKey, 1, CharKey(13)};
-  bool erase =
-      options_.erase != 0 && (options_.erase < 32 || options_.erase == 127) && b == options_.erase;
-  if (b == 127 || b == 8 || erase) return {Status::kKey, 1, CharKey(8)};
+  if (b == '\r' || b == '\n') return {Status::kKey, 1, key::kEnter};
+  bool erase = options_.erase != 0 && (options_.erase < 32 || options_.erase == kDelByte) &&
+               b == options_.erase;
+  if (b == kDelByte || b == key::kBackspace.code || erase)
+    return {Status::kKey, 1, key::kBackspace};
   if (b == 0) return {Status::kSwallow, 1};  // Ctrl+Space: no key of the PC's
   if (b < 0x80) return {Status::kKey, 1, CharKey(b)};
   if (options_.utf8) return DecodeUtf8(at, timed_out);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal.h"
+#include "platform/key_table.h"
 
 namespace stackard {
 

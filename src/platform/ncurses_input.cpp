@@ -42,7 +42,7 @@ std::vector<std::pair<std::string, RawKey>> TerminfoKeys() {
 
 std::optional<RawKey> NcursesTerminal::NextKey(std::int64_t now) {
   while (std::optional<RawKey> key = decoder_.Next(now)) {
-    if (!key->extended && key->code == 26 && key->mods == 0) {  // Ctrl+Z
+    if (*key == key::kCtrlZ) {
       Suspend();
       if (g_stop) return std::nullopt;
       now = NowMs();

@@ -179,6 +179,9 @@ void NcursesTerminal::Start() {
   can_hide_cursor_ = TermString("civis") != nullptr;
   ArmCrashRestore();
   Resize();
+  // Keys typed before the program could read the terminal were typed
+  // before any wait for a key began: the first screen must not take them.
+  tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 // What a crash handler sends to give the terminal back: the shell's tty

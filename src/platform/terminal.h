@@ -12,27 +12,23 @@ class TextScreen;
 enum KeyMod : std::uint8_t { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
 
 // A key as the PC keyboard service hands it over: a character, or an
-// extended key (0 followed by its scan code).
+// extended key (0 followed by its scan code), with the modifiers the
+// terminal reported. A key with a modifier is another key: Alt+Y is not
+// "y", Ctrl+End is not End (on the PC they have codes of their own).
 struct RawKey {
   bool extended = false;
   std::uint8_t code = 0;  // CP437 character, or scan code when extended
   std::uint8_t mods = 0;  // KeyMod bits the terminal reported
 
+  // The same key with `more` held as well.
+  constexpr RawKey With(std::uint8_t more) const {
+    return {extended, code, static_cast<std::uint8_t>(mods | more)};
+  }
+  // The same key with no modifier.
+  constexpr RawKey Plain() const { return {extended, code, 0}; }
+
   friend bool operator==(const RawKey&, const RawKey&) = default;
 };
-
-// DOS scan codes of the extended keys the program knows.
-namespace scan {
-inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
-                              kF8 = 66, kF9 = 67, kF10 = 68;
-inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                              kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-}  // namespace scan
-
-// The control characters of the keys the screens name.
-namespace ascii {
-inline constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27, kSpace = 32;
-}  // namespace ascii
 
 inline constexpr RawKey CharKey(std::uint8_t c, std::uint8_t mods = 0) {
   return {false, c, mods};
@@ -40,12 +36,6 @@ inline constexpr RawKey CharKey(std::uint8_t c, std::uint8_t mods = 0) {
 inline constexpr RawKey ExtKey(std::uint8_t sc, std::uint8_t mods = 0) {
   return {true, sc, mods};
 }
-
-// A character typed that has no printable code page 437 form (a euro sign,
-// a Chinese letter, a glyph 437 has only for a control code). The PC never
-// hands over character 0 as a character (Ctrl+@ comes as an extended key),
-// so this cannot be taken for another key.
-inline constexpr RawKey kForeignChar = CharKey(0);
 
 // Thrown by ReadKey when no key can ever come again (the terminal was closed,
 // the program was told to stop, a test script ran dry).

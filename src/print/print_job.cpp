@@ -12,13 +12,11 @@ namespace {
 
 constexpr char kShade = static_cast<char>(176);
 
-void DrawChoices(Ui& ui, int choice) {
-  for (int i = 0; i < 2; ++i) {
-    bool on = choice == i + 1;
-    PrintAt(ui, 25, kPrintChoiceTable[i].column, kPrintChoiceTable[i].label, on ? kBlack : kBrown,
-            on ? kLightGray : kBlack);
-  }
-}
+// The two choices across the message line.
+constexpr MenuLine kChoices[2] = {
+    {kMessageRow, kPrintChoiceTable[0].column, kPrintChoiceTable[0].label},
+    {kMessageRow, kPrintChoiceTable[1].column, kPrintChoiceTable[1].label},
+};
 
 // The label and a blank in one piece, so that they stay on one line.
 void PrintField(PrinterChannel& printer, const CardRecord& card, Field f) {
@@ -133,9 +131,9 @@ void PrintConfirm(Ui& ui, InventoryFile& file, const Listing& listing, PrinterPo
                   int choice, int first, int last) {
   PromptPrinterReady(ui);
   for (;;) {
-    const int key = GetKey(ui);
-    if (key == ascii::kEsc) return;
-    if (key == ascii::kEnter) break;
+    const RawKey key = GetKey(ui);
+    if (key == key::kEsc) return;
+    if (key == key::kEnter) break;
   }
   PrintJob(ui, file, listing, printer, choice, first, last);
 }
@@ -145,32 +143,16 @@ NextScreen PrintChoose(Ui& ui, InventoryFile& file, const Listing& listing, Prin
   ui.keyboard.SetHelp(TrapState::kArmed);
   char count[16];
   std::snprintf(count, sizeof count, "%4d", listing.count);
-  PrintAt(ui, 25, 2, "Print     ", kBrown, kBlack);
-  PrintAt(ui, 25, 12, count, kLightMagenta, kBlack);
-  PrintAt(ui, 25, 16, " items, or      the above item?                 ", kBrown, kBlack);
+  Message(ui, {{"Print     ", Role::kLabel},
+               {count, Role::kValue},
+               {" items, or      the above item?                 ", Role::kLabel}});
   if (print_choice != kPrintAll && print_choice != kPrintJust) print_choice = kPrintAll;
-  for (;;) {
-    DrawChoices(ui, print_choice);
-    switch (GetKey(ui)) {
-      case scan::kUp:
-      case scan::kDown:
-      case scan::kLeft:
-      case scan::kRight:
-      case ascii::kSpace:
-        print_choice = 3 - print_choice;
-        break;
-      case ascii::kEnter: {
-        bool all = print_choice == kPrintAll;
-        PrintConfirm(ui, file, listing, printer, print_choice, all ? 1 : listing.pos,
-                     all ? listing.count : listing.pos);
-        return NextScreen::kResumeBrowser;
-      }
-      case ascii::kEsc:
-        return NextScreen::kResumeBrowser;
-      default:
-        break;
-    }
+  if (ChooseFromMenu(ui, kChoices, print_choice, {.sideways = true})) {
+    bool all = print_choice == kPrintAll;
+    PrintConfirm(ui, file, listing, printer, print_choice, all ? 1 : listing.pos,
+                 all ? listing.count : listing.pos);
   }
+  return NextScreen::kResumeBrowser;
 }
 
 }  // namespace stackard

@@ -49,16 +49,13 @@ std::string TimeText(const DateTime& d) {
 
 void PromptPrinterReady(Ui& ui) {
   ClearMessageLine(ui);
-  PrintAt(ui, 25, 2, "Ready your printer and press ", kBrown, kBlack);
-  PrintAt(ui, 25, 31, " ENTER ", kBlack, kLightGray);
-  PrintHint(ui, 25, 68, " Esc ", " Return");
+  Message(ui, {{"Ready your printer and press ", Role::kLabel}, {" ENTER ", Role::kKeyCap}});
+  MessageHint(ui, 68, " Esc ", " Return");
 }
 
 void ReportPrinterProblem(Ui& ui) {
   ClearMessageLine(ui);
   ErrorBuzz(ui);
-  PrintAt(ui, 25, 15, "There's a problem with the printer--  ", kLightRed, kBlack);
-  PrintAt(ui, 25, 53, "Press any key...", kBrown, kBlack);
   // F1 here opens the help on choosing and checking the printer; the screen
   // below keeps its own topic for afterwards.
   struct TopicWhileWaiting {
@@ -67,7 +64,7 @@ void ReportPrinterProblem(Ui& ui) {
     ~TopicWhileWaiting() { ui.help_topic_line = before; }
   } topic{ui};
   ui.help_topic_line = HelpLineOf(HelpTopic::kPrinterProblems);
-  WaitAnyKey(ui);
+  MessageWaitAnyKey(ui, "There's a problem with the printer--  ", Role::kRefusal, 15);
 }
 
 void ShowPrintingMessage(Ui& ui) {
@@ -75,8 +72,7 @@ void ShowPrintingMessage(Ui& ui) {
   ui.speaker.Play(MakeTone(3000, 2));
   ui.speaker.Play(MakeTone(2000, 2));
   ui.speaker.Play(MakeTone(1000, 2));
-  PrintAt(ui, 25, 2, "Printing in progress--   ", kLightRed, kBlack);
-  PrintAt(ui, 25, 27, "Please stand by...", kBrown, kBlack);
+  Message(ui, {{"Printing in progress--   ", Role::kNotice}, {"Please stand by...", Role::kHint}});
   // The spooler may take its time over the page: show the message now, not
   // at the next frame.
   ui.keyboard.Present();

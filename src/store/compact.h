@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,13 +34,16 @@ class InventoryUnchanged : public FatalError {
   using FatalError::FatalError;
 };
 
-// The owner, group and mode of the file a scratch file is to replace;
-// `known` is false when there is none yet.
+// The owner, group, mode and access control list of the file a scratch
+// file is to replace; `known` is false when there is none yet.
 struct Ownership {
   bool known = false;
   uid_t owner = 0;
   gid_t group = 0;
-  mode_t mode = 0644;
+  mode_t mode = 0644;  // with the setuid, setgid and sticky bits
+  // The access control list in libacl's external form, when the file has
+  // more than its mode; empty otherwise.
+  std::string acl;
 };
 // The inventory file's: through its descriptor when open, else its path.
 Ownership OwnershipOf(const InventoryFile& file);
@@ -48,10 +52,13 @@ Ownership OwnershipOf(const InventoryFile& file);
 // of that name is removed first (a hard link loses only this name), and
 // anything else of that name (a link, a FIFO, a directory, a device) is
 // refused, so that no other file is ever written and no open can block.
-// It takes the owner, group and mode of the file it replaces where the
-// system allows; where the group cannot be kept, the group gets only what
-// others had. Removed again when it goes out of scope without having been
-// renamed.
+// It takes the owner, group, mode (setgid and sticky bits included) and
+// access control list of the file it replaces where the system allows.
+// What cannot be kept is narrowed, never widened, and said in AccessNote:
+// a group that cannot be kept gets only what others had, and without the
+// access control list the group has no more than both its own entry and the
+// list's mask allowed. Removed again when it goes out of scope without
+// having been renamed.
 class TempFile {
  public:
   TempFile(const std::filesystem::path& dir, FileOps& ops, const Ownership& like);
@@ -66,6 +73,9 @@ class TempFile {
   void SyncAndClose();
   // Renames the finished file over `target`.
   void RenameOver(const std::filesystem::path& target);
+  // What of the old file's access the new one could not keep; empty when
+  // it kept everything.
+  const std::string& AccessNote() const { return access_note_; }
 
  private:
   void TakeOver(const Ownership& like);
@@ -75,6 +85,7 @@ class TempFile {
   FileOps& ops_;
   int fd_ = -1;
   bool renamed_ = false;
+  std::string access_note_;
 };
 
 // After a scratch file was renamed over the inventory file: the new file
@@ -85,10 +96,13 @@ void ReopenReplaced(InventoryFile& file, FileOps& ops);
 // Makes `bytes` the whole content of the inventory file through the scratch
 // file, then reopens the inventory file. Throws InventoryUnchanged when the
 // old file was kept, FatalError when only the final directory sync failed.
-void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops = PosixFileOps());
+// `access_note`, when given, gets the new file's AccessNote.
+void ReplaceInventory(InventoryFile& file, std::string_view bytes, FileOps& ops = PosixFileOps(),
+                      std::string* access_note = nullptr);
 
 // Rewrites the inventory file without its marked records, keeping the order
 // of the others, and returns the dropped record numbers in ascending order.
-std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops = PosixFileOps());
+std::vector<int> CompactInventory(InventoryFile& file, FileOps& ops = PosixFileOps(),
+                                  std::string* access_note = nullptr);
 
 }  // namespace stackard

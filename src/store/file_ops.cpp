@@ -35,6 +35,9 @@ int FileOps::FChown(int fd, uid_t owner, gid_t group) {
 int FileOps::FChmod(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
 }
+int FileOps::FSetAcl(int fd, acl_t acl) {
+  return ::acl_set_fd(fd, acl);
+}
 int FileOps::Close(int fd) {
   return ::close(fd);
 }

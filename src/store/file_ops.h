@@ -3,6 +3,7 @@
 // FileOps, so that a test can fail, count or stop any of them. The defaults
 // are the plain POSIX calls.
 
+#include <sys/acl.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -24,6 +25,8 @@ class FileOps {
   // The owner, group and mode a replacing file takes over from the old one.
   virtual int FChown(int fd, uid_t owner, gid_t group);
   virtual int FChmod(int fd, mode_t mode);
+  // acl_set_fd: the old file's access control list, when it has one.
+  virtual int FSetAcl(int fd, acl_t acl);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);

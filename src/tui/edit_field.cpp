@@ -20,35 +20,35 @@ struct Editor {
 
   void Extended(std::uint8_t sc) {
     switch (sc) {
-      case scan::kRight:
+      case key::kRight.code:
         if (p <= L() && p < width)
           ++p;
         else
           Refuse();
         break;
-      case scan::kLeft:
+      case key::kLeft.code:
         if (p > 1)
           --p;
         else
           Refuse();
         break;
-      case scan::kHome:
+      case key::kHome.code:
         if (p > 1)
           p = 1;
         else
           Refuse();
         break;
-      case scan::kEnd:
+      case key::kEnd.code:
         if (L() > 0 && p < L())
           p = L() < width ? L() + 1 : L();
         else
           Refuse();
         break;
-      case scan::kIns:
+      case key::kIns.code:
         insert = !insert;
         ui.screen.SetCursorShape(insert ? CursorShape::kHalfBlock : CursorShape::kUnderline);
         break;
-      case scan::kDel:
+      case key::kDel.code:
         if (p <= L()) text.erase(static_cast<std::size_t>(p - 1), 1);
         break;
       default:
@@ -77,7 +77,7 @@ struct Editor {
   }
 
   void Character(std::uint8_t c) {
-    if (c == ascii::kBackspace) {
+    if (c == key::kBackspace.code) {
       if (L() > 0 && p > 1) {
         text.erase(static_cast<std::size_t>(p - 2), 1);
         --p;
@@ -104,9 +104,9 @@ struct Editor {
 
 }  // namespace
 
-void EditField(Ui& ui, int row, int col, int width, int fg, int bg, std::string& text) {
+void EditField(Ui& ui, int row, int col, int width, std::string& text) {
   TextScreen& s = ui.screen;
-  s.SetColor(fg, bg);
+  UseColours(ui, Role::kEntry);
   s.Repeat(row, col, ' ', width);
   Editor ed{ui, row, col, width, text};
   if (!text.empty()) {
@@ -119,14 +119,16 @@ void EditField(Ui& ui, int row, int col, int width, int fg, int bg, std::string&
   for (;;) {
     RawKey k = ui.keyboard.Wait();
     // The help screen may have changed the colours; the field keeps its own.
-    s.SetColor(fg, bg);
-    if (k.extended) {
+    UseColours(ui, Role::kEntry);
+    // A key held with Ctrl or Alt is another key of the PC's, none of the
+    // editor's: Alt+A types nothing, Ctrl+Left does not move.
+    if (k.mods == 0 && k.extended) {
       ed.Extended(k.code);
-    } else {
+    } else if (k.mods == 0) {
       ed.Character(k.code);
     }
     ed.Redisplay();
-    if (!k.extended && k.code == ascii::kEnter) break;
+    if (k == key::kEnter) break;
   }
   s.ShowCursor(false);
   s.SetCursorShape(CursorShape::kUnderline);

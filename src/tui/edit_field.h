@@ -9,6 +9,6 @@ namespace stackard {
 
 // Edits `text` in a highlighted bar of `width` cells at (row, col) and
 // returns when Enter is pressed. The text comes back exactly as edited.
-void EditField(Ui& ui, int row, int col, int width, int fg, int bg, std::string& text);
+void EditField(Ui& ui, int row, int col, int width, std::string& text);
 
 }  // namespace stackard

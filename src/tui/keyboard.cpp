@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/key_table.h"
 #include "platform/text_screen.h"
 
 namespace stackard {
@@ -14,12 +15,12 @@ constexpr int kPauseStepMs = 10;
 
 // F1 with any modifiers (Shift+F1 counts as F1).
 bool IsHelpKey(const RawKey& key) {
-  return key.extended && key.code == scan::kF1;
+  return key.Plain() == key::kF1;
 }
 
 // Esc only without Shift, Ctrl or Alt.
 bool IsEscapeKey(const RawKey& key) {
-  return !key.extended && key.code == 27 && key.mods == 0;
+  return key == key::kEsc;
 }
 
 Keyboard::Keyboard(Terminal& terminal, const TextScreen& screen, Clock& clock)
@@ -64,11 +65,11 @@ RawKey Keyboard::Wait() {
     if (!ahead_.empty()) {
       RawKey k = ahead_.front();
       ahead_.pop_front();
-      return k;
+      return ShiftFolded(k);
     }
     Present();
     std::optional<RawKey> key = terminal_.ReadKey(-1);
-    if (key && !Trap(*key)) return *key;
+    if (key && !Trap(*key)) return ShiftFolded(*key);
   }
 }
 

@@ -34,7 +34,8 @@ class Keyboard {
   TrapState Help() const { return help_.state; }
   TrapState Escape() const { return escape_.state; }
 
-  // Waits for the next ordinary key; the screen is shown first.
+  // Waits for the next ordinary key; the screen is shown first. Shift comes
+  // folded into the keys it does not change (Shift+Up is Up), as on the PC.
   RawKey Wait();
   // Takes the keys already typed, serving the traps; ordinary keys stay in
   // the type-ahead. Busy loops call it between steps, as often as they like:

@@ -7,9 +7,9 @@
 
 namespace stackard {
 
-void DrawBox(Ui& ui, int top, int left, int bottom, int right, int fg, int bg) {
+void DrawBox(Ui& ui, int top, int left, int bottom, int right, Colours colours) {
   TextScreen& s = ui.screen;
-  s.SetColor(fg, bg);
+  s.SetColor(colours.fg, colours.bg);
   int inner = right - left - 1;
   for (int r = top + 1; r <= bottom - 1; ++r) s.Repeat(r, left + 1, ' ', inner);
   s.Repeat(top, left, cp::kTopLeft, 1);
@@ -30,31 +30,55 @@ std::string ShortDate(const DateTime& d) {
   return buf;
 }
 
-void DrawTitleBar(Ui& ui, std::string_view title, int colour) {
+void DrawTitleBar(Ui& ui, std::string_view title, Colours rule) {
   TextScreen& s = ui.screen;
-  s.SetBackground(kBlack);
+  s.SetBackground(PaletteOf(Role::kBlank).bg);
   s.Clear();
-  s.Print(1, 2, std::string(kProgramName) + " ", kLightMagenta, kBlack);
-  s.Print(1, 11, kVersionText, kMagenta, kBlack);
-  s.Print(1, 40 - static_cast<int>(title.size() / 2), title, kYellow, kBlack);
-  s.Print(1, 72, ShortDate(ui.clock.Now()), kMagenta, kBlack);
-  s.SetColor(colour, kBlack);
+  PrintAt(ui, 1, 2, std::string(kProgramName) + " ", Role::kTitleName);
+  PrintAt(ui, 1, 11, kVersionText, Role::kTitleDetail);
+  PrintAt(ui, 1, 40 - static_cast<int>(title.size() / 2), title, Role::kHeading);
+  PrintAt(ui, 1, 72, ShortDate(ui.clock.Now()), Role::kTitleDetail);
+  UseColours(ui, {rule.fg, PaletteOf(Role::kBlank).bg});
   s.Repeat(2, 2, cp::kHoriz, 78);
-  s.Repeat(24, 2, cp::kHoriz, 78);
+  s.Repeat(kMessageRow - 1, 2, cp::kHoriz, 78);
 }
 
-void ClearMessageLine(Ui& ui) {
-  ui.screen.SetBackground(kBlack);
-  ui.screen.Repeat(25, 2, ' ', 78);
+void UseColours(Ui& ui, Colours colours) {
+  ui.screen.SetColor(colours.fg, colours.bg);
 }
 
-void PrintAt(Ui& ui, int row, int col, std::string_view text, int fg, int bg) {
-  ui.screen.Print(row, col, text, fg, bg);
+void PrintAt(Ui& ui, int row, int col, std::string_view text, Colours colours) {
+  ui.screen.Print(row, col, text, colours.fg, colours.bg);
+}
+
+int PrintPieces(Ui& ui, int row, int col, std::initializer_list<Piece> pieces) {
+  for (const Piece& p : pieces) {
+    PrintAt(ui, row, col, p.text, p.colours);
+    col += static_cast<int>(p.text.size());
+  }
+  return col;
 }
 
 void PrintHint(Ui& ui, int row, int col, std::string_view key, std::string_view label) {
-  ui.screen.Print(row, col, key, kBlack, kLightGray);
-  ui.screen.Print(row, col + static_cast<int>(key.size()), label, kBrown, kBlack);
+  PrintPieces(ui, row, col, {{key, Role::kKeyCap}, {label, Role::kHint}});
+}
+
+void ClearMessageLine(Ui& ui) {
+  ui.screen.SetBackground(PaletteOf(Role::kBlank).bg);
+  ui.screen.Repeat(kMessageRow, 2, ' ', 78);
+}
+
+void Message(Ui& ui, std::initializer_list<Piece> pieces, int col) {
+  PrintPieces(ui, kMessageRow, col, pieces);
+}
+
+void MessageHint(Ui& ui, int col, std::string_view key, std::string_view label) {
+  PrintHint(ui, kMessageRow, col, key, label);
+}
+
+void MessageWaitAnyKey(Ui& ui, std::string_view text, Colours colours, int col) {
+  Message(ui, {{text, colours}, {"Press any key...", Role::kHint}}, col);
+  WaitAnyKey(ui);
 }
 
 void KeyClick(Ui& ui) {
@@ -74,8 +98,6 @@ void ErrorBuzz(Ui& ui) {
 
 void AbandonEntry(Ui& ui) {
   ui.keyboard.SetEscape(TrapState::kOff);
-  ui.add_entry_active = false;
-  ui.search_entry_active = false;
   ui.screen.ShowCursor(false);
   ui.screen.SetCursorShape(CursorShape::kUnderline);
   throw AbandonToMainMenu{};
@@ -90,18 +112,26 @@ void WaitAnyKey(Ui& ui) {
   ui.keyboard.Wait();
 }
 
-int GetKey(Ui& ui) {
+RawKey GetKey(Ui& ui) {
   FlushKeys(ui);
   RawKey k = ui.keyboard.Wait();
-  const int key = k.extended ? k.code : cp437::LowerCase(k.code);
+  if (!k.extended) k.code = cp437::LowerCase(k.code);
   KeyClick(ui);
-  return key;
+  return ReadAs(k);
 }
 
-bool MenuStep(int key_code, int& line, int lines) {
-  if (key_code == scan::kDown || key_code == ' ') {
+bool AnswerYes(Ui& ui) {
+  for (;;) {
+    const RawKey k = GetKey(ui);
+    if (k == key::Char('y')) return true;
+    if (k == key::Char('n')) return false;
+  }
+}
+
+bool MenuStep(RawKey k, int& line, int lines) {
+  if (k == key::kDown || k == key::kSpace) {
     line = line % lines + 1;
-  } else if (key_code == scan::kUp) {
+  } else if (k == key::kUp) {
     line = line == 1 ? lines : line - 1;
   } else {
     return false;
@@ -109,26 +139,48 @@ bool MenuStep(int key_code, int& line, int lines) {
   return true;
 }
 
-bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page) {
+void DrawMenuLine(Ui& ui, const MenuLine& line, bool chosen) {
+  PrintAt(ui, line.row, line.col, line.text, chosen ? Role::kHighlight : Role::kMenuLine);
+}
+
+bool ChooseFromMenu(Ui& ui, std::span<const MenuLine> lines, int& chosen, MenuKeys keys) {
+  const int count = static_cast<int>(lines.size());
+  for (;;) {
+    for (int k = 1; k <= count; ++k) {
+      const MenuLine& line = lines[static_cast<std::size_t>(k - 1)];
+      DrawMenuLine(ui, line, k == chosen);
+      if (k == chosen && line.help_line != 0) ui.help_topic_line = line.help_line;
+    }
+    RawKey k = GetKey(ui);
+    if (keys.sideways && k == key::kRight) k = key::kDown;
+    if (keys.sideways && k == key::kLeft) k = key::kUp;
+    if (MenuStep(k, chosen, count)) continue;
+    if (k == key::kEnter) return true;
+    if (keys.esc_leaves && k == key::kEsc) return false;
+  }
+}
+
+bool ScrollStep(Ui& ui, RawKey k, int& pos, int last, int page) {
   const bool at_top = pos <= 1, at_end = pos >= last;
   int to = pos;
-  switch (key_code) {
-    case scan::kDown:
+  if (!k.extended || k.mods != 0) return false;  // Ctrl+End is no End
+  switch (k.code) {
+    case key::kDown.code:
       to = at_end ? pos : pos + 1;
       break;
-    case scan::kUp:
+    case key::kUp.code:
       to = at_top ? pos : pos - 1;
       break;
-    case scan::kPgDn:
+    case key::kPgDn.code:
       to = at_end ? pos : std::min(last, pos + page);
       break;
-    case scan::kPgUp:
+    case key::kPgUp.code:
       to = at_top ? pos : std::max(1, pos - page);
       break;
-    case scan::kHome:
+    case key::kHome.code:
       to = at_top ? pos : 1;
       break;
-    case scan::kEnd:
+    case key::kEnd.code:
       to = at_end ? pos : last;
       break;
     default:
@@ -141,8 +193,6 @@ bool ScrollStep(Ui& ui, int key_code, int& pos, int last, int page) {
   }
   return true;
 }
-
-void ResetKeyboardFlags(Ui&) {}
 
 void SaveScreen(Ui& ui, ScreenSlot slot) {
   ui.slots.at(static_cast<std::size_t>(slot)) = ui.screen.Cells();

@@ -37,10 +37,6 @@ struct Ui {
 
   // Line of the help text at which F1 opens the help screen.
   int help_topic_line = 1;
-  // Set while the add form or the search entry runs with Esc armed; the
-  // help screen arms Esc again and shows the cursor when it closes.
-  bool add_entry_active = false;
-  bool search_entry_active = false;
 };
 
 }  // namespace stackard

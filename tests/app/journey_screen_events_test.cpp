@@ -131,7 +131,7 @@ TEST(ScreenEvents, EachScreenArmsHoldsOrSwitchesOffF1AndEsc) {
        [F1, Esc](Journey& j) {
          j.TeamListing().Keys({key::kF4, key::kEnter, F1, Esc});
        },
-       S::kArmed, S::kOff, false},
+       S::kArmed, S::kOff, true},
       {"main menu after Esc in the add form",
        [Esc](Journey& j) {
          j.Keys({key::kDown, key::kEnter}).Type("19").Keys({Esc});
@@ -170,7 +170,8 @@ TEST(ScreenEvents, EscTypedAheadInTheAddFormAbandonsIt) {
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
   EXPECT_EQ(t.Bg(10, 30), kLightGray);
   EXPECT_EQ(t.DataFile(), FileOf(Teams()));
-  EXPECT_FALSE(t.app().ui.add_entry_active);
+  EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
+  EXPECT_FALSE(t.screen().CursorVisible());
 }
 
 }  // namespace

@@ -197,6 +197,10 @@ TEST(MainMenu, QuitPromptIgnoresOtherKeys) {
   TestApp t;
   t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter);
   t.term.Press(key::kEnter).Press(key::kEsc).Press(key::Char('x')).Press(key::kDown);
+  // Alt+Y, Alt+N, Ctrl+Y and Alt+2 (scan code 121) are keys of their own.
+  for (RawKey chord : {key::Char('y').With(kModAlt), key::Char('Y').With(kModAlt),
+                       key::Char('n').With(kModAlt), CharKey(25), ExtKey(121)})
+    t.term.Press(chord);
   EXPECT_EQ(t.Run(), RunResult::kInputClosed);
   EXPECT_EQ(t.Row(15, 30, 48), "Are you sure?   y/n");
   EXPECT_EQ(Highlighted(t), 14);

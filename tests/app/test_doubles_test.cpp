@@ -12,10 +12,9 @@
 namespace stackard::testing {
 namespace {
 
-// What an Esc leaves behind: the entry flags, the event, the cursor.
+// What an Esc leaves behind: the event, the cursor.
 struct AfterEsc {
   bool abandoned = false;
-  bool add_entry_active = true, search_entry_active = true;
   TrapState escape = TrapState::kArmed;
   bool cursor_visible = true;
   CursorShape shape = CursorShape::kHalfBlock;
@@ -31,19 +30,14 @@ AfterEsc Observe(Ui& ui, const std::function<void()>& body) {
   } catch (const AbandonToMainMenu&) {
     a.abandoned = true;
   }
-  a.add_entry_active = ui.add_entry_active;
-  a.search_entry_active = ui.search_entry_active;
   a.escape = ui.keyboard.Escape();
   a.cursor_visible = ui.screen.CursorVisible();
   a.shape = ui.screen.Shape();
   return a;
 }
 
-// Esc struck in the middle of an entry with both flags set, the cursor shown
-// as a half block.
+// Esc struck in the middle of an entry, the cursor shown as a half block.
 AfterEsc StrikeEsc(Ui& ui, ScriptedTerminal& term, FixedClock& clock) {
-  ui.add_entry_active = true;
-  ui.search_entry_active = true;
   ui.screen.ShowCursor(true);
   ui.screen.SetCursorShape(CursorShape::kHalfBlock);
   ui.keyboard.SetEscape(TrapState::kArmed);
@@ -53,12 +47,10 @@ AfterEsc StrikeEsc(Ui& ui, ScriptedTerminal& term, FixedClock& clock) {
 }
 
 // What the direct UI is left with, against what the application's own
-// handler leaves; a double that forgot the add form's flag would let the
-// next help screen arm Esc and show the cursor on the main menu.
+// handler leaves; a double that left Esc armed or the cursor shown would
+// carry them into the main menu.
 void ExpectSameAsTheApplication(const AfterEsc& direct, const AfterEsc& app) {
   EXPECT_EQ(direct.abandoned, app.abandoned);
-  EXPECT_EQ(direct.add_entry_active, app.add_entry_active);
-  EXPECT_EQ(direct.search_entry_active, app.search_entry_active);
   EXPECT_EQ(direct.escape, app.escape);
   EXPECT_EQ(direct.cursor_visible, app.cursor_visible);
   EXPECT_EQ(direct.shape, app.shape);
@@ -69,7 +61,7 @@ TEST(TestDoubles, DirectUisEscDoesWhatTheApplicationsDoes) {
   t.Run();  // the title page, where the script runs dry
   const AfterEsc app = StrikeEsc(t.app().ui, t.term, t.clock);
   EXPECT_TRUE(app.abandoned);
-  EXPECT_FALSE(app.add_entry_active);
+  EXPECT_EQ(app.escape, TrapState::kOff);
   EXPECT_FALSE(app.cursor_visible);
   EXPECT_EQ(app.shape, CursorShape::kUnderline);
 

@@ -53,7 +53,7 @@ TEST(AddItem, ShowsTheFormWithHintsPromptAndAnEmptyFirstField) {
   // The labels, the two boxes, the key hints and the prompt; an empty bar of
   // four cells, the cursor in its first cell.
   EXPECT_SCREEN(t.screen(), "add_form_first_field");
-  EXPECT_TRUE(t.app().ui.add_entry_active);
+  EXPECT_TRUE(t.screen().CursorVisible());
   EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kArmed);
   EXPECT_EQ(t.app().ui.help_topic_line, FieldOf(Field::kIssueYear).help_line);
 }
@@ -66,7 +66,7 @@ TEST(AddItem, TenEntersOnTheFirstVisitStoreNaAndQuantityOne) {
   std::vector<std::string> na(9, "n/a");
   EXPECT_EQ(t.DataFile(), RecordBytes(na, 1));
   EXPECT_EQ(t.app().file.RecordCount(), 1);
-  EXPECT_FALSE(t.app().ui.add_entry_active);
+  EXPECT_FALSE(t.screen().CursorVisible());
   EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
   // Back in the main menu with "Add item to inventory" still highlighted.
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
@@ -171,7 +171,6 @@ TEST(AddItem, EscInTheFifthFieldWritesNothingAndKeepsTheConfirmedTexts) {
   EXPECT_EQ(t.app().file.RecordCount(), 1);
   EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
   EXPECT_EQ(t.Bg(10, 30), kLightGray);
-  EXPECT_FALSE(t.app().ui.add_entry_active);
   EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
   EXPECT_FALSE(t.screen().CursorVisible());
 

@@ -3,6 +3,7 @@
 #include "cards/delete_item.h"
 #include "store/compact.h"
 #include "support/direct_ui.h"
+#include "support/run_command.h"
 
 namespace stackard::testing {
 namespace {
@@ -64,6 +65,11 @@ TEST(Delete, OnlyYOrNAnswerTheQuestion) {
       {{key::kEsc, key::kEnter, key::Char('x'), key::kF8, key::Char('n')}, false},
       {{key::Char('Y')}, true},
       {{key::kEsc, key::kSpace, key::Char('y')}, true},
+      // Chords are keys of their own: Alt+Y, Ctrl+Y, Alt+2 (scan code 121).
+      {{key::Char('y').With(kModAlt), key::Char('Y').With(kModAlt), CharKey(25), ExtKey(121),
+        key::Char('n')},
+       false},
+      {{key::Char('n').With(kModAlt), ExtKey(110), key::Char('y')}, true},
   };
   for (const Case& c : cases) {
     DeleteScreen d(Numbered(3), {1, 2, 3}, 2);
@@ -168,6 +174,39 @@ TEST(Delete, TheOnlyCardOfTheFileEmptiesItAndLeadsToTheAddScreen) {
   EXPECT_TRUE(d.file.IsOpen());
   EXPECT_FALSE(d.listing.from_search);
   EXPECT_EQ(d.DataFile(), "");
+}
+
+// Compacted, the file keeps the old one's access control list; where the
+// list cannot be copied, the new file has less access, and the collector
+// is told before the browser goes on.
+TEST(Delete, ANewFileWithNarrowerAccessIsSaidToHaveIt) {
+  struct NoLists : FileOps {
+    int FSetAcl(int, acl_t) override {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+  } no_lists;
+  for (bool answered : {false, true}) {
+    DeleteScreen d(Numbered(3), {1, 2, 3}, 2);
+    const std::string data = (d.dir / "Stackard.Dat").string();
+    if (ShellOutput("setfacl -m u:65534:rw '" + data + "' 2>&1 && echo ok") != "ok\n") {
+      GTEST_SKIP() << "the file system has no access control lists (or setfacl is missing)";
+    }
+    d.term.Press(key::Char('y'));
+    if (!answered) {
+      EXPECT_THROW(DeleteItem(d.ui, d.file, d.listing, no_lists), InputClosed);
+      EXPECT_EQ(d.Row(25, 2, 66),
+                "The file now has narrower access than before--   Press any key...");
+      EXPECT_EQ(d.Fg(25, 2), kLightRed);
+      EXPECT_EQ(d.Fg(25, 51), kBrown);
+      continue;
+    }
+    d.term.Press(key::kSpace);
+    EXPECT_EQ(DeleteItem(d.ui, d.file, d.listing, no_lists), NextScreen::kResumeBrowser);
+    EXPECT_EQ(Names(d.DataFile()), (std::vector<std::string>{"Card 1", "Card 3"}));
+    EXPECT_EQ(ShellOutput("getfacl -n -p --omit-header '" + data + "'"),
+              "user::rw-\ngroup::r--\nother::r--\n\n");
+  }
 }
 
 TEST(Delete, KeepsACapitalDosFileName) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cards/entry_form.h"
 #include "cards/modify_item.h"
+#include "form/entry_form.h"
 #include "support/direct_ui.h"
 #include "support/golden.h"
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct ParseCase {
   std::string contents;
   std::vector<std::string> first;  // expected lines 1, 2, ...; the rest empty
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::string k58(58, 'w');
 
@@ -286,7 +291,7 @@ TEST(HelpScreen, MainMenuOpensAtTheHighlightedChoice) {
 
 TEST(HelpScreen, ShiftF1OpensItToo) {
   HelpApp t;
-  t.term.Press(key::kSpace).Press(ExtKey(scan::kF1, kModShift));
+  t.term.Press(key::kSpace).Press(key::kF1.With(kModShift));
   t.Run();
   EXPECT_EQ(t.Top(), 91);
 }
@@ -393,17 +398,27 @@ TEST(HelpScreen, PutsBackCellsCursorAndColour) {
   EXPECT_TRUE(b.term.Empty());
 }
 
-TEST(HelpScreen, FromAnEntryScreenArmsEscAndShowsTheCursor) {
-  for (bool add : {true, false}) {
+// The Esc event and the cursor as the screen below had them, whichever
+// screen that was.
+TEST(HelpScreen, GivesBackTheEscEventAndTheCursorAsTheyWere) {
+  struct Case {
+    const char* below;
+    TrapState escape;
+    bool cursor;
+  };
+  for (const Case& c :
+       {Case{"an entry field", TrapState::kArmed, true},
+        Case{"the search's scan", TrapState::kArmed, false}, Case{"a menu", TrapState::kOff, false},
+        Case{"the modify field", TrapState::kOff, true}}) {
+    SCOPED_TRACE(c.below);
     BareUi b;
     HelpText h = ParseHelpText("x\r\n");
-    b.ui.add_entry_active = add;
-    b.ui.search_entry_active = !add;
-    b.screen().ShowCursor(true);
+    b.ui.keyboard.SetEscape(c.escape);
+    b.screen().ShowCursor(c.cursor);
     b.term.Press(key::kEsc);
     HelpScreen(b.ui, h);
-    EXPECT_EQ(b.ui.keyboard.Escape(), TrapState::kArmed);
-    EXPECT_TRUE(b.screen().CursorVisible());
+    EXPECT_EQ(b.ui.keyboard.Escape(), c.escape);
+    EXPECT_EQ(b.screen().CursorVisible(), c.cursor);
   }
 }
 
@@ -412,11 +427,10 @@ TEST(HelpScreen, DuringTheFieldEditorTheEditGoesOn) {
   HelpText h = ParseHelpText("x\r\n");
   b.ui.keyboard.BindHelp([&] { HelpScreen(b.ui, h); });
   b.ui.keyboard.SetHelp(TrapState::kArmed);
-  b.ui.add_entry_active = true;
   b.term.Type("ab").Press(key::kIns).Press(key::kF1).Press(key::Char('q')).Press(key::kEsc);
   b.term.Press(key::kLeft).Press(key::Char('x'));
   std::string text;
-  EXPECT_THROW(EditField(b.ui, 5, 10, 10, 0, 7, text), InputClosed);
+  EXPECT_THROW(EditField(b.ui, 5, 10, 10, text), InputClosed);
   // Insert mode survived the help: x went in before the b.
   EXPECT_EQ(b.Row(5, 10, 19), "axb       ");
   EXPECT_EQ(b.screen().CursorCol(), 12);
@@ -432,28 +446,27 @@ TEST(HelpScreen, InTheAddEntryEscStillAbandonsAfterTheHelp) {
   b.ui.keyboard.BindEscape([] { throw AbandonToMainMenu{}; });
   b.ui.keyboard.SetHelp(TrapState::kArmed);
   b.ui.keyboard.SetEscape(TrapState::kArmed);
-  b.ui.add_entry_active = true;
   // The first Esc closes the help; the second is the armed event again.
   b.term.Type("ab").Press(key::kF1).Press(key::kEsc).Press(key::kEsc);
   std::string text;
-  EXPECT_THROW(EditField(b.ui, 5, 10, 10, 0, 7, text), AbandonToMainMenu);
+  EXPECT_THROW(EditField(b.ui, 5, 10, 10, text), AbandonToMainMenu);
   EXPECT_TRUE(b.term.Empty());
 }
 
-TEST(HelpScreen, InTheModifyFieldTheCursorComesBackWithTheNextKey) {
+TEST(HelpScreen, InTheModifyFieldTheCursorIsShownAgainWhereItWas) {
   BareUi b;
   HelpText h = ParseHelpText("x\r\n");
   b.ui.keyboard.BindHelp([&] { HelpScreen(b.ui, h); });
   b.ui.keyboard.SetHelp(TrapState::kArmed);
   b.term.Press(key::kF1).Press(key::kEsc);
   std::string text = "abc";
-  EXPECT_THROW(EditField(b.ui, 25, 4, 10, 0, 7, text), InputClosed);
-  EXPECT_FALSE(b.screen().CursorVisible());
+  EXPECT_THROW(EditField(b.ui, 25, 4, 10, text), InputClosed);
+  EXPECT_TRUE(b.screen().CursorVisible());
   EXPECT_EQ(b.screen().CursorCol(), 4);
   EXPECT_EQ(b.ui.keyboard.Escape(), TrapState::kOff);
   b.term.Press(key::kF1).Press(key::kEsc).Press(key::kRight);
   text = "abc";
-  EXPECT_THROW(EditField(b.ui, 25, 4, 10, 0, 7, text), InputClosed);
+  EXPECT_THROW(EditField(b.ui, 25, 4, 10, text), InputClosed);
   EXPECT_TRUE(b.screen().CursorVisible());
   EXPECT_EQ(b.screen().CursorCol(), 5);
 }

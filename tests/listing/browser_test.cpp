@@ -113,7 +113,15 @@ TEST(Browser, ScrollingKeysMoveAndClickAtTheEnds) {
       {25, {kEnd, kPgUp, kPgUp, kPgUp}, 1, 0},
       {25, {kEnd, kPgUp, kPgUp, kPgUp, kPgUp}, 1, 1},
       // Other keys change nothing.
-      {25, {kDown, kLeft, Char('a'), kEnter, ExtKey(scan::kF3)}, 2, 0},
+      {25, {kDown, kLeft, Char('a'), kEnter, key::kF3}, 2, 0},
+      // Nor do chords: Ctrl+End, Ctrl+Home, Ctrl+Down, Alt+Down, Alt+PgDn,
+      // Alt+Space are keys of their own. Shift with a cursor key is that key.
+      {25, {kDown, kEnd.With(kModCtrl)}, 2, 0},
+      {25, {kDown, kHome.With(kModCtrl)}, 2, 0},
+      {25, {kDown.With(kModCtrl), kDown.With(kModAlt), kPgDn.With(kModAlt)}, 1, 0},
+      {25, {kSpace.With(kModAlt), kUp.With(kModAlt)}, 1, 0},
+      {25, {kDown.With(kModShift), kDown.With(kModShift)}, 3, 0},
+      {25, {kEnd.With(kModShift), kPgUp.With(kModShift)}, 15, 0},
   };
   for (const Case& c : cases) {
     TestApp t;
@@ -320,6 +328,7 @@ TEST(RunBrowser, ActionsContinueWhereTheyReturn) {
       {key::kF8, 'D', NextScreen::kMainMenu, NextScreen::kMainMenu, false},
       {key::kF8, 'D', NextScreen::kAddItem, NextScreen::kAddItem, false},
       {key::Char('<'), 'P', NextScreen::kResumeBrowser, NextScreen::kProgramEnd, false},
+      {key::Char('>'), 'M', NextScreen::kResumeBrowser, NextScreen::kProgramEnd, false},
   };
   for (const Case& c : cases) {
     Rig r;
@@ -340,6 +349,20 @@ TEST(RunBrowser, ActionsContinueWhereTheyReturn) {
       EXPECT_EQ(r.ui.help_topic_line, HelpLineOf(HelpTopic::kBrowser));
     }
   }
+}
+
+// Held with Ctrl, Alt or (for a function key) Shift, the action keys are
+// keys of their own: no action runs and the browser stays on its card.
+TEST(RunBrowser, ChordsOfTheActionKeysDoNothing) {
+  Rig r;
+  r.term.Press(key::kDown);
+  for (RawKey k : {key::kF2.With(kModAlt), key::kF4.With(kModCtrl), key::kF8.With(kModShift),
+                   key::Char('<').With(kModAlt), key::Char('>').With(kModAlt),
+                   key::kEsc.With(kModAlt), key::kIns.With(kModCtrl)})
+    r.term.Press(k);
+  EXPECT_THROW(r.Run(NextScreen::kBrowseListing), InputClosed);
+  EXPECT_EQ(r.actions.calls, "");
+  EXPECT_EQ(r.Row(1, 68, 79), Counter(2, 3));
 }
 
 TEST(RunBrowser, NotesOnRow23) {

@@ -115,7 +115,7 @@ TEST(SearchRefusals, EscDuringEntryOrScanReturnsToTheMainMenu) {
     TestApp& t = j.Keys({key::kEsc}).Run();
     EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
     EXPECT_EQ(t.Bg(8, 30), kLightGray);  // "See current inventory" as before
-    EXPECT_FALSE(t.app().ui.search_entry_active);
+    EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
   }
   {
     Journey j;
@@ -124,7 +124,7 @@ TEST(SearchRefusals, EscDuringEntryOrScanReturnsToTheMainMenu) {
     TestApp& t = j.Run();
     EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
     EXPECT_EQ(t.Bg(8, 30), kLightGray);
-    EXPECT_FALSE(t.app().ui.search_entry_active);
+    EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
   }
 }
 
@@ -143,7 +143,6 @@ TEST(SearchRefusals, HelpDuringTheScanThenTheSearchGoesOn) {
   EXPECT_EQ(t.Row(1, 34, 46), "Certain items");
   ExpectCounter(t, "   1 of    2");
   EXPECT_EQ(t.app().ui.keyboard.Escape(), TrapState::kOff);
-  EXPECT_FALSE(t.app().ui.search_entry_active);
   EXPECT_FALSE(t.screen().CursorVisible());
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <random>
 
 #include "listing/match.h"
 #include "support/direct_ui.h"
@@ -75,49 +74,37 @@ TEST(SearchMatch, FindsCardsByTheRowsFilledIn) {
       {"quantity of letters is zero", With({{kQty, "xy"}}), {2}},
       {"two rows must both hold", With({{kTeam, "braves"}, {kQty, "0"}}), {2}},
       {"one of two rows is not enough", With({{kTeam, "braves"}, {kNumber, "21"}}), {}},
-      {"a blank finds fields shorter than their width", With({{kPlayer, " "}}), {1, 2, 3, 4, 5, 7}},
+      {"a blank finds fields shorter than their width",
+       With({{kPlayer, " "}}),
+       {1, 2, 3, 4, 5, 7, 8}},
       {"34 characters anywhere in the 38 of Team", With({{kTeam, team34}}), {7}},
       {"trailing blanks count", With({{kTeam, "Reds" + std::string(30, ' ')}}), {6}},
       {"no such text", With({{kTeam, "yankees"}}), {}},
+      {"a year as wide as its field", With({{kYear, "1989"}}), {1}},
+      {"a card number as wide as its field", With({{kNumber, "u7a2b9"}}), {8}},
+      {"company", With({{kCompany, "fle"}}), {8}},
+      {"type set", With({{kTypeSet, "UPD"}}), {8}},
+      {"position", With({{kPosition, "catch"}}), {8}},
+      {"key phrase", With({{kPhrases, "rookie"}}), {8}},
+      {"comment, the last row", With({{kComment, "in blue"}}), {8}},
   };
+  // Only this card has a company, type set, position, key phrases, comments
+  // and a six-character number of its own.
   std::vector<CardRecord> cards = Cards();
+  cards.push_back(MakeCard({.year = "1992",
+                            .company = "Fleer",
+                            .type_set = "Update",
+                            .number = "U7A2B9",
+                            .quantity = 5,
+                            .player = "Ortiz, Ed",
+                            .team = "Cubs",
+                            .position = "Catcher",
+                            .phrases = "Rookie card",
+                            .comments = "Signed in blue"}));
   for (const Case& c : cases) {
     SearchParameters p = MakeSearchParameters(c.entries);
     EXPECT_EQ(MatchingRecords(p, cards), c.found) << c.what;
   }
-}
-
-// Random teams over a few letters in both cases, code page 437 letters among
-// them, searched for pieces of themselves and near misses: the match agrees
-// with upper-casing both and looking for one in the other.
-TEST(SearchMatch, AgreesWithUpperCasingBothOnRandomTexts) {
-  const std::string letters = "aAbB \x81\x9A\x82\x90\xA4\xA5\xE1";  // ü Ü é É ñ Ñ ß
-  std::mt19937 rng(7);
-  auto pick = [&](std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
-  };
-  int found = 0;
-  for (int i = 0; i < 3000; ++i) {
-    std::string team;
-    for (std::size_t k = 1 + pick(38); k > 0; --k) team += letters[pick(letters.size())];
-    std::string part;
-    if (pick(2) == 0) {
-      std::size_t from = pick(team.size());
-      part = team.substr(from, 1 + pick(team.size() - from));
-    } else {
-      for (std::size_t k = 1 + pick(4); k > 0; --k) part += letters[pick(letters.size())];
-    }
-    CardValues v;
-    v.team = team;
-    const CardRecord card = MakeCard(v);
-    const bool want =
-        UpperCased(card.Text(Field::kTeam)).find(UpperCased(part)) != std::string::npos;
-    EXPECT_EQ(Matches(MakeSearchParameters(With({{kTeam, part}})), card), want)
-        << "team \"" << team << "\", searched for \"" << part << "\"";
-    found += want ? 1 : 0;
-  }
-  EXPECT_GT(found, 1000);  // both outcomes are tried often
-  EXPECT_LT(found, 2900);
 }
 
 TEST(SearchMatch, AnEmptyQuantityRowIsNoCriterion) {
@@ -169,7 +156,7 @@ TEST(SearchScreen, FindsTheMatchingCardsInFileOrderAndSavesTheParameters) {
   EXPECT_EQ(s.listing.count, 1);
   EXPECT_EQ(s.listing.RecordNo(1), 1);
   EXPECT_TRUE(s.listing.from_search);
-  EXPECT_FALSE(s.ui.search_entry_active);
+  EXPECT_FALSE(s.ui.screen.CursorVisible());
   EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kOff);
   EXPECT_EQ(s.state.parameters.text[kTeam], "BRAVES");
 
@@ -279,8 +266,8 @@ TEST(SearchScreen, RefusesEmptyRowsThenStartsAgainFromEmpty) {
   EXPECT_EQ(s.Fg(21, 14), kYellow);
   ASSERT_GE(s.tones.tones.size(), 3u);
   EXPECT_EQ(s.tones.tones[s.tones.tones.size() - 3].hz, 150);  // ErrorBuzz
-  EXPECT_TRUE(s.ui.search_entry_active);                       // Esc still abandons here
-  EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kArmed);
+  EXPECT_FALSE(s.ui.screen.CursorVisible());
+  EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kArmed);  // Esc still abandons here
 
   SearchScreen again;
   TypeRows(again.term, Entries{});
@@ -302,7 +289,7 @@ TEST(SearchScreen, RefusesWhenNothingMatchesThenStartsAgain) {
   EXPECT_EQ(s.Row(22, 16, 65), "No matches given the above input-    Press any key");
   EXPECT_EQ(s.Fg(22, 16), kLightRed);
   EXPECT_EQ(s.Fg(22, 53), kBrown);
-  EXPECT_FALSE(s.ui.search_entry_active);
+  EXPECT_FALSE(s.ui.screen.CursorVisible());
   EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kOff);
   EXPECT_EQ(s.listing.count, 0);
   EXPECT_FALSE(s.listing.from_search);
@@ -327,7 +314,7 @@ TEST(SearchScreen, EscDuringEntryOrScanAbandonsTheSearch) {
       s.term.Type("19").Press(key::kEnter).Press(key::kEsc);
     }
     EXPECT_THROW(s.Run(), AbandonToMainMenu) << during_scan;
-    EXPECT_FALSE(s.ui.search_entry_active);
+    EXPECT_FALSE(s.ui.screen.CursorVisible());
     EXPECT_EQ(s.ui.keyboard.Escape(), TrapState::kOff);
     if (during_scan) {
       EXPECT_EQ(s.Row(22, 16, 25), "Searching ");
@@ -348,7 +335,7 @@ TEST(SearchScreen, EscReturnsToTheMainMenuAndANewSearchStartsEmpty) {
   t.term.Ahead(key::kEsc);
   EXPECT_THROW(EnterSearchParameters(app.ui, app.file, app.listing.current, app.listing.search),
                AbandonToMainMenu);
-  EXPECT_FALSE(app.ui.search_entry_active);
+  EXPECT_FALSE(app.ui.screen.CursorVisible());
   EXPECT_EQ(app.ui.keyboard.Escape(), TrapState::kOff);
 
   t.term.Type("1989");

@@ -48,44 +48,36 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"enter as CR", "\r", {CharKey(13)}}, Case{"enter as LF", "\n", {CharKey(13)}},
         Case{"backspace as DEL", "\x7f", {CharKey(8)}},
         Case{"backspace as ^H", "\x08", {CharKey(8)}}, Case{"tab", "\t", {CharKey(9)}},
-        Case{"F1 SS3", "\x1bOP", {ExtKey(scan::kF1)}},
-        Case{"F2 SS3", "\x1bOQ", {ExtKey(scan::kF2)}},
-        Case{"F3 SS3", "\x1bOR", {ExtKey(scan::kF3)}},
-        Case{"F4 SS3", "\x1bOS", {ExtKey(scan::kF4)}},
-        Case{"F1 tilde", "\x1b[11~", {ExtKey(scan::kF1)}},
-        Case{"F4 tilde", "\x1b[14~", {ExtKey(scan::kF4)}},
-        Case{"F5", "\x1b[15~", {ExtKey(scan::kF5)}}, Case{"F6", "\x1b[17~", {ExtKey(scan::kF6)}},
-        Case{"F7", "\x1b[18~", {ExtKey(scan::kF7)}}, Case{"F8", "\x1b[19~", {ExtKey(scan::kF8)}},
-        Case{"F9", "\x1b[20~", {ExtKey(scan::kF9)}}, Case{"F10", "\x1b[21~", {ExtKey(scan::kF10)}},
-        Case{"linux console F1", "\x1b[[A", {ExtKey(scan::kF1)}},
-        Case{"Home 1~", "\x1b[1~", {ExtKey(scan::kHome)}},
-        Case{"Home 7~", "\x1b[7~", {ExtKey(scan::kHome)}},
-        Case{"Home CSI H", "\x1b[H", {ExtKey(scan::kHome)}},
-        Case{"Home SS3 H", "\x1bOH", {ExtKey(scan::kHome)}},
-        Case{"End 4~", "\x1b[4~", {ExtKey(scan::kEnd)}},
-        Case{"End 8~", "\x1b[8~", {ExtKey(scan::kEnd)}},
-        Case{"End CSI F", "\x1b[F", {ExtKey(scan::kEnd)}},
-        Case{"End SS3 F", "\x1bOF", {ExtKey(scan::kEnd)}},
-        Case{"Ins", "\x1b[2~", {ExtKey(scan::kIns)}}, Case{"Del", "\x1b[3~", {ExtKey(scan::kDel)}},
-        Case{"PgUp", "\x1b[5~", {ExtKey(scan::kPgUp)}},
-        Case{"PgDn", "\x1b[6~", {ExtKey(scan::kPgDn)}},
+        Case{"F1 SS3", "\x1bOP", {key::kF1}}, Case{"F2 SS3", "\x1bOQ", {key::kF2}},
+        Case{"F3 SS3", "\x1bOR", {key::kF3}}, Case{"F4 SS3", "\x1bOS", {key::kF4}},
+        Case{"F1 tilde", "\x1b[11~", {key::kF1}}, Case{"F4 tilde", "\x1b[14~", {key::kF4}},
+        Case{"F5", "\x1b[15~", {key::kF5}}, Case{"F6", "\x1b[17~", {key::kF6}},
+        Case{"F7", "\x1b[18~", {key::kF7}}, Case{"F8", "\x1b[19~", {key::kF8}},
+        Case{"F9", "\x1b[20~", {key::kF9}}, Case{"F10", "\x1b[21~", {key::kF10}},
+        Case{"linux console F1", "\x1b[[A", {key::kF1}}, Case{"Home 1~", "\x1b[1~", {key::kHome}},
+        Case{"Home 7~", "\x1b[7~", {key::kHome}}, Case{"Home CSI H", "\x1b[H", {key::kHome}},
+        Case{"Home SS3 H", "\x1bOH", {key::kHome}}, Case{"End 4~", "\x1b[4~", {key::kEnd}},
+        Case{"End 8~", "\x1b[8~", {key::kEnd}}, Case{"End CSI F", "\x1b[F", {key::kEnd}},
+        Case{"End SS3 F", "\x1bOF", {key::kEnd}}, Case{"Ins", "\x1b[2~", {key::kIns}},
+        Case{"Del", "\x1b[3~", {key::kDel}}, Case{"PgUp", "\x1b[5~", {key::kPgUp}},
+        Case{"PgDn", "\x1b[6~", {key::kPgDn}},
         Case{"arrows CSI",
              "\x1b[A\x1b[B\x1b[C\x1b[D",
-             {ExtKey(scan::kUp), ExtKey(scan::kDown), ExtKey(scan::kRight), ExtKey(scan::kLeft)}},
+             {key::kUp, key::kDown, key::kRight, key::kLeft}},
         Case{"arrows SS3",
              "\x1bOA\x1bOB\x1bOC\x1bOD",
-             {ExtKey(scan::kUp), ExtKey(scan::kDown), ExtKey(scan::kRight), ExtKey(scan::kLeft)}},
-        Case{"Shift+F1", "\x1b[1;2P", {ExtKey(scan::kF1, S)}},
-        Case{"Ctrl+Up", "\x1b[1;5A", {ExtKey(scan::kUp, C)}},
-        Case{"Shift+F5", "\x1b[15;2~", {ExtKey(scan::kF5, S)}},
-        Case{"Ctrl+Alt+Del", "\x1b[3;7~", {ExtKey(scan::kDel, C | A)}},
-        Case{"Shift+F1 old SS3 form", "\x1bO2P", {ExtKey(scan::kF1, S)}},
-        Case{"rxvt Ctrl+Home", "\x1b[7^", {ExtKey(scan::kHome, C)}},
+             {key::kUp, key::kDown, key::kRight, key::kLeft}},
+        Case{"Shift+F1", "\x1b[1;2P", {key::kF1.With(S)}},
+        Case{"Ctrl+Up", "\x1b[1;5A", {key::kUp.With(C)}},
+        Case{"Shift+F5", "\x1b[15;2~", {key::kF5.With(S)}},
+        Case{"Ctrl+Alt+Del", "\x1b[3;7~", {key::kDel.With(C | A)}},
+        Case{"Shift+F1 old SS3 form", "\x1bO2P", {key::kF1.With(S)}},
+        Case{"rxvt Ctrl+Home", "\x1b[7^", {key::kHome.With(C)}},
         Case{"keypad Enter in application mode", "\x1bOM", {CharKey(13)}},
         Case{"Alt+x", "\x1bx", {CharKey('x', A)}},
-        Case{"two keys in one read", "\x1bOPq", {ExtKey(scan::kF1), CharKey('q')}},
+        Case{"two keys in one read", "\x1bOPq", {key::kF1, CharKey('q')}},
         Case{"Esc twice", "\x1b\x1b", {CharKey(27), CharKey(27)}},
-        Case{"Esc then a sequence", "\x1b\x1b[A", {CharKey(27), ExtKey(scan::kUp)}},
+        Case{"Esc then a sequence", "\x1b\x1b[A", {CharKey(27), key::kUp}},
         Case{"unknown CSI swallowed whole", "\x1b[99~x", {CharKey('x')}},
         Case{"private CSI swallowed whole", "\x1b[?1;2cx", {CharKey('x')}},
         Case{"unknown SS3 swallowed whole", "\x1bOzx", {CharKey('x')}},
@@ -128,7 +120,7 @@ TEST(KeyDecoder, EscFollowedInTimeBecomesASequence) {
   EXPECT_EQ(d.Next(60), std::nullopt);  // ESC [ waits longer than a lone ESC
   d.Feed("1", 70);
   d.Feed("~", 80);
-  EXPECT_EQ(d.Next(80), ExtKey(scan::kHome));
+  EXPECT_EQ(d.Next(80), key::kHome);
   EXPECT_TRUE(d.Empty());
 }
 
@@ -165,15 +157,14 @@ TEST(KeyDecoder, TtyEraseCharacterIsBackspace) {
 
 TEST(KeyDecoder, TerminfoSequencesComeFirst) {
   KeyDecoderOptions o;
-  o.extra = {{"\x1b[25~", ExtKey(scan::kF10)}, {"\x1b[M", ExtKey(scan::kF1)}};
-  EXPECT_EQ(DecodeKeys("\x1b[25~\x1b[M", o),
-            (std::vector<RawKey>{ExtKey(scan::kF10), ExtKey(scan::kF1)}));
+  o.extra = {{"\x1b[25~", key::kF10}, {"\x1b[M", key::kF1}};
+  EXPECT_EQ(DecodeKeys("\x1b[25~\x1b[M", o), (std::vector<RawKey>{key::kF10, key::kF1}));
   // A proper prefix of a listed sequence waits for the rest.
   KeyDecoder d(o);
   d.Feed("\x1b[2", 0);
   EXPECT_EQ(d.Next(1), std::nullopt);
   d.Feed("5~", 2);
-  EXPECT_EQ(d.Next(2), ExtKey(scan::kF10));
+  EXPECT_EQ(d.Next(2), key::kF10);
 }
 
 TEST(KeyDecoder, Latin1BytesWhenTheLocaleIsNotUtf8) {

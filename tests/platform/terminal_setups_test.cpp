@@ -96,27 +96,27 @@ TEST(TerminalKeys, ShiftF1AsTheLinuxConsoleAndRxvtSendItIsShiftF1) {
     std::string bytes;
     std::vector<RawKey> keys;
   } table[] = {
-      {"linux", "\x1b[25~", {ExtKey(scan::kF1, S)}},
-      {"linux", "\x1b[26~\x1b[28~", {ExtKey(scan::kF2, S), ExtKey(scan::kF3, S)}},
-      {"linux", "\x1b[34~", {ExtKey(scan::kF8, S)}},
+      {"linux", "\x1b[25~", {key::kF1.With(S)}},
+      {"linux", "\x1b[26~\x1b[28~", {key::kF2.With(S), key::kF3.With(S)}},
+      {"linux", "\x1b[34~", {key::kF8.With(S)}},
       {"linux", "\x1b[23~", {ExtKey(kF11)}},  // F11 itself
-      {"linux", "\x1b[[A\x1b[11~", {ExtKey(scan::kF1), ExtKey(scan::kF1)}},
-      {"rxvt", "\x1b[23~", {ExtKey(scan::kF1, S)}},
-      {"rxvt-unicode", "\x1b[23~", {ExtKey(scan::kF1, S)}},
-      {"rxvt-unicode-256color", "\x1b[24~", {ExtKey(scan::kF2, S)}},
-      {"rxvt-unicode", "\x1b[25~\x1b[34~", {ExtKey(scan::kF3, S), ExtKey(scan::kF10, S)}},
-      {"rxvt-unicode", "\x1b[11~", {ExtKey(scan::kF1)}},
-      {"rxvt-unicode", "\x1b[11^", {ExtKey(scan::kF1, kModCtrl)}},
+      {"linux", "\x1b[[A\x1b[11~", {key::kF1, key::kF1}},
+      {"rxvt", "\x1b[23~", {key::kF1.With(S)}},
+      {"rxvt-unicode", "\x1b[23~", {key::kF1.With(S)}},
+      {"rxvt-unicode-256color", "\x1b[24~", {key::kF2.With(S)}},
+      {"rxvt-unicode", "\x1b[25~\x1b[34~", {key::kF3.With(S), key::kF10.With(S)}},
+      {"rxvt-unicode", "\x1b[11~", {key::kF1}},
+      {"rxvt-unicode", "\x1b[11^", {key::kF1.With(kModCtrl)}},
       {"rxvt-unicode", "\x1b[23$", {ExtKey(kF11, S)}},
-      {"rxvt-unicode", "\x1b[7$\x1b[2$", {ExtKey(scan::kHome, S), ExtKey(scan::kIns, S)}},
-      {"Eterm", "\x1b[23~", {ExtKey(scan::kF1, S)}},
+      {"rxvt-unicode", "\x1b[7$\x1b[2$", {key::kHome.With(S), key::kIns.With(S)}},
+      {"Eterm", "\x1b[23~", {key::kF1.With(S)}},
       // Elsewhere the numbers keep their usual meaning, and a key after one
       // is not lost.
       {"xterm", "\x1b[23~", {ExtKey(kF11)}},
-      {"xterm", "\x1b[1;2P", {ExtKey(scan::kF1, S)}},
+      {"xterm", "\x1b[1;2P", {key::kF1.With(S)}},
       {"xterm", "\x1b[25~x", {CharKey('x')}},
-      {"linux", "\x1b[25~x", {ExtKey(scan::kF1, S), CharKey('x')}},
-      {"screen.linux", "\x1b[25~", {ExtKey(scan::kF1, S)}},
+      {"linux", "\x1b[25~x", {key::kF1.With(S), CharKey('x')}},
+      {"screen.linux", "\x1b[25~", {key::kF1.With(S)}},
   };
   for (const C& c : table) {
     EXPECT_EQ(DecodeOn(c.term, c.bytes), c.keys) << c.term << " " << c.bytes.substr(1);

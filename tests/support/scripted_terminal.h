@@ -66,29 +66,4 @@ class ScriptedTerminal : public Terminal {
   std::int64_t taken_ms_ = 0;  // when the last key was taken
 };
 
-// Common keys, by their names in the key table.
-namespace key {
-inline constexpr RawKey kEnter = KeyNamed("Enter").key;
-inline constexpr RawKey kEsc = KeyNamed("Esc").key;
-inline constexpr RawKey kSpace = KeyNamed("Space").key;
-inline constexpr RawKey kBackspace = KeyNamed("Backspace").key;
-inline constexpr RawKey kUp = KeyNamed("Up").key;
-inline constexpr RawKey kDown = KeyNamed("Down").key;
-inline constexpr RawKey kLeft = KeyNamed("Left").key;
-inline constexpr RawKey kRight = KeyNamed("Right").key;
-inline constexpr RawKey kHome = KeyNamed("Home").key;
-inline constexpr RawKey kEnd = KeyNamed("End").key;
-inline constexpr RawKey kPgUp = KeyNamed("PgUp").key;
-inline constexpr RawKey kPgDn = KeyNamed("PgDn").key;
-inline constexpr RawKey kIns = KeyNamed("Ins").key;
-inline constexpr RawKey kDel = KeyNamed("Del").key;
-inline constexpr RawKey kF1 = KeyNamed("F1").key;
-inline constexpr RawKey kF2 = KeyNamed("F2").key;
-inline constexpr RawKey kF4 = KeyNamed("F4").key;
-inline constexpr RawKey kF8 = KeyNamed("F8").key;
-constexpr RawKey Char(char c) {
-  return CharKey(static_cast<std::uint8_t>(c));
-}
-}  // namespace key
-
 }  // namespace stackard::testing

@@ -106,6 +106,10 @@ class SeamOps : public FileOps {
     if (Step("ftruncate", fd_name_[fd])) return -1;
     return FileOps::Truncate(fd, length);
   }
+  int FSetAcl(int fd, acl_t acl) override {
+    if (Step("fsetacl", fd_name_[fd])) return -1;
+    return FileOps::FSetAcl(fd, acl);
+  }
   int Close(int fd) override {
     bool fails = Step("close", fd_name_[fd]);
     Forget(fd);

@@ -1,7 +1,8 @@
 // The sets still to complete and the spares, through the built commands: a
 // set half held with blanks and case differences in the card numbers, a type
 // set given and not, the want list to the byte, bad checklists refused with
-// their lines, and the progress on the web page.
+// their lines, and the progress on the web page; a table of which records
+// make a spare, and one of what is owned by its quantity.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,8 +51,9 @@ class Checklists : public ::testing::Test {
     dir.Write("cards.csv", kCards);
     CommandResult r = RunCommand({kImport, (dir / "cards.csv").string(), dir.path().string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string list = kHeader;
-    for (const std::string& row : kRows) list += row;
+    // Empty lines between rows are no rows, and no part of the want list.
+    std::string list = kHeader + "\r\n";
+    for (const std::string& row : kRows) list += row + (&row == &kRows[3] ? "\n\r\n" : "");
     dir.Write("list.csv", list);
   }
   CommandResult Summary(std::vector<std::string> args) {
@@ -99,6 +101,12 @@ TEST_F(Checklists, TheWantListIsTheRowsNotHeldByteForByte) {
       RunCommand({kSummary, "--checklist", "-", "--wants", dir.path().string()}, plain);
   ASSERT_EQ(wants.status, 0) << wants.err;
   EXPECT_EQ(wants.out, "CardNumber,IssueCompany,IssueYear\n99,Topps,1989\n");
+  // Empty lines across the point where the checklist is read in two pieces.
+  std::string held = "CardNumber,IssueCompany,IssueYear\n";
+  while (held.size() < 65528) held += "1,Topps,1989\n";
+  dir.Write("long.csv", held + std::string(20, '\n') + "99,Topps,1989\n");
+  CommandResult long_wants = Summary({"--checklist", (dir / "long.csv").string(), "--wants"});
+  EXPECT_EQ(long_wants.out, "CardNumber,IssueCompany,IssueYear\n99,Topps,1989\n");
   CommandResult report = RunCommand({kSummary, "--checklist", "-", dir.path().string()}, plain);
   EXPECT_NE(report.out.find("Cards listed: 4, owned: 3, complete: 75%\n"), std::string::npos)
       << report.out;
@@ -131,6 +139,121 @@ TEST_F(Checklists, SparesAsTextAndCsv) {
             "Quantity\r\n");
 }
 
+// Records are one card only when the number names one and the player
+// agrees; only quantities of 1 or more are copies.
+TEST(Spares, OnlyCardsHeldTwiceAreOffered) {
+  const std::string head = "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity,PlayerName\n";
+  const std::string spares_head =
+      "IssueYear,IssueCompany,TypeSet,CardNumber,PlayerName,Team,Position,Quantity\r\n";
+  struct Case {
+    const char* what;
+    std::string cards;   // after the header
+    std::string spares;  // the CSV trade list after its header
+  };
+  const Case cases[] = {
+      {"one record of 3 copies", "1989,Topps,Standard,7,3,\"Ruth, Babe\"\n",
+       "1989,Topps,Standard,7,\"Ruth, Babe\",,,2\r\n"},
+      {"n/a numbers, two players",
+       "1989,Topps,Standard,n/a,1,\"Ruth, Babe\"\n1989,Topps,Standard,n/a,1,\"Mantle, Mickey\"\n",
+       ""},
+      {"n/a in capitals, one player",
+       "1989,Topps,Standard,N/A,1,\"Ruth, Babe\"\n1989,Topps,Standard, n/A ,1,\"Ruth, Babe\"\n",
+       ""},
+      {"an n/a record of 2 copies", "1989,Topps,Standard,n/a,2,\"Ruth, Babe\"\n", ""},
+      {"blank numbers",
+       "1989,Topps,Standard,,1,\"Ruth, Babe\"\n1989,Topps,Standard,  ,1,\"Mantle, Mickey\"\n", ""},
+      {"one number, two players",
+       "1989,Topps,Standard,7,1,\"Ruth, Babe\"\n1989,Topps,Standard,7,1,\"Mantle, Mickey\"\n", ""},
+      {"case and blanks at the ends differ",
+       "1989,Topps,Standard,7a,1,\"Ruth, Babe\"\n1989,TOPPS,standard, 7A ,1,\" RUTH, BABE \"\n",
+       "1989,Topps,Standard,7a,\"Ruth, Babe\",,,1\r\n"},
+      {"case of accented letters",
+       "1990,Fleer,Update,5,1,\"Müñoz, José\"\n1990,Fleer,Update,5,1,\"MÜÑOZ, JOSÉ\"\n",
+       "1990,Fleer,Update,5,\"Müñoz, José\",,,1\r\n"},
+      {"one type set and another",
+       "1990,Fleer,Standard Issue,5,1,\"Ruth, Babe\"\n1990,Fleer,Update,5,1,\"Ruth, Babe\"\n", ""},
+      {"a negative quantity beside 2",
+       "1989,Topps,Standard,7,-3,\"Ruth, Babe\"\n1989,Topps,Standard,7,2,\"Ruth, Babe\"\n",
+       "1989,Topps,Standard,7,\"Ruth, Babe\",,,1\r\n"},
+      {"quantity 0 beside 1",
+       "1989,Topps,Standard,7,0,\"Ruth, Babe\"\n1989,Topps,Standard,7,1,\"Ruth, Babe\"\n", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("cards.csv", head + c.cards);
+    CommandResult imported = RunCommand({kImport, "cards.csv"}, {}, dir.path());
+    ASSERT_EQ(imported.status, 0) << c.what << ": " << imported.err;
+    CommandResult r = RunCommand({kSummary, "--spares", "--format", "csv"}, {}, dir.path());
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.out, spares_head + c.spares) << c.what;
+    CommandResult text = RunCommand({kSummary, "--spares"}, {}, dir.path());
+    if (c.spares.empty()) {
+      EXPECT_EQ(text.out, "0 spares of 0 cards\n") << c.what;
+    }
+  }
+}
+
+// Owned means a quantity of 1 or more, in the checklist, the want list and
+// the page alike; a row that names its type set needs that type set.
+TEST(Owned, ByQuantityInTheChecklistTheWantListAndThePage) {
+  const std::string cards =
+      "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity\n"
+      "1989,Topps,Standard Issue,1,1\n"
+      "1989,Topps,Standard Issue,2,0\n"
+      "1989,Topps,Standard Issue,3,-1\n"
+      "1989,Topps,Standard Issue,4,0\n"
+      "1989,Topps,Standard Issue,4,2\n"
+      "1989,Topps,Standard Issue,5,1\n";
+  const std::string head = "IssueYear,IssueCompany,TypeSet,CardNumber\n";
+  auto row = [](const std::string& type_set, int number) {
+    return "1989,Topps," + type_set + "," + std::to_string(number) + "\n";
+  };
+  const std::string held = row("Standard Issue", 1), sold = row("Standard Issue", 2);
+  std::string held_199;
+  for (int i = 0; i < 199; ++i) held_199 += held;
+  struct Case {
+    const char* what;
+    std::string rows;  // after the header
+    int listed, owned, percent;
+    std::string wants;  // after the header
+  };
+  const Case cases[] = {
+      {"quantity 1", held, 1, 1, 100, ""},
+      {"quantity 0", sold, 1, 0, 0, sold},
+      {"quantity below 0", row("Standard Issue", 3), 1, 0, 0, row("Standard Issue", 3)},
+      {"records of 0 and 2", row("Standard Issue", 4), 1, 1, 100, ""},
+      {"held only in another type set", row("Traded", 1), 1, 0, 0, row("Traded", 1)},
+      {"no type set given", row("", 1), 1, 1, 100, ""},
+      {"2 of 3 rounded down", held + sold + row("Standard Issue", 5), 3, 2, 66, sold},
+      {"199 of 200 is not complete", held_199 + sold, 200, 199, 99, sold},
+  };
+  TempDir dir;
+  dir.Write("cards.csv", cards);
+  CommandResult imported = RunCommand({kImport, "cards.csv"}, {}, dir.path());
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  for (const Case& c : cases) {
+    dir.Write("list.csv", head + c.rows);
+    const std::string n = std::to_string(c.listed), o = std::to_string(c.owned),
+                      p = std::to_string(c.percent);
+    CommandResult report = RunCommand({kSummary, "--checklist", "list.csv"}, {}, dir.path());
+    EXPECT_EQ(report.status, 0) << c.what << ": " << report.err;
+    EXPECT_NE(report.out.find("Cards listed: " + n + ", owned: " + o + ", complete: " + p + "%\n"),
+              std::string::npos)
+        << c.what << ":\n"
+        << report.out;
+    CommandResult wants =
+        RunCommand({kSummary, "--checklist", "list.csv", "--wants"}, {}, dir.path());
+    EXPECT_EQ(wants.out, head + c.wants) << c.what;
+    CommandResult page =
+        RunCommand({kExport, "--format", "html", "--checklist", "list.csv"}, {}, dir.path());
+    EXPECT_NE(
+        page.out.find((c.listed == 1 ? "1 card listed, " : n + " cards listed, ") + o + " owned, " +
+                      p + "% complete <progress max=\"" + n + "\" value=\"" + o + "\">"),
+        std::string::npos)
+        << c.what;
+  }
+}
+
 TEST_F(Checklists, BadChecklistsAreRefusedWithTheirLines) {
   struct Case {
     const char* what;
@@ -138,6 +261,9 @@ TEST_F(Checklists, BadChecklistsAreRefusedWithTheirLines) {
     std::vector<std::string> lines;  // after "stackard-summary: list.csv:"
   };
   const std::string h = "IssueYear,IssueCompany,CardNumber\n";
+  std::string million = h, sets = h;
+  for (int i = 0; i <= 1000000; ++i) million += "1989,Topps,1\n";
+  for (int i = 0; i <= 10000; ++i) sets += "1989,Co " + std::to_string(i) + ",1\n";
   const std::vector<Case> cases = {
       {"empty",
        "",
@@ -161,9 +287,23 @@ TEST_F(Checklists, BadChecklistsAreRefusedWithTheirLines) {
       {"no code page 437 form",
        h + "1989,Topps,1\n1989,Topps €,2\n",
        {"3: IssueCompany: \"€\" (U+20AC) at character 7 has no code page 437 form"}},
+      {"one field", h + "1989\n", {"2: the row has 1 field; the header names 3"}},
+      {"UTF-16",
+       std::string("\xFF\xFEI\0", 4),
+       {"1: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); save it as CSV in UTF-8 "
+        "and give that as the checklist"}},
       {"too long, or missing a number",
        h + "1989,Topps,1234567\n1989,Topps,  \n",
        {"2: CardNumber is 7 characters long; the field holds 6", "3: no CardNumber given"}},
+      {"a row past its bound ends the reading",
+       h + "1989,Topps,1\n1989," + std::string(70000, 'x') + ",2\n1989,To\"pps,2\n",
+       {"3: the row is longer than 65536 bytes; the file is read no further"}},
+      {"more cards than a checklist holds",
+       million,
+       {"1000002: the checklist lists more than 1000000 cards"}},
+      {"more sets than a checklist holds",
+       sets,
+       {"10002: the checklist names more than 10000 sets"}},
   };
   for (const Case& c : cases) {
     dir.Write("list.csv", c.csv);
@@ -175,7 +315,11 @@ TEST_F(Checklists, BadChecklistsAreRefusedWithTheirLines) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_EQ(r.err, want) << c.what;
-    // The page refuses it alike and writes nothing.
+    // The want list and the page refuse it alike and write nothing.
+    CommandResult wants =
+        RunCommand({kSummary, "--checklist", "list.csv", "--wants"}, {}, dir.path());
+    EXPECT_EQ(wants.status, 1) << c.what;
+    EXPECT_EQ(wants.out, "") << c.what;
     CommandResult page =
         RunCommand({kExport, "--format", "html", "--checklist", "list.csv", "."}, {}, dir.path());
     EXPECT_EQ(page.status, 1) << c.what;

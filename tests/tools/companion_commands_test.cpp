@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -139,9 +140,16 @@ TEST(CompanionCommands, MalformedFilesAreRefusedWithTheirLineAndNothingWritten) 
        {"cards.csv:2: Comments: control character U+000A at character 4"}},
       {"a short row and a stray quote",
        "Team,PlayerName\nCubs\nCubs,O\"Neil\n",
-       {"cards.csv:2: the row has 1 fields; the header names 2",
+       {"cards.csv:2: the row has 1 field; the header names 2",
         "cards.csv:3: a quote inside the unquoted field 2 (quote the whole field and double the "
         "quote)"}},
+      {"a quantity with a no-break space, shown escaped",
+       "Quantity\n\"2\xC2\xA0\"\n",
+       {"cards.csv:2: Quantity \"2\\u00A0\" is not a whole number from -32768 to 32767"}},
+      // Refused as it passes the bound: the wrong row after it is never read.
+      {"a row past 64 KiB",
+       "Team\n" + std::string(70000, 'x') + "\nCubs,Banks\n",
+       {"cards.csv:2: the row is longer than 65536 bytes; the file is read no further"}},
       {"10000 cards",
        ManyRows(9998),  // the directory holds two already
        {"cards.csv:9999: the inventory would pass 9999 cards (it holds 2; this row is card "
@@ -178,6 +186,132 @@ TEST(CompanionCommands, TenThousandCardsIntoAnEmptyDirectoryAreRefused) {
   CommandResult full = RunCommand({kImport, "-"}, ManyRows(9999), dir.path());
   EXPECT_EQ(full.status, 0) << full.err;
   EXPECT_EQ(dir.Read("Stackard.Dat").size(), 9999u * kRecordSize);
+}
+
+// A spreadsheet saves its formatted empty rows as bare commas: they are
+// skipped as empty lines are, and counted. A quoted empty cell is meant.
+TEST(CompanionCommands, RowsOfBareCommasAreNoCards) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::string out;
+    std::size_t records;
+  } cases[] = {
+      {"three among the cards", "Team,PlayerName,Position\n,,\nCubs,Banks,\n,,\n,,\n",
+       "added 1 card; the inventory holds 1; 3 empty rows skipped\n", 1},
+      {"one, wider than the header", "Team,PlayerName\n,,,,,,,,,\nCubs,Banks\n",
+       "added 1 card; the inventory holds 1; 1 empty row skipped\n", 1},
+      {"nothing else", "Team\n\"\"\n", "added 1 card; the inventory holds 1\n", 1},
+      {"only empty rows", "Team,PlayerName\n,\n,\n",
+       "added 0 cards; the inventory holds 0; 2 empty rows skipped\n", 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    CommandResult r = RunCommand({kImport, "-"}, c.csv, dir.path());
+    EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.what;
+    if (c.records == 0) {
+      EXPECT_TRUE(fs::is_empty(dir.path())) << c.what;
+    } else {
+      EXPECT_EQ(dir.Read("Stackard.Dat").size(), c.records * kRecordSize) << c.what;
+    }
+  }
+}
+
+// Runs `argv` in `cwd` with standard input and output as given ("closed",
+// or a file to open on them), standard error into a memory file.
+CommandResult RunWithStreams(const std::vector<std::string>& argv, const fs::path& cwd,
+                             const std::string& in, const std::string& out) {
+  int err = memfd_create("stderr", 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    for (auto [fd, how] : {std::pair{0, in}, std::pair{1, out}}) {
+      if (how == "closed") {
+        ::close(fd);
+        continue;
+      }
+      const int opened = ::open(how.c_str(), fd == 0 ? O_RDONLY : O_WRONLY | O_CLOEXEC);
+      if (opened < 0 || dup2(opened, fd) != fd) _exit(125);
+    }
+    dup2(err, 2);
+    ExecOrExit(argv);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  CommandResult r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  lseek(err, 0, SEEK_SET);
+  char buf[4096];
+  for (ssize_t n; (n = read(err, buf, sizeof buf)) > 0;)
+    r.err.append(buf, static_cast<std::size_t>(n));
+  close(err);
+  return r;
+}
+
+// Once the new file is in place the cards are added, and the status says so:
+// a script that retried on a failure would add them twice. A closed
+// descriptor is named as such, not taken by the next file opened.
+TEST(CompanionCommands, StandardStreamsThatCannotBeUsed) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    std::string in, out;
+    int status;
+    std::string err;
+    std::size_t records;  // in the inventory afterwards
+  } cases[] = {
+      {"import, output on a full disk",
+       {kImport, "cards.csv"},
+       "/dev/null",
+       "/dev/full",
+       0,
+       "stackard-import: warning: cannot write the output (No space left on device); the cards "
+       "were added (1 card; the inventory holds 3)\n",
+       3},
+      {"import, output closed",
+       {kImport, "cards.csv"},
+       "/dev/null",
+       "closed",
+       0,
+       "stackard-import: warning: cannot write the output (standard output is closed); the cards "
+       "were added (1 card; the inventory holds 3)\n",
+       3},
+      {"import of standard input, closed",
+       {kImport, "-"},
+       "closed",
+       "/dev/null",
+       1,
+       "stackard-import: standard input is closed: give the file's name, or open standard input "
+       "on it; nothing was written\n",
+       2},
+      {"export, output closed",
+       {kExport},
+       "/dev/null",
+       "closed",
+       1,
+       "stackard-export: cannot write the output: standard output is closed\n",
+       2},
+      {"summary, output closed",
+       {kSummary},
+       "/dev/null",
+       "closed",
+       1,
+       "stackard-summary: cannot write the output: standard output is closed\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string old = Bytes(GeneratedCollection(21, 2));
+    dir.Write("Stackard.Dat", old);
+    dir.Write("cards.csv", "Team\nCubs\n");
+    CommandResult r = RunWithStreams(c.argv, dir.path(), c.in, c.out);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    const std::string now = dir.Read("Stackard.Dat");
+    EXPECT_EQ(now.size(), c.records * kRecordSize) << c.what;
+    EXPECT_EQ(now.substr(0, old.size()), old) << c.what;
+  }
 }
 
 TEST(CompanionCommands, ImportIsRefusedWhileTheDirectoryIsLocked) {
@@ -239,7 +373,7 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
     EXPECT_TRUE(help.out.starts_with("Usage: " + name + " ")) << help.out;
     CommandResult version = RunCommand({cmd, "--version"});
     EXPECT_EQ(version.status, 0) << name;
-    EXPECT_EQ(version.out, name + " (Stackard) " + kVersion + "\n");
+    EXPECT_EQ(version.out, name + " v" + kVersion + "\n");
     CommandResult wrong = RunCommand({cmd, "--colour"});
     EXPECT_EQ(wrong.status, 2) << name;
     EXPECT_EQ(wrong.err, std::string(name)
@@ -276,6 +410,35 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
        1,
        "stackard-export: cannot use the directory \"no-such-dir\": No such file or directory\n"},
       {{kSummary, "cards.csv"}, 1, "stackard-summary: \"cards.csv\" is not a directory\n"},
+      // An unset variable as the directory: never the current one.
+      {{kImport, "cards.csv", ""},
+       2,
+       "stackard-import: the directory given is empty (\".\" is the current directory) (see "
+       "stackard-import --help)\n"},
+      {{kExport, ""},
+       2,
+       "stackard-export: the directory given is empty (\".\" is the current directory) (see "
+       "stackard-export --help)\n"},
+      {{kSummary, "--spares", ""},
+       2,
+       "stackard-summary: the directory given is empty (\".\" is the current directory) (see "
+       "stackard-summary --help)\n"},
+      {{kSummary, "--wants=yes"},
+       2,
+       "stackard-summary: --wants takes no value (see stackard-summary --help)\n"},
+      {{kSummary, "-x"},
+       2,
+       "stackard-summary: unknown option \"-x\" (see stackard-summary --help)\n"},
+      {{kExport, "--checklist"},
+       2,
+       "stackard-export: --checklist needs a file (see stackard-export --help)\n"},
+      // Past "--" an option's name is a directory's.
+      {{kExport, "--", "--help"},
+       1,
+       "stackard-export: cannot use the directory \"--help\": No such file or directory\n"},
+      {{kImport, "cards.csv", "--format=csv"},
+       2,
+       "stackard-import: unknown option \"--format\" (see stackard-import --help)\n"},
       {{kImport, "-", "cards.csv"}, 1, "stackard-import: \"cards.csv\" is not a directory\n"},
   };
   dir.Write("cards.csv", "Team\nCubs\n");
@@ -286,6 +449,41 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"cards.csv"});
+}
+
+// A page made again to the byte takes its date from SOURCE_DATE_EPOCH; a
+// value that is no time is refused, as the reproducible-builds convention
+// has it, and no date is made up from it.
+TEST(CompanionCommands, TheDateOfAPageFromSourceDateEpoch) {
+  TempDir dir;
+  struct Case {
+    const char* value;
+    std::string made;  // empty: refused
+  } cases[] = {
+      {"219250468", "made 1976-12-12"},
+      {"0", "made 1970-01-01"},
+      {"253402300799", "made 9999-12-31"},
+      {"253402300800", ""},
+      {"99999999999999999999", ""},
+      {"-5", ""},
+      {"1.5", ""},
+      {"12abc", ""},
+  };
+  for (const Case& c : cases) {
+    ::setenv("SOURCE_DATE_EPOCH", c.value, 1);
+    CommandResult r = RunCommand({kExport, "--format", "html", dir.path().string()});
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    if (c.made.empty()) {
+      EXPECT_EQ(r.status, 1) << c.value;
+      EXPECT_EQ(r.out, "") << c.value;
+      EXPECT_EQ(r.err, "stackard-export: SOURCE_DATE_EPOCH \"" + std::string(c.value) +
+                           "\" is no time: it must be a whole number of seconds since 1970-01-01 "
+                           "00:00 UTC, up to 253402300799\n");
+    } else {
+      EXPECT_EQ(r.status, 0) << c.value << ": " << r.err;
+      EXPECT_NE(r.out.find(c.made), std::string::npos) << c.value;
+    }
+  }
 }
 
 TEST(CompanionCommands, AnInventoryThatIsNoRegularFileIsRefused) {

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -31,18 +33,27 @@ const std::string kImport = STACKARD_IMPORT;
 const std::string kExport = STACKARD_EXPORT;
 const std::string kSummary = STACKARD_SUMMARY;
 
+// ASCII as UTF-32, little-endian.
+std::string Utf32(const std::string& ascii, bool bom) {
+  std::string out = bom ? std::string("\xFF\xFE\0\0", 4) : "";
+  for (char c : ascii) out += std::string(1, c) + std::string(3, '\0');
+  return out;
+}
+
 std::string Rows(int n) {
   std::string csv = "PlayerName\n";
   for (int i = 1; i <= n; ++i) csv += "Player " + std::to_string(i) + "\n";
   return csv;
 }
 
-// ASCII as UTF-16, little-endian, as a spreadsheet saves "Unicode text".
-std::string Utf16(const std::string& ascii, bool bom) {
-  std::string out = bom ? "\xFF\xFE" : "";
+// ASCII as UTF-16, as a spreadsheet saves "Unicode text": little-endian,
+// or big-endian.
+std::string Utf16(const std::string& ascii, bool bom, bool big_endian = false) {
+  std::string out = !bom ? "" : big_endian ? "\xFE\xFF" : "\xFF\xFE";
   for (char c : ascii) {
+    if (big_endian) out += '\0';
     out += c;
-    out += '\0';
+    if (!big_endian) out += '\0';
   }
   return out;
 }
@@ -72,11 +83,27 @@ TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
        "32767\n"
        "stackard-import: cards.csv: 5 rows refused" +
            refused},
+      {"UTF-32 with its byte order mark", 0, Utf32("Team\r\nCubs\r\n", true),
+       "stackard-import: cards.csv: the file is UTF-32 text; save it as CSV in UTF-8 and import "
+       "that" +
+           refused},
+      {"UTF-32 without one", 0, Utf32("Team\r\nCubs\r\n", false),
+       "stackard-import: cards.csv: the file is UTF-32 text; save it as CSV in UTF-8 and import "
+       "that" +
+           refused},
       {"UTF-16 with its byte order mark", 0, Utf16("Team\r\nCubs\r\n", true),
        "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
        "save it as CSV in UTF-8 and import that" +
            refused},
       {"UTF-16 without one", 0, Utf16("Team\r\nCubs\r\n", false),
+       "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
+       "save it as CSV in UTF-8 and import that" +
+           refused},
+      {"UTF-16 big-endian with its byte order mark", 0, Utf16("Team\r\nCubs\r\n", true, true),
+       "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
+       "save it as CSV in UTF-8 and import that" +
+           refused},
+      {"UTF-16 big-endian without one", 0, Utf16("Team\r\nCubs\r\n", false, true),
        "stackard-import: cards.csv: the file is UTF-16 text (a spreadsheet's \"Unicode text\"); "
        "save it as CSV in UTF-8 and import that" +
            refused},
@@ -135,15 +162,30 @@ long PeakKb(pid_t pid) {
   return -1;
 }
 
-Measured RunMeasured(const std::vector<std::string>& argv, const fs::path& cwd) {
+// Standard output into `out`; a child still running after a minute is
+// stopped, so that an input that never ends fails the test instead of
+// hanging it.
+// Standard error goes into `out` with ".err" added; `address_mb`, when
+// given, bounds the child's address space.
+Measured RunMeasured(const std::vector<std::string>& argv, const fs::path& cwd,
+                     const fs::path& out = "/dev/null", long address_mb = 0) {
   pid_t pid = fork();
   if (pid == 0) {
-    int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
+    const std::string err = out == "/dev/null" ? out.string() : out.string() + ".err";
+    int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int to_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(to, 1);
+    dup2(to_err, 2);
+    if (address_mb > 0) {
+      const rlimit bound{static_cast<rlim_t>(address_mb) << 20, static_cast<rlim_t>(address_mb)
+                                                                    << 20};
+      setrlimit(RLIMIT_AS, &bound);
+    }
+    alarm(60);
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    // The leak check traces the process itself, which a traced one cannot.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // The leak check traces the process itself, which a traced one cannot;
+    // the quarantine would count freed memory the sanitizer holds back.
+    setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=0", 1);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     ExecOrExit(argv);
   }
@@ -175,6 +217,36 @@ TEST(ImportEdges, AMillionRowsAreRefusedInBoundedMemory) {
   EXPECT_GT(m.peak_kb, 0);
   EXPECT_LT(m.peak_kb, 32 * 1024) << "peak resident size in KB";
   EXPECT_FALSE(dir.Exists("Stackard.Dat"));
+}
+
+// A checklist is read a row at a time, each set keeping only its counts and
+// its missing cards, a row no longer than its bound: a million missing cards
+// once took 700 MB, and /dev/zero grew until the process died.
+TEST(ImportEdges, AnyChecklistIsReadInBoundedMemory) {
+  TempDir dir;
+  std::string list = "IssueYear,IssueCompany,CardNumber,PlayerName\n";
+  for (int i = 0; i < 1000000; ++i) {
+    list += "1989,Topps," + std::to_string(100000 + i % 900000) + ",\"Player, with a long name " +
+            std::to_string(i % 10) + "\"\n";
+  }
+  dir.Write("million.csv", list);
+  list.clear();
+  list.shrink_to_fit();
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    int status;
+  } cases[] = {
+      {"a million rows", {kSummary, "--checklist", "million.csv"}, 0},
+      {"a million rows, the want list", {kSummary, "--checklist", "million.csv", "--wants"}, 0},
+      {"/dev/zero", {kSummary, "--checklist", "/dev/zero"}, 1},
+  };
+  for (const Case& c : cases) {
+    Measured m = RunMeasured(c.argv, dir.path());
+    EXPECT_EQ(m.status, c.status) << c.what;
+    EXPECT_GT(m.peak_kb, 0) << c.what;
+    EXPECT_LT(m.peak_kb, 64 * 1024) << c.what << ": peak resident size in KB";
+  }
 }
 
 // Killed at any file call, an import into an empty directory leaves no
@@ -233,6 +305,87 @@ TEST(ImportEdges, ExportAndSummaryLeaveOutAMarkedRecord) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.out) << c.argv[0];
   }
+}
+
+// No input grows the memory with its size: an endless one is refused at
+// its first 64 KiB, and an inventory of any size is read a block at a time
+// (every record still written). The page, which ranks every card against
+// the others, holds them all; where the memory does not suffice, it says so.
+TEST(ImportEdges, BoundedInputsInBoundedMemory) {
+  TempDir dir;
+  dir.Write("Stackard.Dat", FileOf(Cards(100000, [](int i) {
+              CardValues v;
+              v.player = "Player " + std::to_string(i);
+              return v;
+            })));
+  TempDir sparse;
+  {
+    // 256 MiB of nothing but holes: 894784 cards of zero bytes.
+    std::ofstream(sparse / "Stackard.Dat").close();
+    fs::resize_file(sparse / "Stackard.Dat", 256u << 20);
+  }
+  TempDir empty;
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    const TempDir& where;
+    int status;
+    std::string begins;  // the output's first bytes
+    std::size_t lines;   // of the output
+    long address_mb = 0;
+    std::string err = "";
+  } cases[] = {
+      {"/dev/zero imported", {kImport, "/dev/zero"}, empty, 1, "", 0},
+      {"10^5 cards exported",
+       {kExport},
+       dir,
+       0,
+       "IssueYear,IssueCompany,TypeSet,CardNumber,Quantity,PlayerName,Team,Position,KeyPhrases,"
+       "Comments\r\n1989,Topps,Standard Issue,1,1,Player 1,",
+       100001},
+      {"10^5 cards as JSON Lines",
+       {kExport, "--format=json"},
+       dir,
+       0,
+       "{\"IssueYear\":\"1989\"",
+       100000},
+      {"a sparse file summed up",
+       {kSummary},
+       sparse,
+       0,
+       "Cards:           894784\nTotal quantity:       0\n",
+       0},
+      {"a sparse file as a page, in 128 MB",
+       {kExport, "--format=html"},
+       sparse,
+       1,
+       "",
+       0,
+       128,
+       "stackard-export: not enough memory\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir out;
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.address_mb > 0) continue;  // the sanitizer's shadow memory needs more
+#endif
+    Measured m = RunMeasured(c.argv, c.where.path(), out / "out", c.address_mb);
+    EXPECT_EQ(m.status, c.status) << c.what;
+    EXPECT_GT(m.peak_kb, 0) << c.what;
+    if (c.address_mb == 0) {
+      EXPECT_LT(m.peak_kb, 32 * 1024) << c.what << ": peak resident size in KB";
+    }
+    const std::string text = out.Read("out");
+    if (c.status != 0) {
+      EXPECT_EQ(out.Read("out.err").substr(0, c.err.size()), c.err) << c.what;
+    }
+    EXPECT_EQ(text.substr(0, c.begins.size()), c.begins) << c.what;
+    if (c.lines > 0) {
+      EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.lines)
+          << c.what;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(empty.path()));
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ const std::vector<EditCase> kCases = {
      "abc",
      10,
      {CharKey(9), key::kEsc, CharKey(127), CharKey(1), key::kUp, key::kDown, key::kPgUp, key::kPgDn,
-      key::kF2, ExtKey(scan::kF10)},
+      key::kF2, key::kF10},
      "abc",
      1,
      0},
@@ -124,7 +124,35 @@ const std::vector<EditCase> kCases = {
     // A refused character is no typing: the old contents stay.
     {"ForeignKeepsReplaceAllOff", "Topps", 10, {kForeignChar}, "Topps", 1, 1},
     {"NoBreakSpaceRefused", "", 10, {CharKey(255), key::Char('a')}, "a", 2, 1},
-    {"AltWithAForeignOneRefused", "", 10, {CharKey(0, kModAlt)}, "", 1, 1},
+    // A key held with Ctrl or Alt is another key of the PC's, none of the
+    // editor's: it types, moves and refuses nothing. Shift with a cursor
+    // key is that key.
+    {"AltWithAForeignOneDoesNothing", "", 10, {kForeignChar.With(kModAlt)}, "", 1, 0},
+    {"AltWithALetterTypesNothing", "", 10, {key::Char('a').With(kModAlt), kX}, "x", 2, 0},
+    {"AltWithALetterKeepsTheOldText", "Topps", 10, {key::Char('a').With(kModAlt)}, "Topps", 1, 0},
+    {"AltBackspaceDeletesNothing",
+     "ab",
+     10,
+     {key::kEnd, key::kBackspace.With(kModAlt)},
+     "ab",
+     3,
+     0},
+    {"CtrlRightAndCtrlEndDoNotMove",
+     "abc",
+     10,
+     {key::kRight.With(kModCtrl), key::kEnd.With(kModCtrl), kX},
+     "x",
+     2,
+     0},
+    {"AltDelDeletesNothing", "abc", 10, {key::kDel.With(kModAlt)}, "abc", 1, 0},
+    {"AltEnterDoesNotEnd", "", 10, {key::kEnter.With(kModAlt), kX}, "x", 2, 0},
+    {"ShiftRightAndShiftEndMove",
+     "abc",
+     10,
+     {key::kRight.With(kModShift), key::kEnd.With(kModShift), kX},
+     "abcx",
+     5,
+     0},
 };
 
 class EditFieldTable : public ::testing::TestWithParam<EditCase> {};
@@ -135,7 +163,7 @@ TEST_P(EditFieldTable, GivesTextCursorAndTones) {
   for (const RawKey& k : c.keys) b.term.Press(k);
   b.term.Press(key::kEnter);
   std::string text = c.text;
-  EditField(b.ui, kRow, kCol, c.width, 0, 7, text);
+  EditField(b.ui, kRow, kCol, c.width, text);
   EXPECT_EQ(text, c.result);
   EXPECT_EQ(b.screen().CursorRow(), kRow);
   EXPECT_EQ(b.screen().CursorCol(), kCol + c.cursor - 1);
@@ -161,7 +189,7 @@ TEST(EditField, EntryDrawsBarWithCursorInFirstCell) {
   b.screen().Print(kRow, 1, std::string(80, '#'), 7, 0);
   std::string text = "Topps";
   // No key: the run ends in the first wait, with the field as drawn at entry.
-  EXPECT_THROW(EditField(b.ui, kRow, kCol, 22, 0, 7, text), InputClosed);
+  EXPECT_THROW(EditField(b.ui, kRow, kCol, 22, text), InputClosed);
   EXPECT_EQ(b.Row(kRow, kCol, kCol + 21), "Topps" + std::string(17, ' '));
   EXPECT_EQ(b.Bg(kRow, kCol + 21), kLightGray);
   EXPECT_EQ(b.Row(kRow, kCol - 1, kCol - 1), "#");
@@ -175,7 +203,7 @@ TEST(EditField, DeletedCharactersLeaveNoTrace) {
   BareUi b;
   b.term.Press(key::kDel).Press(key::kDel).Press(key::kEnter);
   std::string text = "abcdef";
-  EditField(b.ui, kRow, kCol, 6, 0, 7, text);
+  EditField(b.ui, kRow, kCol, 6, text);
   EXPECT_EQ(text, "cdef");
   EXPECT_EQ(b.Row(kRow, kCol, kCol + 5), "cdef  ");
 }
@@ -184,7 +212,7 @@ TEST(EditField, InsertModeShowsHalfBlockCursor) {
   BareUi b;
   b.term.Press(key::kIns);
   std::string text = "abc";
-  EXPECT_THROW(EditField(b.ui, kRow, kCol, 10, 0, 7, text), InputClosed);
+  EXPECT_THROW(EditField(b.ui, kRow, kCol, 10, text), InputClosed);
   EXPECT_EQ(b.screen().Shape(), CursorShape::kHalfBlock);
   EXPECT_TRUE(b.screen().CursorVisible());
 }
@@ -193,7 +221,7 @@ TEST(EditField, InsTwiceIsOverwriteAgain) {
   BareUi b;
   b.term.Press(key::kIns).Press(key::kIns);
   std::string text = "abc";
-  EXPECT_THROW(EditField(b.ui, kRow, kCol, 10, 0, 7, text), InputClosed);
+  EXPECT_THROW(EditField(b.ui, kRow, kCol, 10, text), InputClosed);
   EXPECT_EQ(b.screen().Shape(), CursorShape::kUnderline);
 }
 
@@ -201,7 +229,7 @@ TEST(EditField, AfterEnterCursorIsHiddenUnderlineAndColourStaysField) {
   BareUi b;
   b.term.Press(key::kIns).Press(key::Char('z')).Press(key::kEnter);
   std::string text;
-  EditField(b.ui, kRow, kCol, 10, 0, 7, text);
+  EditField(b.ui, kRow, kCol, 10, text);
   EXPECT_EQ(text, "z");
   EXPECT_FALSE(b.screen().CursorVisible());
   EXPECT_EQ(b.screen().Shape(), CursorShape::kUnderline);
@@ -213,10 +241,10 @@ TEST(EditField, InsertModeStartsOffAtEveryCall) {
   BareUi b;
   b.term.Press(key::kIns).Press(key::kEnter);
   std::string text = "abc";
-  EditField(b.ui, kRow, kCol, 10, 0, 7, text);
+  EditField(b.ui, kRow, kCol, 10, text);
   // Second call: Right then x overwrites, so insert mode did not survive.
   b.term.Press(key::kRight).Press(key::Char('x')).Press(key::kEnter);
-  EditField(b.ui, kRow, kCol, 10, 0, 7, text);
+  EditField(b.ui, kRow, kCol, 10, text);
   EXPECT_EQ(text, "axc");
 }
 
@@ -225,7 +253,7 @@ TEST(EditField, KeysTypedBeforeTheFieldAreDiscarded) {
   b.term.Ahead(key::Char('q')).Ahead(key::kEnter);
   b.term.Press(key::Char('k')).Press(key::kEnter);
   std::string text = "abc";
-  EditField(b.ui, kRow, kCol, 10, 0, 7, text);
+  EditField(b.ui, kRow, kCol, 10, text);
   EXPECT_EQ(text, "k");
   EXPECT_TRUE(b.term.Empty());
 }
@@ -234,7 +262,7 @@ TEST(EditField, TextComesBackUntrimmedAndInItsCase) {
   BareUi b;
   b.term.Type(" Ab ").Press(key::kEnter);
   std::string text;
-  EditField(b.ui, kRow, kCol, 10, 0, 7, text);
+  EditField(b.ui, kRow, kCol, 10, text);
   EXPECT_EQ(text, " Ab ");
 }
 

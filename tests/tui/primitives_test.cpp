@@ -2,14 +2,67 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/cp437_case.h"
 #include "support/bare_ui.h"
+#include "support/test_helpers.h"
 
 namespace stackard::testing {
 namespace {
+
+namespace fs = std::filesystem;
+
+// The lines of the screens' sources (every folder of src/ but the PC's
+// services, the primitives and the data store) that match `pattern`.
+std::vector<std::string> ScreenLinesMatching(const std::regex& pattern) {
+  std::vector<std::string> found;
+  const fs::path src = fs::path(STACKARD_SOURCE_DIR) / "src";
+  for (const fs::directory_entry& dir : fs::directory_iterator(src)) {
+    const std::string folder = dir.path().filename().string();
+    if (!dir.is_directory() || folder == "platform" || folder == "tui" || folder == "store")
+      continue;
+    for (const fs::directory_entry& f : fs::recursive_directory_iterator(dir.path())) {
+      const std::string ext = f.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      std::ifstream in(f.path());
+      int n = 0;
+      for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (std::regex_search(line, pattern))
+          found.push_back(folder + "/" + f.path().filename().string() + ":" + std::to_string(n) +
+                          ": " + line);
+      }
+    }
+  }
+  return found;
+}
+
+// A colour changes in tui/palette.h alone, the message line's place in
+// the primitives alone.
+TEST(Screens, NameColoursByRoleAndTheMessageLineByItsCalls) {
+  struct Case {
+    const char* what;
+    const char* pattern;
+  };
+  for (const Case& c : {
+           Case{"a colour by name",
+                "\\bk(Black|Blue|Green|Cyan|Red|Magenta|Brown|LightGray|DarkGray|LightBlue|"
+                "LightGreen|LightCyan|LightRed|LightMagenta|Yellow|White|Blink)\\b"},
+           Case{"colours set on the screen itself",
+                "\\b(SetColor|SetForeground|SetBackground|MakeAttr)\\("},
+           Case{"the message line by its row number", "\\(\\s*\\w+\\s*,\\s*25\\s*,"},
+       }) {
+    const std::vector<std::string> found = ScreenLinesMatching(std::regex(c.pattern));
+    std::string lines;
+    for (const std::string& l : found) lines += "\n  " + l;
+    EXPECT_TRUE(found.empty()) << c.what << ":" << lines;
+  }
+}
 
 TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
   struct Case {
@@ -21,7 +74,7 @@ TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
     SCOPED_TRACE(c.title);
     BareUi b;
     b.screen().Print(10, 10, "old text", 4, 3);
-    DrawTitleBar(b.ui, c.title, 11);
+    DrawTitleBar(b.ui, c.title, Colours{11, 0});
     std::string title = c.title;
     EXPECT_EQ(b.Row(1, c.col, c.col + static_cast<int>(title.size()) - 1), title);
     EXPECT_EQ(b.Row(1, c.col - 1, c.col - 1), " ");
@@ -49,14 +102,14 @@ TEST(DrawTitleBar, CentresTitleAndDrawsRules) {
 TEST(DrawTitleBar, DateIsMonthDayYear) {
   BareUi b;
   b.clock.now = DateTime{2007, 12, 31};
-  DrawTitleBar(b.ui, "X", 5);
+  DrawTitleBar(b.ui, "X", Colours{5, 0});
   EXPECT_EQ(b.Row(1, 72, 79), "12-31-07");
 }
 
 TEST(DrawBox, FramesAndClearsInsideOnly) {
   BareUi b;
   for (int r = 1; r <= 25; ++r) b.screen().Print(r, 1, std::string(80, '.'), 7, 1);
-  DrawBox(b.ui, 6, 28, 16, 52, 2, 0);
+  DrawBox(b.ui, 6, 28, 16, 52, Colours{2, 0});
   EXPECT_EQ(b.screen().At(6, 28).ch, 201);
   EXPECT_EQ(b.screen().At(6, 52).ch, 187);
   EXPECT_EQ(b.screen().At(16, 28).ch, 200);
@@ -129,8 +182,8 @@ TEST(SaveScreen, RestoreGivesBackEveryCell) {
   for (ScreenSlot slot :
        {ScreenSlot::kSearchValues, ScreenSlot::kUnderValues, ScreenSlot::kUnderHelp}) {
     SaveScreen(b.ui, slot);
-    DrawTitleBar(b.ui, "Something else", 4);
-    DrawBox(b.ui, 1, 1, 25, 80, 3, 2);
+    DrawTitleBar(b.ui, "Something else", Colours{4, 0});
+    DrawBox(b.ui, 1, 1, 25, 80, Colours{3, 2});
     RestoreScreen(b.ui, slot);
     EXPECT_EQ(b.screen().Cells(), before) << "slot " << static_cast<int>(slot);
   }
@@ -151,29 +204,71 @@ TEST(SaveScreen, SlotsAreSeparate) {
 TEST(GetKey, LowerCasesLettersAndTheSevenCapitals) {
   struct Case {
     RawKey key;
-    int code;
+    RawKey got;
   };
   const std::vector<Case> cases = {
-      {key::Char('A'), 'a'}, {key::Char('Z'), 'z'},
-      {key::Char('a'), 'a'}, {key::Char('H'), 104},
-      {key::Char('Y'), 'y'}, {key::Char('N'), 'n'},
-      {key::Char('@'), '@'}, {key::Char('['), '['},
-      {key::Char('1'), '1'}, {CharKey(142), 132},
-      {CharKey(153), 148},   {CharKey(154), 129},
-      {CharKey(144), 130},   {CharKey(165), 164},
-      {CharKey(143), 134},   {CharKey(128), 135},
-      {CharKey(132), 132},   {CharKey(200), 200},
-      {key::Char('<'), 60},  {key::kF2, 60},
-      {key::Char('>'), 62},  {key::kF4, 62},
-      {key::kEsc, 27},       {key::kEnter, 13},
-      {ExtKey(121), 'y'},    {ExtKey(110), 'n'},
-      {key::kF1, 59},        {ExtKey(scan::kUp, kModShift), 72},
+      {key::Char('A'), key::Char('a')},
+      {key::Char('Z'), key::Char('z')},
+      {key::Char('a'), key::Char('a')},
+      {key::Char('H'), key::Char('h')},
+      {key::Char('Y'), key::Char('y')},
+      {key::Char('N'), key::Char('n')},
+      {key::Char('@'), key::Char('@')},
+      {key::Char('['), key::Char('[')},
+      {key::Char('1'), key::Char('1')},
+      {CharKey(142), CharKey(132)},
+      {CharKey(153), CharKey(148)},
+      {CharKey(154), CharKey(129)},
+      {CharKey(144), CharKey(130)},
+      {CharKey(165), CharKey(164)},
+      {CharKey(143), CharKey(134)},
+      {CharKey(128), CharKey(135)},
+      {CharKey(132), CharKey(132)},
+      {CharKey(200), CharKey(200)},
+      {key::kEsc, key::kEsc},
+      {key::kEnter, key::kEnter},
+      {key::kF1, key::kF1},
   };
   for (const Case& c : cases) {
     BareUi b;
     b.term.Press(c.key);
-    EXPECT_EQ(GetKey(b.ui), c.code) << "key " << int(c.key.code) << " ext " << c.key.extended;
+    EXPECT_EQ(GetKey(b.ui), c.got) << ::testing::PrintToString(c.key);
     EXPECT_EQ(b.tones.tones, std::vector<Tone>{kClickTone});
+  }
+}
+
+// A key held with Ctrl or Alt is a key of its own that no screen takes for
+// the plain one; Shift changes only the keys it changes on the PC.
+TEST(GetKey, KeepsModifiersAndFoldsShiftWhereItMakesNoOtherKey) {
+  struct Case {
+    const char* what;
+    RawKey key;
+    RawKey got;
+  } cases[] = {
+      {"Alt+y is no y", key::Char('y').With(kModAlt), key::Char('y').With(kModAlt)},
+      {"Alt+Y is Alt+y", key::Char('Y').With(kModAlt), key::Char('y').With(kModAlt)},
+      {"Alt+n is no n", key::Char('n').With(kModAlt), key::Char('n').With(kModAlt)},
+      {"Ctrl+End is no End", key::kEnd.With(kModCtrl), key::kEnd.With(kModCtrl)},
+      {"Ctrl+Down is no Down", key::kDown.With(kModCtrl), key::kDown.With(kModCtrl)},
+      {"Alt+Down is no Down", key::kDown.With(kModAlt), key::kDown.With(kModAlt)},
+      {"Ctrl+Shift+End is Ctrl+End", key::kEnd.With(kModCtrl | kModShift),
+       key::kEnd.With(kModCtrl)},
+      {"Shift+Up is Up", key::kUp.With(kModShift), key::kUp},
+      {"Shift+PgDn is PgDn", key::kPgDn.With(kModShift), key::kPgDn},
+      {"Shift+Esc is Esc", key::kEsc.With(kModShift), key::kEsc},
+      {"Shift+F2 is no F2", key::kF2.With(kModShift), key::kF2.With(kModShift)},
+      {"< is F2", key::Char('<'), key::kF2},
+      {"> is F4", key::Char('>'), key::kF4},
+      {"F2 is F2", key::kF2, key::kF2},
+      {"Alt+< is no F2", key::Char('<').With(kModAlt), key::Char('<').With(kModAlt)},
+      {"Alt+2 (scan code 121) is no y", ExtKey(121), ExtKey(121)},
+      {"Alt+F7 (scan code 110) is no n", ExtKey(110), ExtKey(110)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BareUi b;
+    b.term.Press(c.key);
+    EXPECT_EQ(GetKey(b.ui), c.got);
   }
 }
 
@@ -198,7 +293,7 @@ TEST(GetKey, DiscardsKeysTypedAheadAndTakesTheNextPress) {
   BareUi b;
   b.term.Ahead(key::Char('a')).Ahead(key::kDown);
   b.term.Press(key::Char('q'));
-  EXPECT_EQ(GetKey(b.ui), 'q');
+  EXPECT_EQ(GetKey(b.ui), key::Char('q'));
   EXPECT_TRUE(b.term.Empty());
   EXPECT_EQ(b.tones.tones.size(), 1u);
 }
@@ -210,7 +305,7 @@ TEST(WaitAnyKey, DiscardsTypedAheadTakesOneKeySilently) {
   WaitAnyKey(b.ui);
   EXPECT_EQ(b.term.Left(), 1u);  // only the key after the wait is left
   EXPECT_TRUE(b.tones.tones.empty());
-  EXPECT_EQ(GetKey(b.ui), 'z');
+  EXPECT_EQ(GetKey(b.ui), key::Char('z'));
 }
 
 TEST(WaitAnyKey, PresentsTheScreenBeforeWaiting) {
@@ -229,44 +324,178 @@ TEST(NumberForm, SignDigitsTrailingBlank) {
 
 TEST(MenuStep, DownAndSpaceGoOnUpGoesBackBothWrapping) {
   struct Case {
-    int key, line, lines, want;
+    RawKey key;
+    int line, lines, want;
     bool taken;
   };
-  for (Case c :
-       {Case{scan::kDown, 1, 3, 2, true}, Case{scan::kDown, 3, 3, 1, true},
-        Case{' ', 2, 3, 3, true}, Case{scan::kUp, 2, 3, 1, true}, Case{scan::kUp, 1, 3, 3, true},
-        Case{scan::kDown, 2, 2, 1, true}, Case{scan::kUp, 1, 2, 2, true}, Case{13, 2, 3, 2, false},
-        Case{scan::kPgDn, 2, 3, 2, false}}) {
+  for (Case c : {Case{key::kDown, 1, 3, 2, true}, Case{key::kDown, 3, 3, 1, true},
+                 Case{key::kSpace, 2, 3, 3, true}, Case{key::kUp, 2, 3, 1, true},
+                 Case{key::kUp, 1, 3, 3, true}, Case{key::kDown, 2, 2, 1, true},
+                 Case{key::kUp, 1, 2, 2, true}, Case{key::kEnter, 2, 3, 2, false},
+                 Case{key::kPgDn, 2, 3, 2, false}, Case{key::kDown.With(kModCtrl), 2, 3, 2, false},
+                 Case{key::kDown.With(kModAlt), 2, 3, 2, false},
+                 Case{key::kUp.With(kModAlt), 2, 3, 2, false},
+                 Case{key::kSpace.With(kModAlt), 2, 3, 2, false}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.key) + " at " + std::to_string(c.line));
     int line = c.line;
-    EXPECT_EQ(MenuStep(c.key, line, c.lines), c.taken) << c.key << " at " << c.line;
-    EXPECT_EQ(line, c.want) << c.key << " at " << c.line;
+    EXPECT_EQ(MenuStep(c.key, line, c.lines), c.taken);
+    EXPECT_EQ(line, c.want);
+  }
+}
+
+TEST(MessageWaitAnyKey, TextThenPressAnyKeyRightAfterItThenOneKey) {
+  struct Case {
+    const char* name;
+    int col;
+    Colours colours;
+  };
+  for (const Case& c : {Case{"a refusal from column 2", 2, Role::kRefusal},
+                        Case{"a notice placed further right", 15, Role::kNotice}}) {
+    SCOPED_TRACE(c.name);
+    BareUi b;
+    b.screen().Print(25, 1, std::string(80, 'x'), 9, 0);
+    b.term.Ahead(key::Char('a'));  // typed before: thrown away
+    b.term.Press(key::kDown).Press(key::Char('z'));
+    MessageWaitAnyKey(b.ui, "Nothing here--  ", c.colours, c.col);
+    const std::string text = "Nothing here--  Press any key...";
+    const int end = c.col + static_cast<int>(text.size());
+    EXPECT_EQ(b.Row(25, c.col, end - 1), text);
+    EXPECT_EQ(b.Row(25, c.col - 1, c.col - 1), "x");  // what lies around stays
+    EXPECT_EQ(b.Row(25, end, end), "x");
+    EXPECT_EQ(b.Fg(25, c.col), kLightRed);
+    EXPECT_EQ(b.Bg(25, c.col + 15), kBlack);
+    EXPECT_EQ(b.Fg(25, c.col + 16), kBrown);
+    EXPECT_EQ(b.Fg(25, end - 1), kBrown);
+    EXPECT_EQ(b.Bg(25, end - 1), kBlack);
+    EXPECT_EQ(b.term.Left(), 1u);  // one key taken, silently
+    EXPECT_TRUE(b.tones.tones.empty());
+    EXPECT_GE(b.term.presents, 1);
+  }
+}
+
+TEST(AnswerYes, ReadsKeysUntilYOrNClickingEach) {
+  struct Case {
+    const char* name;
+    std::vector<RawKey> keys;
+    bool yes;
+    std::size_t read;  // keys taken, each with its click
+  };
+  const std::vector<Case> cases = {
+      {"y at once", {key::Char('y')}, true, 1},
+      {"N in capitals", {key::Char('N')}, false, 1},
+      {"other keys first", {key::kEnter, key::Char('x'), key::kEsc, key::Char('Y')}, true, 4},
+      {"n before y", {key::kDown, key::Char('n'), key::Char('y')}, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BareUi b;
+    for (const RawKey& k : c.keys) b.term.Press(k);
+    EXPECT_EQ(AnswerYes(b.ui), c.yes);
+    EXPECT_EQ(b.term.Left(), c.keys.size() - c.read);
+    EXPECT_EQ(b.CountTones(kClickTone), static_cast<int>(c.read));
+  }
+}
+
+// Three lines down a column, the second with a help line of its own.
+constexpr MenuLine kTestMenu[3] = {{8, 30, "First"}, {10, 30, "Second", 77}, {14, 30, "Third"}};
+
+TEST(ChooseFromMenu, WalksTheHighlightAndEndsOnEnterOrEsc) {
+  struct Case {
+    const char* name;
+    std::vector<RawKey> keys;
+    MenuKeys menu_keys;
+    int start;
+    bool chosen;
+    int line;
+    int topic;  // the help line last set: 5 as before, 77 once "Second" was chosen
+  };
+  const std::vector<Case> cases = {
+      {"Enter at once", {key::kEnter}, {}, 2, true, 2, 77},
+      {"Down past the end wraps", {key::kDown, key::kDown, key::kEnter}, {}, 2, true, 1, 77},
+      {"Up past the top wraps", {key::kUp, key::kEnter}, {}, 1, true, 3, 5},
+      {"Space goes on", {key::kSpace, key::kEnter}, {}, 1, true, 2, 77},
+      {"Esc leaves", {key::kDown, key::kEsc}, {}, 1, false, 2, 77},
+      {"Esc ignored where it does not leave",
+       {key::kEsc, key::kDown, key::kEnter},
+       {.esc_leaves = false},
+       1,
+       true,
+       2,
+       77},
+      {"Right and Left do nothing in a column",
+       {key::kRight, key::kLeft, key::kEnter},
+       {},
+       1,
+       true,
+       1,
+       5},
+      {"Right and Left walk across a line",
+       {key::kRight, key::kRight, key::kLeft, key::kLeft, key::kLeft, key::kEnter},
+       {.sideways = true},
+       1,
+       true,
+       3,
+       77},
+      {"other keys do nothing", {key::Char('q'), key::kPgDn, key::kEnter}, {}, 3, true, 3, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BareUi b;
+    b.ui.help_topic_line = 5;
+    for (const RawKey& k : c.keys) b.term.Press(k);
+    int line = c.start;
+    EXPECT_EQ(ChooseFromMenu(b.ui, kTestMenu, line, c.menu_keys), c.chosen);
+    EXPECT_EQ(line, c.line);
+    EXPECT_TRUE(b.term.Empty());
+    EXPECT_EQ(b.CountTones(kClickTone), static_cast<int>(c.keys.size()));
+    // The last drawing shows the line the menu ended on highlighted.
+    for (int k = 1; k <= 3; ++k) {
+      const MenuLine& m = kTestMenu[k - 1];
+      EXPECT_EQ(b.Row(m.row, 30, 29 + static_cast<int>(m.text.size())), m.text);
+      EXPECT_EQ(b.Fg(m.row, 30), k == c.line ? kBlack : kBrown) << k;
+      EXPECT_EQ(b.Bg(m.row, 30), k == c.line ? kLightGray : kBlack) << k;
+    }
+    // A line with a help line of its own sets it; the others leave it.
+    EXPECT_EQ(b.ui.help_topic_line, c.topic);
   }
 }
 
 TEST(ScrollStep, MovesWithinOneToLastAndClicksAtTheEnds) {
   struct Case {
-    int key, pos, want;
+    RawKey key;
+    int pos, want;
     bool click;
   };
   // Positions 1..20, a page of 5.
-  for (Case c : {Case{scan::kDown, 3, 4, false}, Case{scan::kDown, 20, 20, true},
-                 Case{scan::kUp, 3, 2, false}, Case{scan::kUp, 1, 1, true},
-                 Case{scan::kPgDn, 3, 8, false}, Case{scan::kPgDn, 18, 20, false},
-                 Case{scan::kPgDn, 20, 20, true}, Case{scan::kPgUp, 8, 3, false},
-                 Case{scan::kPgUp, 3, 1, false}, Case{scan::kPgUp, 1, 1, true},
-                 Case{scan::kHome, 9, 1, false}, Case{scan::kHome, 1, 1, true},
-                 Case{scan::kEnd, 9, 20, false}, Case{scan::kEnd, 20, 20, true}}) {
+  for (Case c :
+       {Case{key::kDown, 3, 4, false}, Case{key::kDown, 20, 20, true}, Case{key::kUp, 3, 2, false},
+        Case{key::kUp, 1, 1, true}, Case{key::kPgDn, 3, 8, false}, Case{key::kPgDn, 18, 20, false},
+        Case{key::kPgDn, 20, 20, true}, Case{key::kPgUp, 8, 3, false},
+        Case{key::kPgUp, 3, 1, false}, Case{key::kPgUp, 1, 1, true}, Case{key::kHome, 9, 1, false},
+        Case{key::kHome, 1, 1, true}, Case{key::kEnd, 9, 20, false},
+        Case{key::kEnd, 20, 20, true}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.key) + " at " + std::to_string(c.pos));
     BareUi b;
     int pos = c.pos;
     EXPECT_TRUE(ScrollStep(b.ui, c.key, pos, 20, 5));
-    EXPECT_EQ(pos, c.want) << c.key << " at " << c.pos;
-    EXPECT_EQ(b.CountTones(kErrorClickTone), c.click ? 1 : 0) << c.key << " at " << c.pos;
+    EXPECT_EQ(pos, c.want);
+    EXPECT_EQ(b.CountTones(kErrorClickTone), c.click ? 1 : 0);
   }
-  BareUi b;
-  int pos = 4;
-  EXPECT_FALSE(ScrollStep(b.ui, ' ', pos, 20, 5));
-  EXPECT_EQ(pos, 4);
-  EXPECT_TRUE(b.tones.tones.empty());
+}
+
+// Keys it does not take leave the position and make no sound: the browser
+// and the help screen then do nothing with them.
+TEST(ScrollStep, ChordsAndOtherKeysAreNotTaken) {
+  for (RawKey k :
+       {key::kSpace, key::kEnd.With(kModCtrl), key::kHome.With(kModCtrl), key::kDown.With(kModCtrl),
+        key::kDown.With(kModAlt), key::kPgDn.With(kModAlt), key::Char('2')}) {
+    SCOPED_TRACE(::testing::PrintToString(k));
+    BareUi b;
+    int pos = 4;
+    EXPECT_FALSE(ScrollStep(b.ui, k, pos, 20, 5));
+    EXPECT_EQ(pos, 4);
+    EXPECT_TRUE(b.tones.tones.empty());
+  }
 }
 
 // --- key events ---
@@ -287,16 +516,16 @@ TEST(KeyEvents, BothStartOffAndPassAsOrdinaryKeys) {
   EXPECT_EQ(e.ui.keyboard.Help(), TrapState::kOff);
   EXPECT_EQ(e.ui.keyboard.Escape(), TrapState::kOff);
   e.term.Press(key::kF1).Press(key::kEsc);
-  EXPECT_EQ(GetKey(e.ui), 59);
-  EXPECT_EQ(GetKey(e.ui), 27);
+  EXPECT_EQ(GetKey(e.ui), key::kF1);
+  EXPECT_EQ(GetKey(e.ui), key::kEsc);
   EXPECT_EQ(e.helps + e.escapes, 0);
 }
 
 TEST(KeyEvents, ArmedF1RunsDuringTheWaitAndTheWaitGoesOn) {
   Events e;
   e.ui.keyboard.SetHelp(TrapState::kArmed);
-  e.term.Press(key::kF1).Press(ExtKey(scan::kF1, kModShift)).Press(key::Char('k'));
-  EXPECT_EQ(GetKey(e.ui), 'k');
+  e.term.Press(key::kF1).Press(key::kF1.With(kModShift)).Press(key::Char('k'));
+  EXPECT_EQ(GetKey(e.ui), key::Char('k'));
   EXPECT_EQ(e.helps, 2);                // Shift+F1 counts as F1
   EXPECT_EQ(e.tones.tones.size(), 1u);  // the trapped keys make no click
 }
@@ -329,7 +558,7 @@ TEST(KeyEvents, FlushServesTrappedKeysButDropsOrdinaryOnes) {
   e.ui.keyboard.SetHelp(TrapState::kArmed);
   e.term.Ahead(key::Char('a')).Ahead(key::kF1).Ahead(key::Char('b'));
   e.term.Press(key::Char('c'));
-  EXPECT_EQ(GetKey(e.ui), 'c');
+  EXPECT_EQ(GetKey(e.ui), key::Char('c'));
   EXPECT_EQ(e.helps, 1);
 }
 
@@ -337,7 +566,7 @@ TEST(KeyEvents, ArmedEscAbandonsOnlyWithoutModifiers) {
   Events e;
   e.ui.keyboard.SetEscape(TrapState::kArmed);
   e.term.Press(CharKey(27, kModShift)).Press(key::kEsc);
-  EXPECT_EQ(GetKey(e.ui), 27);  // Shift+Esc is an ordinary key
+  EXPECT_EQ(GetKey(e.ui), key::kEsc);  // Shift+Esc is an ordinary key
   EXPECT_EQ(e.escapes, 0);
   EXPECT_THROW(GetKey(e.ui), AbandonToMainMenu);
   EXPECT_EQ(e.escapes, 1);

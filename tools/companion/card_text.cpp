@@ -140,6 +140,17 @@ std::string PadRight(std::string_view cp437, std::size_t width) {
   return out;
 }
 
+namespace {
+
+// Blanks other than the space and characters that show nothing: printed
+// as they are, a refused "2\u00A0" would look like an accepted "2 ".
+bool Unseen(char32_t c) {
+  return c == 0xA0 || c == 0xAD || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF;
+}
+
+}  // namespace
+
 std::string Escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -154,6 +165,11 @@ std::string Escaped(std::string_view text) {
         out += "\\x" + Hex(static_cast<std::uint8_t>(text[i + k]), 2);
       }
       i += n;
+      continue;
+    }
+    if (Unseen(c)) {
+      out += "\\u" + Hex(static_cast<unsigned>(c), 4);
+      i += len;
       continue;
     }
     out.append(text, i, len);

@@ -62,7 +62,8 @@ std::string Plural(long long n, const char* one, const char* many);
 std::string PadRight(std::string_view cp437, std::size_t width);
 
 // A text for a message on a terminal: UTF-8 characters as they are, every
-// control character and every byte that is no UTF-8 as \xNN.
+// control character and every byte that is no UTF-8 as \xNN, a blank other
+// than the space or a character that shows nothing as \uNNNN.
 std::string Escaped(std::string_view text);
 
 }  // namespace stackard::companion

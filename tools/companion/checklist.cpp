@@ -1,6 +1,7 @@
 #include "tools/companion/checklist.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,17 +23,23 @@ std::string_view TrimBoth(std::string_view s) {
   return s.substr(from, s.find_last_not_of(' ') - from + 1);
 }
 
-// A text as the match compares it: no blanks at the ends, upper-cased.
-std::string Compared(std::string_view s) {
-  std::string out(TrimBoth(s));
+// A text as the match compares it, into `out`: no blanks at the ends,
+// upper-cased. The strings are reused: a checklist has many rows.
+void CompareForm(std::string_view s, std::string& out) {
+  out.assign(TrimBoth(s));
   for (char& c : out) c = static_cast<char>(cp437::UpperCase(static_cast<std::uint8_t>(c)));
+}
+
+std::string Compared(std::string_view s) {
+  std::string out;
+  CompareForm(s, out);
   return out;
 }
 
 // The parts one after the other, each behind its length, so no two lists of
 // parts give the same key. A null part is a type set not given.
-std::string CardKey(std::initializer_list<const std::string*> parts) {
-  std::string key;
+void CardKey(std::string& key, std::initializer_list<const std::string*> parts) {
+  key.clear();
   for (const std::string* p : parts) {
     if (p == nullptr) {
       key += '\xFF';
@@ -41,7 +48,6 @@ std::string CardKey(std::initializer_list<const std::string*> parts) {
     key += static_cast<char>(p->size());
     key += *p;
   }
-  return key;
 }
 
 bool Has(const std::vector<Field>& columns, Field f) {
@@ -52,8 +58,9 @@ bool Has(const std::vector<Field>& columns, Field f) {
 // without it for a row that gives none.
 struct Identity {
   std::string year, company, type_set, number;
-  std::string Key(bool with_type_set) const {
-    return CardKey({&year, &company, with_type_set ? &type_set : nullptr, &number});
+  const std::string& Key(bool with_type_set, std::string& key) const {
+    CardKey(key, {&year, &company, with_type_set ? &type_set : nullptr, &number});
+    return key;
   }
 };
 
@@ -62,190 +69,282 @@ Identity IdentityOf(const CardRecord& card) {
           Compared(card.Text(Field::kTypeSet)), Compared(card.Text(Field::kCardNumber))};
 }
 
+// The bytes the reader takes from its source, kept from the start of the
+// row at hand, so that a row not held can be written as it was given.
+class RowBytes {
+ public:
+  explicit RowBytes(const CsvSource& inner) : inner_(inner) {}
+  std::size_t Read(char* buf, std::size_t size) {
+    const std::size_t n = inner_(buf, size);
+    kept_.append(buf, n);
+    if (between_rows_) SkipLineEnds();
+    return n;
+  }
+  // The bytes from `begin` to `end` of the text; none of them dropped yet.
+  std::string_view Bytes(std::size_t begin, std::size_t end) const {
+    return std::string_view(kept_).substr(begin - at_, end - begin);
+  }
+  // Drops what comes before `end`, where a row ended.
+  void DropTo(std::size_t end) {
+    kept_.erase(0, end - at_);
+    at_ = end;
+    between_rows_ = true;
+    SkipLineEnds();
+  }
+
+ private:
+  // The empty lines between two rows are not kept: the reader skips them.
+  void SkipLineEnds() {
+    std::size_t k = kept_.find_first_not_of("\r\n");
+    if (k != std::string::npos) between_rows_ = false;
+    if (k == std::string::npos) k = kept_.size();
+    kept_.erase(0, k);
+    at_ += k;
+  }
+
+  const CsvSource& inner_;
+  std::string kept_;
+  std::size_t at_ = 0;  // where kept_ begins in the text
+  bool between_rows_ = false;
+};
+
+// The cards held, as a row looks them up: with the type set and without.
+struct HeldKeys {
+  std::unordered_set<std::string> with_type_set, without;
+  explicit HeldKeys(const std::vector<CardRecord>& cards) {
+    for (const CardRecord& card : cards) {
+      if (card.Quantity() < 1) continue;
+      const Identity id = IdentityOf(card);
+      std::string key;
+      with_type_set.insert(id.Key(true, key));
+      without.insert(id.Key(false, key));
+    }
+  }
+};
+
 }  // namespace
 
-Checklist ReadChecklist(std::string_view csv) {
-  Checklist list;
-  CsvReader reader(TextSource(csv));
-  std::vector<CsvRow> rows;
-  for (CsvRow row; reader.Next(row);) rows.push_back(row);
-  if (!reader.Foreign().empty()) {
-    list.problems.push_back({1, reader.Foreign()});
-    return list;
-  }
-  if (rows.empty()) {
-    list.problems.push_back(
-        {1, "no header row: the first line must name the columns (" + ColumnList() + ")"});
-    return list;
-  }
-  list.columns = ReadColumns(rows.front(), list.problems);
-  list.header_end = rows.front().end;
-  if (!list.problems.empty()) return list;
-  for (Field f : kRequired) {
-    if (!Has(list.columns, f)) {
-      list.problems.push_back({rows.front().line, "no " + std::string(NameOf(f)) +
-                                                      " column: a checklist names IssueYear, "
-                                                      "IssueCompany and CardNumber at least"});
-    }
-  }
-  if (!list.problems.empty()) return list;
-  if (rows.size() == 1) {
-    list.problems.push_back({rows.front().line,
-                             "the checklist lists no card: one row per card "
-                             "follows the header"});
-    return list;
-  }
+// The store's pieces: an offset is the piece's number, then the place in it.
+constexpr int kPieceBits = 20;
+constexpr std::size_t kPiece = std::size_t{1} << kPieceBits;
 
-  const bool type_sets = Has(list.columns, Field::kTypeSet);
+void Checklist::AddMissing(std::size_t s, std::string_view number, std::string_view player) {
+  const std::size_t size = 4 + 1 + number.size() + 1 + player.size();
+  if (pieces_.empty() || pieces_.back().size() + size > kPiece) {
+    used_ = static_cast<std::uint32_t>(pieces_.size() * kPiece);
+    pieces_.emplace_back();
+    pieces_.back().reserve(kPiece);
+  }
+  std::string& piece = pieces_.back();
+  const std::uint32_t at = used_;
+  const std::uint32_t none = ChecklistSet::kNone;
+  piece.append(reinterpret_cast<const char*>(&none), 4);
+  piece += static_cast<char>(number.size());
+  piece += number;
+  piece += static_cast<char>(player.size());
+  piece += player;
+  used_ += static_cast<std::uint32_t>(size);
+  ChecklistSet& set = sets[s];
+  if (set.last_missing == ChecklistSet::kNone) {
+    set.first_missing = at;
+  } else {
+    std::memcpy(pieces_[set.last_missing >> kPieceBits].data() + (set.last_missing & (kPiece - 1)),
+                &at, 4);
+  }
+  set.last_missing = at;
+}
+
+void Checklist::ForEachMissing(
+    const ChecklistSet& set,
+    const std::function<void(std::string_view, std::string_view)>& each) const {
+  for (std::uint32_t at = set.first_missing; at != ChecklistSet::kNone;) {
+    const char* p = pieces_[at >> kPieceBits].data() + (at & (kPiece - 1));
+    std::memcpy(&at, p, 4);
+    const auto number_size = static_cast<unsigned char>(p[4]);
+    const std::string_view number(p + 5, number_size);
+    const auto player_size = static_cast<unsigned char>(p[5 + number_size]);
+    each(number, std::string_view(p + 6 + number_size, player_size));
+  }
+}
+
+Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& cards,
+                        const ProblemSink& report, const RowBytesSink& wanted) {
+  Checklist list;
+  int last_line = 0;
+  auto problem = [&](int line, std::string reason) {
+    if (line != last_line) ++list.refused_rows;
+    last_line = line;
+    report({line, std::move(reason)});
+  };
+  RowBytes bytes(source);
+  CsvReader reader(
+      wanted ? CsvSource([&bytes](char* buf, std::size_t size) { return bytes.Read(buf, size); })
+             : source);
+  CsvRow row;
+  const bool any = reader.Next(row);
+  if (!reader.Foreign().empty()) {
+    problem(1, reader.Foreign() + "; save it as CSV in UTF-8 and give that as the checklist");
+    return list;
+  }
+  if (!any) {
+    problem(1, "no header row: the first line must name the columns (" + ColumnList() + ")");
+    return list;
+  }
+  std::vector<ImportProblem> header_problems;
+  const std::vector<Field> columns = ReadColumns(row, header_problems);
+  for (ImportProblem& p : header_problems) problem(p.line, std::move(p.reason));
+  if (list.Refused()) return list;
+  for (Field f : kRequired) {
+    if (!Has(columns, f)) {
+      problem(row.line, "no " + std::string(NameOf(f)) +
+                            " column: a checklist names IssueYear, IssueCompany and CardNumber "
+                            "at least");
+    }
+  }
+  if (list.Refused()) return list;
+  if (wanted) {
+    wanted(bytes.Bytes(0, row.end));
+    bytes.DropTo(row.end);
+  }
+  const int header_line = row.line;
+
+  const HeldKeys held(cards);
+  const bool type_sets = Has(columns, Field::kTypeSet);
   std::unordered_map<std::string, std::size_t> set_of;
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const CsvRow& row = rows[r];
+  std::vector<Cp437Text> converted(columns.size());
+  std::array<std::string_view, kFieldCount> text{};
+  Identity id;
+  std::string key;
+  long long rows = 0;
+  while (reader.Next(row)) {
+    if (++rows > kMaxChecklistCards) {
+      problem(row.line,
+              "the checklist lists more than " + std::to_string(kMaxChecklistCards) + " cards");
+      break;
+    }
+    const int before = list.refused_rows;
     if (!row.error.empty()) {
-      list.problems.push_back({row.line, row.error});
+      problem(row.line, row.error);
       continue;
     }
-    if (row.fields.size() != list.columns.size()) {
-      list.problems.push_back({row.line, "the row has " + std::to_string(row.fields.size()) +
-                                             " fields; the header names " +
-                                             std::to_string(list.columns.size())});
+    if (row.fields.size() != columns.size()) {
+      problem(row.line, RowWidthProblem(row.fields.size(), columns.size()));
       continue;
     }
-    ChecklistRow entry;
-    entry.line = row.line;
-    entry.begin = row.begin;
-    entry.end = row.end;
-    const std::size_t before = list.problems.size();
-    for (std::size_t i = 0; i < list.columns.size(); ++i) {
-      const Field f = list.columns[i];
-      const std::string name(NameOf(f));
-      Cp437Text converted = Utf8ToCp437(row.fields[i]);
-      if (!converted.error.empty()) {
-        list.problems.push_back({row.line, name + ": " + converted.error});
+    text.fill({});
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const Field f = columns[i];
+      Utf8ToCp437(row.fields[i], converted[i]);
+      if (!converted[i].error.empty()) {
+        problem(row.line, std::string(NameOf(f)) + ": " + converted[i].error);
         continue;
       }
-      const std::string_view text = TrimBoth(converted.bytes);
+      const std::string_view t = TrimBoth(converted[i].bytes);
       const auto width = static_cast<std::size_t>(RecordSpanOf(f).width);
-      if (f != Field::kQuantity && text.size() > width) {
-        list.problems.push_back({row.line, name + " is " + std::to_string(text.size()) +
-                                               " characters long; the field holds " +
-                                               std::to_string(width)});
+      if (f != Field::kQuantity && t.size() > width) {
+        problem(row.line, std::string(NameOf(f)) + " is " + std::to_string(t.size()) +
+                              " characters long; the field holds " + std::to_string(width));
         continue;
       }
-      entry.text[static_cast<std::size_t>(f)] = text;
+      text[static_cast<std::size_t>(f)] = t;
     }
     for (Field f : kRequired) {
-      if (list.problems.size() == before && entry.text[static_cast<std::size_t>(f)].empty()) {
-        list.problems.push_back({row.line, "no " + std::string(NameOf(f)) + " given"});
+      if (list.refused_rows == before && text[static_cast<std::size_t>(f)].empty()) {
+        problem(row.line, "no " + std::string(NameOf(f)) + " given");
       }
     }
-    if (list.problems.size() != before) continue;
+    if (list.refused_rows != before) continue;
 
-    auto text = [&entry](Field f) -> const std::string& {
-      return entry.text[static_cast<std::size_t>(f)];
-    };
-    const bool given = type_sets && !text(Field::kTypeSet).empty();
-    const std::string year = Compared(text(Field::kIssueYear));
-    const std::string company = Compared(text(Field::kIssueCompany));
-    const std::string type_set = Compared(text(Field::kTypeSet));
-    const std::string set_key = CardKey({&year, &company, given ? &type_set : nullptr});
-    auto [it, added] = set_of.try_emplace(set_key, list.sets.size());
-    if (added) {
-      list.sets.push_back({text(Field::kIssueYear),
-                           text(Field::kIssueCompany),
-                           given ? text(Field::kTypeSet) : "",
-                           {},
-                           0});
+    auto of = [&text](Field f) { return text[static_cast<std::size_t>(f)]; };
+    const bool given = type_sets && !of(Field::kTypeSet).empty();
+    CompareForm(of(Field::kIssueYear), id.year);
+    CompareForm(of(Field::kIssueCompany), id.company);
+    CompareForm(of(Field::kTypeSet), id.type_set);
+    CompareForm(of(Field::kCardNumber), id.number);
+    CardKey(key, {&id.year, &id.company, given ? &id.type_set : nullptr});
+    auto found = set_of.find(key);
+    if (found == set_of.end()) {
+      if (list.sets.size() == kMaxChecklistSets) {
+        problem(row.line,
+                "the checklist names more than " + std::to_string(kMaxChecklistSets) + " sets");
+        break;
+      }
+      found = set_of.emplace(key, list.sets.size()).first;
+      list.sets.push_back({std::string(of(Field::kIssueYear)),
+                           std::string(of(Field::kIssueCompany)),
+                           given ? std::string(of(Field::kTypeSet)) : "", 0, 0, ChecklistSet::kNone,
+                           ChecklistSet::kNone});
     }
-    list.sets[it->second].rows.push_back(list.rows.size());
-    list.rows.push_back(std::move(entry));
+    ChecklistSet& set = list.sets[found->second];
+    ++set.listed;
+    const bool is_held = given ? held.with_type_set.contains(id.Key(true, key))
+                               : held.without.contains(id.Key(false, key));
+    if (is_held) {
+      ++set.held;
+    } else if (wanted) {
+      if (!list.Refused()) wanted(bytes.Bytes(row.begin, row.end));
+    } else if (!list.Refused()) {
+      list.AddMissing(found->second, of(Field::kCardNumber), of(Field::kPlayerName));
+    }
+    if (wanted) bytes.DropTo(row.end);
   }
-  if (!list.problems.empty()) {
-    list.rows.clear();
-    list.sets.clear();
+  if (rows == 0 && !list.Refused()) {
+    problem(header_line, "the checklist lists no card: one row per card follows the header");
   }
+  if (list.Refused()) list.sets.clear();
   return list;
 }
 
-void MarkHeld(Checklist& list, const std::vector<CardRecord>& cards) {
-  std::unordered_set<std::string> with_type_set, without;
-  for (const CardRecord& card : cards) {
-    const Identity id = IdentityOf(card);
-    with_type_set.insert(id.Key(true));
-    without.insert(id.Key(false));
-  }
-  const bool type_sets = Has(list.columns, Field::kTypeSet);
-  for (ChecklistSet& set : list.sets) {
-    set.held = 0;
-    for (std::size_t r : set.rows) {
-      ChecklistRow& row = list.rows[r];
-      auto text = [&row](Field f) { return Compared(row.text[static_cast<std::size_t>(f)]); };
-      const bool given = type_sets && !row.text[static_cast<std::size_t>(Field::kTypeSet)].empty();
-      const Identity id{text(Field::kIssueYear), text(Field::kIssueCompany), text(Field::kTypeSet),
-                        text(Field::kCardNumber)};
-      row.held = given ? with_type_set.contains(id.Key(true)) : without.contains(id.Key(false));
-      if (row.held) ++set.held;
-    }
-  }
-}
-
 int PercentHeld(const ChecklistSet& set) {
-  if (set.rows.empty()) return 0;
-  return static_cast<int>(static_cast<long long>(set.held) * 100 /
-                          static_cast<long long>(set.rows.size()));
+  if (set.listed == 0) return 0;
+  return static_cast<int>(set.held * 100 / set.listed);
 }
 
-std::string ChecklistReport(const Checklist& list) {
+void ChecklistReport(const Checklist& list, const RowBytesSink& write) {
   std::string out;
   for (const ChecklistSet& set : list.sets) {
-    if (!out.empty()) out += '\n';
+    if (&set != &list.sets.front()) out += '\n';
     std::string name = set.year + ", " + set.company;
     if (!set.type_set.empty()) name += ", " + set.type_set;
     out += "Set: " + Cp437ToUtf8(name) + '\n';
-    const auto listed = static_cast<long long>(set.rows.size());
-    out += "Cards listed: " + std::to_string(listed) + ", owned: " + std::to_string(set.held) +
+    out += "Cards listed: " + std::to_string(set.listed) + ", owned: " + std::to_string(set.held) +
            ", complete: " + std::to_string(PercentHeld(set)) + "%\n";
-    if (set.held == listed) {
+    if (set.held == set.listed) {
       out += "Missing: none\n";
       continue;
     }
     std::size_t number_w = std::string_view("Card #").size();
-    for (std::size_t r : set.rows) {
-      const ChecklistRow& row = list.rows[r];
-      if (!row.held) {
-        number_w =
-            std::max(number_w, row.text[static_cast<std::size_t>(Field::kCardNumber)].size());
-      }
-    }
-    out += "Missing: " + Plural(listed - set.held, "card", "cards") + "\n";
+    list.ForEachMissing(set, [&number_w](std::string_view number, std::string_view) {
+      number_w = std::max(number_w, number.size());
+    });
+    out += "Missing: " + Plural(set.listed - set.held, "card", "cards") + "\n";
     out += "  " + PadRight("Card #", number_w) + "  Player's Name\n";
-    for (std::size_t r : set.rows) {
-      const ChecklistRow& row = list.rows[r];
-      if (row.held) continue;
-      std::string line =
-          "  " + PadRight(row.text[static_cast<std::size_t>(Field::kCardNumber)], number_w) + "  " +
-          Cp437ToUtf8(row.text[static_cast<std::size_t>(Field::kPlayerName)]);
+    list.ForEachMissing(set, [&](std::string_view number, std::string_view player) {
+      std::string line = "  " + PadRight(number, number_w) + "  " + Cp437ToUtf8(player);
       while (line.ends_with(' ')) line.pop_back();
       out += line + '\n';
-    }
+      if (out.size() >= 65536) {
+        write(out);
+        out.clear();
+      }
+    });
   }
-  return out;
-}
-
-std::string WantList(std::string_view csv, const Checklist& list) {
-  std::string out(csv.substr(0, list.header_end));
-  for (const ChecklistRow& row : list.rows) {
-    if (!row.held) out += csv.substr(row.begin, row.end - row.begin);
-  }
-  return out;
+  if (!out.empty()) write(out);
 }
 
 std::vector<Spare> FindSpares(const std::vector<CardRecord>& cards) {
   std::unordered_map<std::string, std::size_t> index;
   std::vector<Spare> copies;
+  std::string key;
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    auto [it, added] = index.try_emplace(IdentityOf(cards[i]).Key(true), copies.size());
+    const Identity id = IdentityOf(cards[i]);
+    // An unnumbered card is stored as "n/a": such cards cannot be told apart.
+    if (id.number.empty() || id.number == "N/A") continue;
+    const std::string player = Compared(cards[i].Text(Field::kPlayerName));
+    CardKey(key, {&id.year, &id.company, &id.type_set, &id.number, &player});
+    auto [it, added] = index.try_emplace(key, copies.size());
     if (added) copies.push_back({i, 0});
-    copies[it->second].spares += std::max<long long>(cards[i].Quantity(), 0);
+    if (cards[i].Quantity() >= 1) copies[it->second].spares += cards[i].Quantity();
   }
   std::vector<Spare> spares;
   for (Spare s : copies) {

@@ -2,67 +2,92 @@
 // Checklists: the cards of a set, one CSV row each, held against the
 // inventory; and the cards held more than once, for trading.
 
-#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "store/card_record.h"
+#include "tools/companion/csv.h"
 #include "tools/companion/import.h"
 
 namespace stackard::companion {
 
-struct ChecklistRow {
-  int line = 0;
-  std::size_t begin = 0, end = 0;             // the row's bytes in the checklist
-  std::array<std::string, kFieldCount> text;  // code page 437, blanks at the ends removed
-  bool held = false;
-};
+// A checklist is read a row at a time and keeps per set only what its
+// progress shows, so that no checklist can fill the memory; past these it
+// is refused.
+inline constexpr long long kMaxChecklistCards = 1'000'000;
+inline constexpr std::size_t kMaxChecklistSets = 10'000;
 
 // One set: the same issue year, company and (when given) type set.
 struct ChecklistSet {
   std::string year, company, type_set;  // as the set's first row gives them
-  std::vector<std::size_t> rows;        // into Checklist::rows, in checklist order
-  int held = 0;
+  long long listed = 0;
+  long long held = 0;
+  // The set's missing cards in the checklist's store, first and last.
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  std::uint32_t first_missing = kNone, last_missing = kNone;
 };
 
-struct Checklist {
-  std::vector<Field> columns;
-  std::size_t header_end = 0;  // the header's bytes (a byte order mark included)
-  std::vector<ChecklistRow> rows;
-  std::vector<ChecklistSet> sets;       // in the order of their first rows
-  std::vector<ImportProblem> problems;  // any of them refuses the checklist
+class Checklist {
+ public:
+  std::vector<ChecklistSet> sets;  // in the order of their first rows
+  int refused_rows = 0;            // rows with a problem: any refuses the checklist
+
+  bool Refused() const { return refused_rows > 0; }
+
+  // The card number and player's name (code page 437, no blanks at the
+  // ends) of each card of `set` not held, in checklist order.
+  void ForEachMissing(
+      const ChecklistSet& set,
+      const std::function<void(std::string_view number, std::string_view player)>& each) const;
+  // Keeps a missing card of set `s`.
+  void AddMissing(std::size_t s, std::string_view number, std::string_view player);
+
+ private:
+  // Each missing card as the offset of the next one of its set (kNone last),
+  // then its number and its name, each behind its length; in pieces that
+  // never move, so the store grows without copying itself.
+  std::vector<std::string> pieces_;
+  std::uint32_t used_ = 0;
 };
+
+// Takes the bytes of the checklist's header (its byte order mark included)
+// and of each row not held, as they are given.
+using RowBytesSink = std::function<void(std::string_view bytes)>;
 
 // Reads a checklist: a header with the export's column names (IssueYear,
-// IssueCompany and CardNumber at least), then one row per card. A row that
-// does not parse, a text with no code page 437 form or too long for its
-// field, a missing year, company or card number: each is a problem.
-Checklist ReadChecklist(std::string_view csv);
-
-// Marks the rows whose card the inventory holds: a card with the same issue
-// year, company, type set (where the row gives one) and card number, the
-// texts compared without blanks at either end and upper-cased as the search
-// upper-cases them. Counts each set's held rows.
-void MarkHeld(Checklist& list, const std::vector<CardRecord>& cards);
+// IssueCompany and CardNumber at least), then one row per card, each held
+// against `cards`. A card is held when a card of the inventory with a
+// quantity of 1 or more has the same issue year, company, type set (where
+// the row gives one) and card number, the texts compared without blanks at
+// either end and upper-cased as the search upper-cases them.
+//
+// A row that does not parse, a text with no code page 437 form or too long
+// for its field, a missing year, company or card number: each is a problem
+// given to `report`, and the checklist is refused. With `wanted`, the rows
+// not held go there instead of into the sets' missing cards.
+Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& cards,
+                        const ProblemSink& report, const RowBytesSink& wanted = {});
 
 // Each set's cards listed and owned, its percentage (rounded down, so 100%
-// means complete) and its missing cards; UTF-8 text.
-std::string ChecklistReport(const Checklist& list);
-
-// The checklist's header and its rows not held, byte for byte as given.
-std::string WantList(std::string_view csv, const Checklist& list);
+// means complete) and its missing cards; UTF-8 text, given a set at a time.
+void ChecklistReport(const Checklist& list, const RowBytesSink& out);
 
 // The percentage of a set held, rounded down.
 int PercentHeld(const ChecklistSet& set);
 
-// A card held more than once: the records of one card (same year, company,
-// type set and number, compared as above) and the copies beyond the first.
+// A card held more than once: the records of one card and the copies beyond
+// the first. Records are one card when their card numbers name one (neither
+// blank nor "n/a") and their issue year, company, type set, card number and
+// player's name agree, compared as above.
 struct Spare {
   std::size_t first = 0;  // the card's first record, from 0
   long long spares = 0;
 };
-// In the order of each card's first record; quantities below 0 count as 0.
+// In the order of each card's first record; only a quantity of 1 or more
+// counts.
 std::vector<Spare> FindSpares(const std::vector<CardRecord>& cards);
 
 std::string SparesText(const std::vector<CardRecord>& cards);

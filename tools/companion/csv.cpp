@@ -81,16 +81,22 @@ int CsvReader::PeekSlow(std::size_t ahead) {
 
 void CsvReader::Start() {
   started_ = true;
-  const int a = Peek(), b = Peek(1);
+  const int a = Peek(), b = Peek(1), c = Peek(2), d = Peek(3);
+  // UTF-32: its byte order mark, or ASCII with three zero bytes beside each
+  // letter. Looked for first: its little-endian mark begins as UTF-16's.
+  const bool utf32 = (a == 0xFF && b == 0xFE && c == 0 && d == 0) ||
+                     (a == 0 && b == 0 && c == 0xFE && d == 0xFF) ||
+                     (a > 0 && b == 0 && c == 0 && d == 0) || (a == 0 && b == 0 && c == 0 && d > 0);
   // A spreadsheet's "Unicode text": a UTF-16 byte order mark, or ASCII with
   // a zero byte before or after each letter.
-  if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || (b >= 0 && (a == 0) != (b == 0))) {
-    foreign_ =
-        "the file is UTF-16 text (a spreadsheet's \"Unicode text\"); save it as CSV in UTF-8 "
-        "and import that";
-    return;
+  if (utf32) {
+    foreign_ = "the file is UTF-32 text";
+  } else if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) ||
+             (b >= 0 && (a == 0) != (b == 0))) {
+    foreign_ = "the file is UTF-16 text (a spreadsheet's \"Unicode text\")";
   }
-  if (a == 0xEF && b == 0xBB && Peek(2) == 0xBF) pos_ += 3;
+  if (!foreign_.empty()) return;
+  if (a == 0xEF && b == 0xBB && c == 0xBF) pos_ += 3;
 }
 
 void CsvReader::EndLine() {
@@ -105,19 +111,23 @@ void CsvReader::Fail(CsvRow& row, const std::string& why) {
 
 bool CsvReader::Next(CsvRow& row) {
   if (!started_) Start();
-  if (!foreign_.empty()) return false;
+  if (!foreign_.empty() || too_long_) return false;
   while (Peek() >= 0 && AtLineEnd()) EndLine();
   if (Peek() < 0) return false;
   row.line = line_;
   row.begin = base_ + pos_;
   row.error.clear();
+  row.quoted = false;
   fields_ = kept_ = stored_ = 0;
   too_long_ = false;
   ReadRow(row);
   row.end = base_ + pos_;
   row.fields.resize(stored_);
   if (too_long_) {
-    Fail(row, "the row is longer than " + std::to_string(kMaxRowBytes) + " bytes");
+    // Where such a row would end is not looked for: an endless input would
+    // be read for ever.
+    Fail(row, "the row is longer than " + std::to_string(kMaxRowBytes) +
+                  " bytes; the file is read no further");
   }
   return true;
 }
@@ -153,12 +163,16 @@ bool CsvReader::ReadRow(CsvRow& row) {
   auto ordinal = [this] { return "field " + std::to_string(fields_); };
   for (;;) {
     std::string& field = NewField(row);
+    // A row past its bound ends the rows at once: no row end may ever come.
+    if (too_long_) return false;
     if (Peek() == '"') {
       const int opened = line_;
       ++pos_;
+      row.quoted = true;
       for (;;) {
         const std::size_t end = PlainRunEnd(buf_, pos_, true);
         if (end > pos_) Keep(field, end - pos_);
+        if (too_long_) return false;
         const int c = Peek();
         if (c < 0) {
           Fail(row, "unbalanced quotes: the quoted " + ordinal() + " opened on line " +
@@ -182,6 +196,7 @@ bool CsvReader::ReadRow(CsvRow& row) {
       for (;;) {
         const std::size_t end = PlainRunEnd(buf_, pos_, false);
         if (end > pos_) Keep(field, end - pos_);
+        if (too_long_) return false;
         const int c = Peek();
         if (c < 0 || c == ',' || c == '\r' || c == '\n') break;
         if (c == '"') {

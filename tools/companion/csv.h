@@ -17,13 +17,15 @@ std::string CsvField(std::string_view text);
 struct CsvRow {
   int line = 0;  // where the row begins, from 1
   std::vector<std::string> fields;
-  std::string error;  // why the row is malformed; empty when it is not
+  std::string error;    // why the row is malformed; empty when it is not
+  bool quoted = false;  // a field of it was quoted
   // The row's bytes in the text, its line end included.
   std::size_t begin = 0, end = 0;
 };
 
 // The most of one row that is kept, counting each field as one byte more:
-// a longer row is malformed, so that no input can fill the memory.
+// a longer row is malformed and the last row given, so that no input can
+// fill the memory or keep the reader going for ever.
 inline constexpr std::size_t kMaxRowBytes = 64 * 1024;
 
 // Gives the next bytes of a text into `buf`, at most `size`; 0 at its end.
@@ -40,8 +42,9 @@ class CsvReader {
 
   // The next row into `row` (its strings reused); false at the end.
   bool Next(CsvRow& row);
-  // Why the text is no CSV of ours, when it is UTF-16 (as a spreadsheet
-  // saves "Unicode text"); then it gives no rows. Known after the first Next.
+  // What the text is, when it is no CSV of ours: UTF-16 (as a spreadsheet
+  // saves "Unicode text") or UTF-32; then it gives no rows. Known after the
+  // first Next.
   const std::string& Foreign() const { return foreign_; }
 
  private:

@@ -30,36 +30,43 @@ std::string JsonString(std::string_view utf8) {
 
 }  // namespace
 
-std::string ExportCsv(const std::vector<CardRecord>& cards) {
-  std::string out;
+void AppendCsvHeader(std::string& out) {
   for (Field f : kAllFields) {
     if (f != kAllFields.front()) out += ',';
     out += NameOf(f);
   }
   out += "\r\n";
-  for (const CardRecord& card : cards) {
-    for (Field f : kAllFields) {
-      if (f != kAllFields.front()) out += ',';
-      out += f == Field::kQuantity ? std::to_string(card.Quantity()) : CsvField(FieldUtf8(card, f));
-    }
-    out += "\r\n";
+}
+
+void AppendCsvRow(std::string& out, const CardRecord& card) {
+  for (Field f : kAllFields) {
+    if (f != kAllFields.front()) out += ',';
+    out += f == Field::kQuantity ? std::to_string(card.Quantity()) : CsvField(FieldUtf8(card, f));
   }
+  out += "\r\n";
+}
+
+void AppendJsonLine(std::string& out, const CardRecord& card) {
+  out += '{';
+  for (Field f : kAllFields) {
+    if (f != kAllFields.front()) out += ',';
+    out += JsonString(NameOf(f));
+    out += ':';
+    out += f == Field::kQuantity ? std::to_string(card.Quantity()) : JsonString(FieldUtf8(card, f));
+  }
+  out += "}\n";
+}
+
+std::string ExportCsv(const std::vector<CardRecord>& cards) {
+  std::string out;
+  AppendCsvHeader(out);
+  for (const CardRecord& card : cards) AppendCsvRow(out, card);
   return out;
 }
 
 std::string ExportJsonLines(const std::vector<CardRecord>& cards) {
   std::string out;
-  for (const CardRecord& card : cards) {
-    out += '{';
-    for (Field f : kAllFields) {
-      if (f != kAllFields.front()) out += ',';
-      out += JsonString(NameOf(f));
-      out += ':';
-      out +=
-          f == Field::kQuantity ? std::to_string(card.Quantity()) : JsonString(FieldUtf8(card, f));
-    }
-    out += "}\n";
-  }
+  for (const CardRecord& card : cards) AppendJsonLine(out, card);
   return out;
 }
 

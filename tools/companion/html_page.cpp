@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/cp437_case.h"
+#include "platform/fatal_error.h"
 #include "tools/companion/card_text.h"
 #include "tools/companion/sha256.h"
 
@@ -517,7 +519,7 @@ std::string ProgressSection(const Checklist& list) {
   for (const ChecklistSet& set : list.sets) {
     std::string name = set.year + ", " + set.company;
     if (!set.type_set.empty()) name += ", " + set.type_set;
-    const auto listed = static_cast<long long>(set.rows.size());
+    const long long listed = set.listed;
     out += "<div class=\"set\"><h3>" + Shown(name) + "</h3>\n<p>" +
            Plural(listed, "card", "cards") + " listed, " + std::to_string(set.held) + " owned, " +
            std::to_string(PercentHeld(set)) + "% complete <progress max=\"" +
@@ -530,19 +532,16 @@ std::string ProgressSection(const Checklist& list) {
     out +=
         "<table class=\"missing\"><thead><tr><th>Card #</th><th>Player's "
         "Name</th></tr></thead><tbody>\n";
-    std::vector<std::size_t> missing;
-    for (std::size_t r : set.rows) {
-      if (!list.rows[r].held) missing.push_back(r);
-    }
-    std::stable_sort(missing.begin(), missing.end(), [&list](std::size_t a, std::size_t b) {
-      constexpr auto kNumber = static_cast<std::size_t>(Field::kCardNumber);
-      return CardNumberBefore(Trimmed(list.rows[a].text[kNumber]),
-                              Trimmed(list.rows[b].text[kNumber]));
+    // In card number order, as collectors read the numbers.
+    std::vector<std::pair<std::string, std::string>> missing;
+    list.ForEachMissing(set, [&missing](std::string_view number, std::string_view player) {
+      missing.emplace_back(number, player);
     });
-    for (std::size_t r : missing) {
-      const ChecklistRow& row = list.rows[r];
-      out += "<tr><td>" + Shown(row.text[static_cast<std::size_t>(Field::kCardNumber)]) + "<td>" +
-             Shown(row.text[static_cast<std::size_t>(Field::kPlayerName)]) + "</tr>\n";
+    std::stable_sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) {
+      return CardNumberBefore(a.first, b.first);
+    });
+    for (const auto& [number, player] : missing) {
+      out += "<tr><td>" + Shown(number) + "<td>" + Shown(player) + "</tr>\n";
     }
     out += "</tbody></table></div>\n";
   }
@@ -555,13 +554,26 @@ std::string MadeDate() {
   std::time_t now = std::time(nullptr);
   std::tm when{};
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-  char* end = nullptr;
-  const long long fixed = epoch != nullptr ? std::strtoll(epoch, &end, 10) : 0;
-  if (epoch != nullptr && *epoch != '\0' && end != nullptr && *end == '\0' && fixed >= 0) {
-    now = static_cast<std::time_t>(fixed);
-    gmtime_r(&now, &when);
-  } else {
+  if (epoch == nullptr || *epoch == '\0') {
     localtime_r(&now, &when);
+  } else {
+    // As the reproducible-builds convention has it: a value that is no
+    // time is an error, never a date made up from it.
+    const std::string_view text = epoch;
+    constexpr long long kLast = 253402300799;  // 9999-12-31 23:59:59
+    long long fixed = 0;
+    bool ok = text.size() <= 12 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (ok) {
+      for (char c : text) fixed = fixed * 10 + (c - '0');
+    }
+    ok = ok && fixed <= kLast;
+    now = static_cast<std::time_t>(fixed);
+    if (!ok || gmtime_r(&now, &when) == nullptr) {
+      throw FatalError("SOURCE_DATE_EPOCH \"" + std::string(text) +
+                       "\" is no time: it must be a whole number of seconds since "
+                       "1970-01-01 00:00 UTC, up to " +
+                       std::to_string(kLast));
+    }
   }
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d", &when);

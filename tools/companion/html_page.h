@@ -13,11 +13,12 @@ namespace stackard::companion {
 
 struct PageOptions {
   std::string date;                      // shown as the date the page was made
-  const Checklist* checklist = nullptr;  // held rows marked; nothing: no progress section
+  const Checklist* checklist = nullptr;  // read against the cards; nothing: no progress section
 };
 
 // Today as YYYY-MM-DD, or the day of SOURCE_DATE_EPOCH (UTC) when that is
-// set, so that a page can be made again to the byte.
+// set, so that a page can be made again to the byte. Throws FatalError when
+// SOURCE_DATE_EPOCH is set to anything but such a time.
 std::string MadeDate();
 
 // Every text escaped; a Content-Security-Policy admits only the page's own

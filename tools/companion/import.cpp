@@ -135,7 +135,13 @@ std::vector<Field> ReadColumns(const CsvRow& header, std::vector<ImportProblem>&
   });
 }
 
-void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSink& take) {
+std::string RowWidthProblem(std::size_t fields, std::size_t columns) {
+  return "the row has " + Plural(static_cast<long long>(fields), "field", "fields") +
+         "; the header names " + std::to_string(columns);
+}
+
+void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSink& take,
+                 int* empty) {
   bool refused = false;
   const Report report = [&](int line, std::string reason) {
     refused = true;
@@ -143,7 +149,9 @@ void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSi
   };
   CsvRow row;
   const bool header = csv.Next(row);
-  if (!csv.Foreign().empty()) return report(0, csv.Foreign());
+  if (!csv.Foreign().empty()) {
+    return report(0, csv.Foreign() + "; save it as CSV in UTF-8 and import that");
+  }
   if (!header) {
     return report(1, "no header row: the first line must name the columns (" + ColumnList() + ")");
   }
@@ -154,6 +162,14 @@ void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSi
   Cp437Text text;
   int count = held;
   while (csv.Next(row)) {
+    // A spreadsheet writes its formatted empty rows as bare commas: no
+    // card. A quoted empty field is one written on purpose.
+    if (row.error.empty() && !row.quoted &&
+        std::all_of(row.fields.begin(), row.fields.end(),
+                    [](const std::string& f) { return f.empty(); })) {
+      if (empty) ++*empty;
+      continue;
+    }
     // No row past the limit is read: the file is refused here.
     if (++count > kMaxRecords) {
       return report(row.line, "the inventory would pass " + std::to_string(kMaxRecords) +
@@ -163,8 +179,7 @@ void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSi
     if (!row.error.empty()) {
       report(row.line, row.error);
     } else if (row.fields.size() != columns.size()) {
-      report(row.line, "the row has " + std::to_string(row.fields.size()) +
-                           " fields; the header names " + std::to_string(columns.size()));
+      report(row.line, RowWidthProblem(row.fields.size(), columns.size()));
     } else if (ReadCard(row, columns, report, card, text) && !refused) {
       take(card);
     }
@@ -176,7 +191,7 @@ ImportPlan PlanImport(std::string_view csv, int held) {
   CsvReader reader(TextSource(csv));
   CheckImport(
       reader, held, [&](const ImportProblem& p) { plan.problems.push_back(p); },
-      [&](const CardRecord& card) { plan.cards.push_back(card); });
+      [&](const CardRecord& card) { plan.cards.push_back(card); }, &plan.empty_rows);
   if (!plan.problems.empty()) plan.cards.clear();
   return plan;
 }
@@ -207,14 +222,17 @@ class NewInventory {
   }
   int Added() const { return added_; }
 
-  void Finish() {
+  // What the new file could not keep of the old one's access.
+  std::string Finish() {
     Flush();
     if (!temp_) Start();
     temp_->Write(out_);
     temp_->SyncAndClose();
     temp_->RenameOver(file_.Path());
+    std::string note = temp_->AccessNote();
     temp_.reset();
     ReopenReplaced(file_, ops_);
+    return note;
   }
 
  private:
@@ -287,9 +305,10 @@ ImportOutcome ImportCsv(const fs::path& dir, const CsvSource& csv, FileOps& ops,
       },
       [&](const CardRecord& card) {
         if (outcome.refused == 0) made.Add(card);
-      });
+      },
+      &outcome.empty_rows);
   if (outcome.refused > 0 || made.Added() == 0) return outcome;
-  made.Finish();
+  outcome.access_note = made.Finish();
   outcome.added = made.Added();
   outcome.total = file.RecordCount();
   return outcome;

@@ -28,8 +28,12 @@ std::string ColumnList();
 // twice named column); a checklist's header is read the same way.
 std::vector<Field> ReadColumns(const CsvRow& header, std::vector<ImportProblem>& problems);
 
+// "the row has 2 fields; the header names 3".
+std::string RowWidthProblem(std::size_t fields, std::size_t columns);
+
 struct ImportPlan {
   std::vector<CardRecord> cards;
+  int empty_rows = 0;                   // rows of empty cells alone, skipped
   std::vector<ImportProblem> problems;  // any of them refuses the whole file
 };
 
@@ -40,8 +44,10 @@ using CardSink = std::function<void(const CardRecord&)>;
 // subset) and then cards, for an inventory that holds `held` cards; stops
 // at the first row past 9999 cards. Every problem goes to `report`; while
 // there is none, each card goes to `take`. Texts are stored as given; a
-// Quantity is empty (1) or a whole number.
-void CheckImport(CsvReader& csv, int held, const ProblemSink& report, const CardSink& take);
+// Quantity is empty (1) or a whole number. A row of bare commas (every cell
+// empty, none quoted) is no card: it is skipped and counted in `empty`.
+void CheckImport(CsvReader& csv, int held, const ProblemSink& report, const CardSink& take,
+                 int* empty = nullptr);
 
 // The same for a text held in memory.
 ImportPlan PlanImport(std::string_view csv, int held);
@@ -51,7 +57,11 @@ struct ImportOutcome {
   std::vector<ImportProblem> problems;  // the file was refused: nothing written
   int refused = 0;                      // how many problems, also those given to a sink
   int added = 0;
-  int total = 0;  // cards in the inventory afterwards
+  int total = 0;       // cards in the inventory afterwards
+  int empty_rows = 0;  // rows of empty cells alone, skipped
+  // What the new file could not keep of the old one's access; empty when
+  // it kept it all.
+  std::string access_note;
 };
 
 // Checks the CSV text and appends its cards to the inventory of `dir` under

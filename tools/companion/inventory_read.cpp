@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -28,46 +30,67 @@ void RequireDirectory(const fs::path& dir) {
   ::close(fd);
 }
 
-std::vector<CardRecord> ReadInventory(const fs::path& dir) {
+void ForEachRecord(const fs::path& dir, const std::function<void(const CardRecord&)>& take) {
   RequireDirectory(dir);
   fs::path path = FindFileIgnoringCase(dir, kDataFileName);
   std::string name = path.filename().string();
   // Without blocking: a pipe of that name must be refused, not waited on.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return {};
+    if (errno == ENOENT) return;
     throw FatalError("cannot open the inventory file \"" + name + "\": " + std::strerror(errno));
   }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
     throw FatalError("the inventory file \"" + name + "\" is not a regular file");
   }
-  // One read of what is there now: a compaction renames a new file over
-  // this one, and the open descriptor keeps seeing the old one whole.
-  std::vector<CardRecord> records(static_cast<std::size_t>(st.st_size / kRecordSize));
-  auto* data = reinterpret_cast<char*>(records.data());
-  std::size_t want = records.size() * kRecordSize;
-  std::size_t got = 0;
-  while (got < want) {
-    ssize_t r = ::read(fd, data + got, want - got);
+  // What is there now, a block at a time through the one descriptor: a
+  // compaction renames a new file over this one, and the descriptor keeps
+  // seeing the old one whole.
+  const auto want = static_cast<std::uintmax_t>(st.st_size / kRecordSize) * kRecordSize;
+  constexpr std::size_t kBlockRecords = 256;
+  std::vector<CardRecord> block(kBlockRecords);
+  auto* data = reinterpret_cast<char*>(block.data());
+  const std::size_t capacity = block.size() * kRecordSize;
+  std::uintmax_t left = want;  // bytes still to read
+  std::size_t filled = 0;      // bytes in the block
+  while (left > 0) {
+    const auto room = static_cast<std::size_t>(std::min<std::uintmax_t>(capacity - filled, left));
+    const ssize_t r = ::read(fd, data + filled, room);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      int e = errno;
-      ::close(fd);
-      throw FatalError("cannot read \"" + name + "\": " + std::strerror(e));
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
+    if (r < 0) throw FatalError("cannot read \"" + name + "\": " + std::strerror(errno));
+    if (r == 0) break;  // the file was cut short meanwhile
+    filled += static_cast<std::size_t>(r);
+    left -= static_cast<std::uintmax_t>(r);
+    if (filled < capacity && left > 0) continue;
+    const std::size_t whole = filled / kRecordSize;
+    for (std::size_t k = 0; k < whole; ++k) take(block[k]);
+    filled -= whole * kRecordSize;
+    std::memmove(data, data + whole * kRecordSize, filled);
   }
-  ::close(fd);
-  records.resize(got / kRecordSize);
+  // Bytes after the last whole record are no record.
+  for (std::size_t k = 0; k < filled / kRecordSize; ++k) take(block[k]);
+}
+
+void ForEachCard(const fs::path& dir, const std::function<void(const CardRecord&)>& take) {
+  ForEachRecord(dir, [&](const CardRecord& r) {
+    if (!IsMarked(r)) take(r);
+  });
+}
+
+std::vector<CardRecord> ReadInventory(const fs::path& dir) {
+  std::vector<CardRecord> records;
+  ForEachRecord(dir, [&](const CardRecord& r) { records.push_back(r); });
   return records;
 }
 
 std::vector<CardRecord> ReadCards(const fs::path& dir) {
-  std::vector<CardRecord> records = ReadInventory(dir);
-  std::erase_if(records, [](const CardRecord& r) { return IsMarked(r); });
+  std::vector<CardRecord> records;
+  ForEachCard(dir, [&](const CardRecord& r) { records.push_back(r); });
   return records;
 }
 

@@ -3,6 +3,7 @@
 // file when it is absent: the export and the summary change nothing.
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "store/card_record.h"
@@ -11,6 +12,17 @@ namespace stackard::companion {
 
 // Throws FatalError when `dir` is not a directory that can be read.
 void RequireDirectory(const std::filesystem::path& dir);
+
+// Each whole record of the inventory file in `dir` to `take`, in file order,
+// read a block at a time: the memory used is the same for a file of any
+// size. None when there is no such file. Bytes after the last whole record
+// are not counted, as the program does not count them. Throws FatalError
+// naming the file.
+void ForEachRecord(const std::filesystem::path& dir,
+                   const std::function<void(const CardRecord&)>& take);
+// The same for the cards alone (see ReadCards).
+void ForEachCard(const std::filesystem::path& dir,
+                 const std::function<void(const CardRecord&)>& take);
 
 // The whole records of the inventory file in `dir`, in file order; none when
 // there is no such file. Bytes after the last whole record are not counted,

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "platform/fatal_error.h"
 #include "tools/companion/card_text.h"
@@ -14,6 +14,10 @@
 namespace stackard::companion {
 
 InputFile::InputFile(std::string name) : name_(std::move(name)) {
+  if (name_ == "-" && StandardInputClosed()) {
+    error_ = "standard input is closed: give the file's name, or open standard input on it";
+    return;
+  }
   fd_ = name_ == "-" ? 0 : ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) error_ = "cannot open \"" + name_ + "\": " + std::strerror(errno);
 }
@@ -31,50 +35,91 @@ std::size_t InputFile::Read(char* buf, std::size_t size) {
   }
 }
 
-std::string ReadSource(const std::string& name, std::string& error) {
-  InputFile file(name);
-  error = file.Error();
-  std::string text;
-  if (!error.empty()) return text;
-  try {
-    char buf[65536];
-    while (const std::size_t n = file.Read(buf, sizeof buf)) text.append(buf, n);
-  } catch (const FatalError& e) {
-    error = e.what();
-  }
-  return text;
-}
-
 std::string ShownName(const std::string& name) {
   return name == "-" ? "standard input" : name;
 }
 
-int ReportProblems(const Command& cmd, const std::string& shown,
-                   const std::vector<ImportProblem>& problems, const std::string& outcome) {
-  std::set<int> lines;
-  for (const ImportProblem& p : problems) {
-    std::fprintf(stderr, "%s: %s:%d: %s\n", cmd.name, Escaped(shown).c_str(), p.line,
-                 Escaped(p.reason).c_str());
-    lines.insert(p.line);
-  }
-  return Fail(cmd, shown + ": " + std::to_string(lines.size()) +
-                       (lines.size() == 1 ? " row" : " rows") + " refused; " + outcome);
-}
-
 std::optional<Checklist> LoadChecklist(const Command& cmd, const std::string& file,
-                                       std::string& csv, int& status) {
-  std::string error;
-  csv = ReadSource(file, error);
-  if (!error.empty()) {
-    status = Fail(cmd, error);
+                                       const std::vector<CardRecord>& cards, int& status,
+                                       const RowBytesSink& wanted) {
+  InputFile input(file);
+  if (!input.Error().empty()) {
+    status = Fail(cmd, input.Error());
     return std::nullopt;
   }
-  Checklist list = ReadChecklist(csv);
-  if (!list.problems.empty()) {
-    status = ReportProblems(cmd, ShownName(file), list.problems, "the checklist is not used");
+  const std::string shown = ShownName(file);
+  auto report = [&](const ImportProblem& p) {
+    std::fprintf(stderr, "%s: %s:%d: %s\n", cmd.name, Escaped(shown).c_str(), p.line,
+                 Escaped(p.reason).c_str());
+  };
+  Checklist list =
+      ReadChecklist([&input](char* buf, std::size_t size) { return input.Read(buf, size); }, cards,
+                    report, wanted);
+  if (list.Refused()) {
+    status = Fail(cmd, shown + ": " + std::to_string(list.refused_rows) +
+                           (list.refused_rows == 1 ? " row" : " rows") +
+                           " refused; the checklist is not used");
     return std::nullopt;
   }
   return list;
+}
+
+namespace {
+
+int OpenTemporary() {
+  const char* env = std::getenv("TMPDIR");
+  const std::string dir = env != nullptr && *env == '/' ? env : "/tmp";
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = dir + "/stackard-XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0)
+    throw FatalError("cannot make a temporary file in \"" + dir + "\": " + std::strerror(errno));
+  ::unlink(name.c_str());
+  return fd;
+}
+
+}  // namespace
+
+Spool::Spool() : fd_(OpenTemporary()) {}
+
+Spool::~Spool() {
+  ::close(fd_);
+}
+
+void Spool::Write(std::string_view bytes) {
+  buf_ += bytes;
+  if (buf_.size() >= 65536) Flush();
+}
+
+void Spool::Flush() {
+  std::size_t done = 0;
+  while (done < buf_.size()) {
+    const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      throw FatalError(std::string("cannot write a temporary file: ") + std::strerror(errno));
+    done += static_cast<std::size_t>(n);
+  }
+  buf_.clear();
+}
+
+bool Spool::WriteOut(const Command& cmd) {
+  Flush();
+  if (::lseek(fd_, 0, SEEK_SET) < 0) {
+    throw FatalError(std::string("cannot read a temporary file: ") + std::strerror(errno));
+  }
+  std::string piece(65536, '\0');
+  for (;;) {
+    const ssize_t n = ::read(fd_, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      throw FatalError(std::string("cannot read a temporary file: ") + std::strerror(errno));
+    if (n == 0) return true;
+    if (!companion::WriteOut(cmd, std::string_view(piece.data(), static_cast<std::size_t>(n)))) {
+      return false;
+    }
+  }
 }
 
 }  // namespace stackard::companion

@@ -1,6 +1,6 @@
 #pragma once
-// Files the companion commands read as a whole: a CSV to import, a
-// checklist.
+// Files the companion commands read: a CSV to import, a checklist; and the
+// spool that holds an output until it is known to be whole.
 
 #include <optional>
 #include <string>
@@ -34,20 +34,32 @@ class InputFile {
   int fd_ = -1;
 };
 
-// The whole file, or a reason in `error`.
-std::string ReadSource(const std::string& name, std::string& error);
-
 // What a file is called in messages: its name, or "standard input" for -.
 std::string ShownName(const std::string& name);
 
-// Each problem as "cmd: FILE:LINE: reason" on stderr, then `outcome` after
-// the count of refused rows; returns kExitFailure.
-int ReportProblems(const Command& cmd, const std::string& shown,
-                   const std::vector<ImportProblem>& problems, const std::string& outcome);
-
-// The checklist in `file`, read into `csv` and checked; on a problem it is reported,
-// `status` set and nothing returned.
+// The checklist in `file` read against `cards` (ReadChecklist), its problems
+// told as they are found; on a problem `status` is set and nothing returned.
 std::optional<Checklist> LoadChecklist(const Command& cmd, const std::string& file,
-                                       std::string& csv, int& status);
+                                       const std::vector<CardRecord>& cards, int& status,
+                                       const RowBytesSink& wanted = {});
+
+// An output kept in an unnamed temporary file, written out only once it is
+// complete: nothing of a list that is then refused reaches standard output.
+class Spool {
+ public:
+  Spool();  // throws FatalError when no temporary file can be made
+  ~Spool();
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+
+  void Write(std::string_view bytes);  // throws FatalError
+  // All of it to standard output; false, after saying so, when that fails.
+  bool WriteOut(const Command& cmd);
+
+ private:
+  void Flush();
+  int fd_ = -1;
+  std::string buf_;
+};
 
 }  // namespace stackard::companion

@@ -9,23 +9,29 @@ namespace stackard::companion {
 
 namespace {
 
-struct Tally {
-  long long cards = 0;
-  long long quantity = 0;
-};
-
 std::string PadLeft(const std::string& ascii, std::size_t width) {
   return std::string(width - std::min(width, ascii.size()), ' ') + ascii;
 }
 
-void Table(std::string& out, const char* heading, Field f, const std::vector<CardRecord>& cards) {
-  static constexpr std::string_view kBlank = "(blank)";
-  std::map<std::string, Tally> by;
-  for (const CardRecord& card : cards) {
-    Tally& t = by[std::string(Trimmed(card.Text(f)))];
-    ++t.cards;
-    t.quantity += card.Quantity();
+}  // namespace
+
+void Summary::Add(const CardRecord& card) {
+  const long long q = card.Quantity();
+  ++all_.cards;
+  all_.quantity += q;
+  for (auto [f, by] :
+       {std::pair{Field::kIssueYear, &by_year_}, std::pair{Field::kIssueCompany, &by_company_},
+        std::pair{Field::kTeam, &by_team_}}) {
+    const std::string_view key = Trimmed(card.Text(f));
+    auto it = by->find(key);
+    if (it == by->end()) it = by->emplace(std::string(key), Tally{}).first;
+    ++it->second.cards;
+    it->second.quantity += q;
   }
+}
+
+void Summary::Table(std::string& out, const char* heading, const Tallies& by) {
+  static constexpr std::string_view kBlank = "(blank)";
   const std::string kCards = "Cards", kQuantity = "Quantity";
   std::size_t key_w = std::string_view(heading).size(), cards_w = kCards.size(),
               qty_w = kQuantity.size();
@@ -44,20 +50,22 @@ void Table(std::string& out, const char* heading, Field f, const std::vector<Car
   }
 }
 
-}  // namespace
-
-std::string Summarize(const std::vector<CardRecord>& cards) {
-  long long total = 0;
-  for (const CardRecord& card : cards) total += card.Quantity();
-  std::string count = std::to_string(cards.size()), sum = std::to_string(total);
+std::string Summary::Text() const {
+  std::string count = std::to_string(all_.cards), sum = std::to_string(all_.quantity);
   std::size_t w = std::max(count.size(), sum.size());
   std::string out =
       "Cards:           " + PadLeft(count, w) + '\n' + "Total quantity:  " + PadLeft(sum, w) + '\n';
-  if (cards.empty()) return out;
-  Table(out, "Issue year", Field::kIssueYear, cards);
-  Table(out, "Issue company", Field::kIssueCompany, cards);
-  Table(out, "Team", Field::kTeam, cards);
+  if (all_.cards == 0) return out;
+  Table(out, "Issue year", by_year_);
+  Table(out, "Issue company", by_company_);
+  Table(out, "Team", by_team_);
   return out;
+}
+
+std::string Summarize(const std::vector<CardRecord>& cards) {
+  Summary summary;
+  for (const CardRecord& card : cards) summary.Add(card);
+  return summary.Text();
 }
 
 }  // namespace stackard::companion

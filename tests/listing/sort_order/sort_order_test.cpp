@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,22 @@ std::string Padded(std::string s, std::size_t width) {
 }
 
 enum class Keys { kTeams, kRepeating, kNames };
+
+const char* NameOf(Keys kind) {
+  switch (kind) {
+    case Keys::kTeams:
+      return "Teams";
+    case Keys::kRepeating:
+      return "Repeating";
+    case Keys::kNames:
+      return "Names";
+  }
+  return "?";
+}
+
+void PrintTo(Keys kind, std::ostream* os) {
+  *os << NameOf(kind);
+}
 
 // 9999 keys of one kind: teams drawn at random from a short list with
 // blanks and code page 437 letters among them; positions repeating in a
@@ -102,7 +120,11 @@ TEST_P(SortOrderAtEverySize, IsThePlainSortsOrder) {
 INSTANTIATE_TEST_SUITE_P(Keys, SortOrderAtEverySize,
                          ::testing::Combine(::testing::Values(Keys::kTeams, Keys::kRepeating,
                                                               Keys::kNames),
-                                            ::testing::Range(0, kShards)));
+                                            ::testing::Range(0, kShards)),
+                         [](const auto& p) {
+                           return std::string(NameOf(std::get<0>(p.param))) + "Shard" +
+                                  std::to_string(std::get<1>(p.param));
+                         });
 
 }  // namespace
 }  // namespace stackard::testing
