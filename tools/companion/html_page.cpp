@@ -266,7 +266,7 @@ function start() {
   }
   // Work in slices, the rows in view first, so that a frame is drawn soon;
   // the table is busy until every row is done.
-  var busy = 0;
+  var busy = 0, acted = 0;
   function inSlices(task, first, each) {
     var job = ++task.job, k = 0;
     if (!task.running) busy++;
@@ -274,6 +274,11 @@ function start() {
     table.setAttribute("aria-busy", "true");
     (function step() {
       if (job !== task.job) return;
+      // Laying out waits while a sort or a filter draws its rows in view.
+      if (task.waits && performance.now() - acted < 250) {
+        requestAnimationFrame(step);
+        return;
+      }
       for (var end = Math.min(n, k + task.slice); k < end; k++) each((first + k) % n);
       if (k < n) {
         requestAnimationFrame(step);
@@ -286,7 +291,7 @@ function start() {
   // Laying out rows costs less per row in bigger slices; a sort or a filter
   // keeps its slices small to draw its first frame soon.
   var sorting = {job: 0, slice: 150}, filtering = {job: 0, slice: 150};
-  var laying = {job: 0, slice: 300};
+  var laying = {job: 0, slice: 300, waits: true};
   function show(p, card) {
     var cells = rows[p].cells;
     for (var c = 0; c < cells.length; c++) {
@@ -307,6 +312,7 @@ function start() {
   var heads = table.tHead.rows[0].cells;
   var sorted = -1, descending = false;
   function sortBy(c) {
+    acted = performance.now();
     descending = c === sorted ? !descending : false;
     sorted = c;
     var order = ascending(c), down = descending;
@@ -325,6 +331,7 @@ function start() {
   var count = document.getElementById("count");
   var boxes = Array.prototype.slice.call(table.querySelectorAll(".filters input"));
   function filter() {
+    acted = performance.now();
     var tests = [];
     boxes.forEach(function (box, c) {
       var typed = box.value;
@@ -477,8 +484,9 @@ std::string YearChart(const std::vector<CardRecord>& cards) {
            Num(base - h) + "\" width=\"" + Num(kBar) + "\" height=\"" + Num(h) +
            "\"/><text transform=\"translate(" + Num(mid) + " " + Num(base - h - 3) +
            ") rotate(-90)\">" + std::to_string(c.cards) + "</text><text transform=\"translate(" +
-           Num(mid) + " " + Num(base + 4) + ") rotate(-90)\" text-anchor=\"end\">" + label +
-           "</text></g>\n";
+           Num(mid) + " " + Num(base + 4) + ") rotate(-90)\" text-anchor=\"end\">";
+    out += label;
+    out += "</text></g>\n";
   }
   return out + "</svg></div></figure>\n";
 }
@@ -505,11 +513,13 @@ std::string TopTenChart(const std::vector<CardRecord>& cards, Field f, const cha
     out += "<tr class=\"bar\" data-key=\"" + Shown(c.key) + "\" data-cards=\"" +
            std::to_string(c.cards) + "\" title=\"" + label + ": " +
            Plural(c.cards, "card", "cards") + "\"><th scope=\"row\"" +
-           (c.key.empty() ? " class=\"none\"" : "") + ">" + label +
-           "</th><td><svg xmlns=\"http://www.w3.org/2000/svg\" aria-hidden=\"true\"><rect "
-           "width=\"" +
-           Num(100.0 * static_cast<double>(c.cards) / static_cast<double>(most)) +
-           "%\" height=\"14\"/></svg></td><td>" + std::to_string(c.cards) + "</td></tr>\n";
+           (c.key.empty() ? " class=\"none\"" : "") + ">";
+    out += label;
+    out +=
+        "</th><td><svg xmlns=\"http://www.w3.org/2000/svg\" aria-hidden=\"true\"><rect "
+        "width=\"" +
+        Num(100.0 * static_cast<double>(c.cards) / static_cast<double>(most)) +
+        "%\" height=\"14\"/></svg></td><td>" + std::to_string(c.cards) + "</td></tr>\n";
   }
   return out + "</tbody></table></figure>\n";
 }
@@ -626,8 +636,9 @@ std::string ExportHtml(const std::vector<CardRecord>& cards, const PageOptions& 
          "\" data-glyphs=\"" + HtmlEscaped(GlyphsInByteOrder()) + "\">\n<thead><tr>";
   for (const CardField& f : kCardFields) {
     const std::string name = HtmlEscaped(Heading(f));
-    out += "<th scope=\"col\" data-name=\"" + name + "\"><button type=\"button\">" + name +
-           "</button></th>";
+    out += "<th scope=\"col\" data-name=\"" + name + "\"><button type=\"button\">";
+    out += name;
+    out += "</button></th>";
   }
   out += "</tr>\n<tr class=\"filters\" hidden>";
   for (const CardField& f : kCardFields) {
