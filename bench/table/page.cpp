@@ -3,6 +3,7 @@
 // filter it, each against its bound.
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -29,19 +30,47 @@ void PageRows(const Options& options, const AddRow& add) {
                2.0 * static_cast<double>(csv.out.size()) / 1024, "twice the CSV export", "KiB",
                1.0));
 
+  // Short texts and blank fields: the markup weighs most against the CSV.
+  {
+    testing::TempDir sparse{"bench-page-sparse"};
+    sparse.Write("Stackard.Dat", testing::FileOf(testing::Cards(count, [](int i) {
+                   return testing::CardValues{.type_set = "",
+                                              .number = std::to_string(i),
+                                              .player = "Player " + std::to_string(i % 500),
+                                              .team = "Team " + std::to_string(i % 30),
+                                              .position = ""};
+                 })));
+    const testing::CommandResult sparse_csv =
+        testing::RunCommand({STACKARD_EXPORT, sparse.path().string()});
+    const testing::CommandResult sparse_page =
+        testing::RunCommand({STACKARD_EXPORT, "--format", "html", sparse.path().string()});
+    if (sparse_csv.status != 0 || sparse_page.status != 0) {
+      throw std::runtime_error("stackard-export failed");
+    }
+    add(BoundRow("page: size of " + n + " sparse cards",
+                 static_cast<double>(sparse_page.out.size()) / 1024,
+                 2.0 * static_cast<double>(sparse_csv.out.size()) / 1024, "twice the CSV export",
+                 "KiB", 1.0));
+  }
+
   const int rounds = options.quick ? 1 : 5;
   const testing::CommandResult times = testing::RunCommand(
       {"/usr/bin/python3", std::string(STACKARD_SOURCE_DIR) + "/bench/table/page_times.py",
        (dir / "cards.html").string(), std::to_string(rounds)});
-  double open = 0, sort = 0, filter = 0;
-  if (times.status != 0 ||
-      std::sscanf(times.out.c_str(), "%lf %lf %lf", &open, &sort, &filter) != 3) {
+  double open = 0, sort = 0, filter = 0, open_all = 0, sort_all = 0;
+  if (times.status != 0 || std::sscanf(times.out.c_str(), "%lf %lf %lf %lf %lf", &open, &sort,
+                                       &filter, &open_all, &sort_all) != 5) {
     throw std::runtime_error("the page's times in chromium: " + times.err);
   }
   add(BoundRow("page: open " + n + " cards in headless chromium", open, 1000, "one second", "ms",
                1.0));
   add(BoundRow("page: sort " + n + " cards by Team", sort, 100, "100 ms", "ms", 1.0));
   add(BoundRow("page: filter " + n + " cards by Team", filter, 100, "100 ms", "ms", 1.0));
+  // The rows out of view follow in later frames; shown for information.
+  add(BoundRow("page: open " + n + " cards, every row laid out", open_all, 1000, "one second", "ms",
+               std::nullopt));
+  add(BoundRow("page: sort " + n + " cards by Team, every row in place", sort_all, 100, "100 ms",
+               "ms", std::nullopt));
 }
 
 }  // namespace stackard::bench

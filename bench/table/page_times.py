@@ -1,6 +1,8 @@
 """Times the collection's web page in headless chromium: opening it, a sort
 by Team (both ways) and a filter typed into the Team box, each until the
-frame after it is drawn. Prints the three medians in milliseconds.
+frame after it is drawn; then opening it and sorting it until every row is
+in place (the table no longer busy). Prints the five medians in
+milliseconds.
 
   page_times.py PAGE ROUNDS
 """
@@ -19,6 +21,21 @@ TYPE = ("const box = document.querySelectorAll('#cards .filters input')[%d];"
         "box.value = %%r; box.dispatchEvent(new Event('input'))" % TEAM)
 
 
+# Milliseconds from the navigation, or from the action, until the table is
+# no longer busy.
+UNTIL_IDLE = """
+const done = arguments[arguments.length - 1];
+const act = new Function(arguments[0]);
+const table = document.getElementById("cards");
+const t0 = arguments[1] ? 0 : performance.now();
+act();
+(function check() {
+  if (!table.hasAttribute("aria-busy")) done(performance.now() - t0);
+  else requestAnimationFrame(check);
+})();
+"""
+
+
 def main():
     page, rounds = os.path.abspath(sys.argv[1]), int(sys.argv[2])
     opens, sorts, filters = [], [], []
@@ -31,9 +48,15 @@ def main():
             for typed in ("s", "so", "sox", ""):
                 filters.append(d.execute_async_script(headless.TIME_TO_NEXT_FRAME,
                                                       TYPE % typed))
+        whole_opens, whole_sorts = [], []
+        for _ in range(rounds + 1):
+            d.get("file://" + page)
+            whole_opens.append(d.execute_async_script(UNTIL_IDLE, "", True))
+            whole_sorts.append(d.execute_async_script(UNTIL_IDLE, SORT, False))
     # The first round warms the browser up.
     print(statistics.median(opens[1:]), statistics.median(sorts[2:]),
-          statistics.median(filters[4:]))
+          statistics.median(filters[4:]), statistics.median(whole_opens[1:]),
+          statistics.median(whole_sorts[1:]))
 
 
 if __name__ == "__main__":

@@ -48,6 +48,32 @@ std::string_view Trimmed(std::string_view stored) {
   return end == std::string_view::npos ? std::string_view() : stored.substr(0, end + 1);
 }
 
+bool CardNumberBefore(std::string_view a, std::string_view b) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      while (i < a.size() && a[i] == '0') ++i;
+      while (j < b.size() && b[j] == '0') ++j;
+      std::size_t e = i, f = j;
+      while (e < a.size() && digit(a[e])) ++e;
+      while (f < b.size() && digit(b[f])) ++f;
+      if (e - i != f - j) return e - i < f - j;
+      const int c = a.substr(i, e - i).compare(b.substr(j, f - j));
+      if (c != 0) return c < 0;
+      i = e;
+      j = f;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    ++i;
+    ++j;
+  }
+  const std::size_t rest_a = a.size() - i, rest_b = b.size() - j;
+  if (rest_a != rest_b) return rest_a < rest_b;
+  return a < b;
+}
+
 std::string FieldUtf8(const CardRecord& card, Field f) {
   return Cp437ToUtf8(Trimmed(card.Text(f)));
 }

@@ -49,6 +49,11 @@ Cp437Text Utf8ToCp437(std::string_view utf8);
 // The same into `into`, whose strings are reused.
 void Utf8ToCp437(std::string_view utf8, Cp437Text& into);
 
+// Card numbers in the order collectors read them: runs of digits by their
+// value, every other byte by itself, so 2 before 10 and 12 before 12a and
+// T1; numbers of one value written alike ("01", "1") by their bytes.
+bool CardNumberBefore(std::string_view a, std::string_view b);
+
 // "1 card", "2 cards".
 std::string Plural(long long n, const char* one, const char* many);
 

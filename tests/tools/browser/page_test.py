@@ -11,6 +11,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -54,6 +55,64 @@ def summary_table(text, heading):
     return rows
 
 
+def make_page(out, name, csv_text):
+    """Imports the cards of csv_text into out/name and writes out/name.html;
+    answers the directory and the page's path."""
+    folder = os.path.join(out, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    with open(folder + ".csv", "w", encoding="utf-8") as f:
+        f.write(csv_text)
+    run(ARGS.importer, folder + ".csv", folder)
+    page = folder + ".html"
+    with open(page, "w", encoding="utf-8") as f:
+        f.write(run(ARGS.export, "--format", "html", folder))
+    return folder, page
+
+
+def csv_of(cards):
+    def field(v):
+        v = str(v)
+        return '"%s"' % v.replace('"', '""') if any(c in v for c in ',"') else v
+    return ",".join(FIELDS) + "\n" + "".join(",".join(field(v) for v in c) + "\n" for c in cards)
+
+
+def many_cards(count, sparse=False):
+    """Seeded cards: sparse ones with short texts and blank fields, or ones
+    with long team names, accents, suffixed numbers and comments. Teams and
+    years repeat in short cycles."""
+    import random
+    rng = random.Random(7)
+    players = ["Ordóñez, Zoë", "Ripken, Cal", "Müller, Ümit", "Peña, José", "Smith, John",
+               "Gwynn, Tony", "Sandberg, Ryne", "Boggs, Wade"]
+    teams = ["Atlanta Braves", "Chicago Cubs", "Baltimore Orioles", "Los Angeles Dodgers",
+             "San Francisco Giants", "Boston Red Sox"]
+    cards = []
+    for i in range(count):
+        if sparse:
+            cards.append([1989, "Topps", "", i + 1, 1, "Player %d" % (i % 500),
+                          "Team %d" % (i % 30), "", "", ""])
+            continue
+        number = str(rng.randint(1, 800)) + rng.choice(["", "", "", "a", "T"])
+        cards.append([1950 + i % 45, rng.choice(["Topps", "Fleer", "Donruss", "Score", "Upper Deck"]),
+                      rng.choice(["Standard Issue", "Traded", "Update", "Diamond Kings"]), number,
+                      rng.randint(0, 4), "%s %d" % (rng.choice(players), i % 97) if i % 7 else
+                      players[0], teams[i % 6], rng.choice(["Pitcher", "Shortstop", "Catcher"]),
+                      rng.choice(["", "rookie card", "all-star game"]),
+                      rng.choice(["", "traded twice", "corner dinged, a crease across the back"])])
+    return cards
+
+
+def wait_idle(d):
+    """Until every row of the table is in place."""
+    for _ in range(400):
+        if not d.execute_script("return document.getElementById('cards')"
+                                ".hasAttribute('aria-busy')"):
+            return
+        time.sleep(0.05)
+    raise AssertionError("the table stayed busy")
+
+
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -78,11 +137,11 @@ class Page(unittest.TestCase):
         return [self.file_order[r - 1] for r in numbers]
 
     def bars(self, driver, chart):
-        return driver.execute_script("""
+        return [(k or "(blank)", n, h, w) for k, n, h, w in driver.execute_script("""
             const fig = document.querySelectorAll('#charts figure')[arguments[0]];
-            return Array.from(fig.querySelectorAll('g.bar'), g => [g.getAttribute('data-key'),
+            return Array.from(fig.querySelectorAll('.bar'), g => [g.getAttribute('data-key'),
               +g.getAttribute('data-cards'), g.querySelector('rect').getBBox().height,
-              g.querySelector('rect').getBBox().width]);""", chart)
+              g.querySelector('rect').getBBox().width]);""", chart)]
 
     # The checks, each on the page as it was left by the one before.
 
@@ -232,8 +291,8 @@ class Page(unittest.TestCase):
             self.assertEqual(len(rows), 12)
             self.assertEqual(rows[6].find_elements(By.TAG_NAME, "td")[5].text, HOSTILE)
             self.assertEqual(d.find_element(By.ID, "count").text, "12 of 12 cards shown")
-            self.assertEqual(len(d.find_elements(By.CSS_SELECTOR, "#charts svg")), 3)
-            bars = d.find_elements(By.CSS_SELECTOR, "#charts g.bar rect")
+            self.assertEqual(len(d.find_elements(By.CSS_SELECTOR, "#charts figure")), 3)
+            bars = d.find_elements(By.CSS_SELECTOR, "#charts .bar rect")
             self.assertEqual(len(bars), 5 + 9 + 5)  # years, teams, companies
             self.assertTrue(all(b.size["height"] > 0 for b in bars))
             # No script ran: the filter boxes stay hidden and a header click sorts nothing.
@@ -244,6 +303,303 @@ class Page(unittest.TestCase):
             d.save_screenshot(os.path.join(ARGS.out, "collection-page-no-script.png"))
 
 
+class Headers(unittest.TestCase):
+    """The header cells on the small collection: what they are, and that the
+    whole cell sorts, by mouse and by keyboard."""
+
+    def test_header_cells(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        with open(os.path.join(HERE, "cards.csv"), encoding="utf-8") as f:
+            folder, page = make_page(ARGS.out, "headers", f.read())
+        team = FIELDS.index("Team")
+        with headless.Browser(width=1280, height=900) as d:
+            d.get("file://" + page)
+            file_order = [tuple(r) for r in d.execute_script(ROWS)]
+            want = [file_order[r - 1] for r in oracle("sort", folder, "Team")]
+
+            def right_edge(th):
+                ActionChains(d).move_to_element_with_offset(
+                    th, th.size["width"] // 2 - 2, th.size["height"] // 2 - 2).click().perform()
+
+            def key(k):
+                def press(th):
+                    d.execute_script("arguments[0].focus()", th.find_element(By.TAG_NAME, "button"))
+                    d.switch_to.active_element.send_keys(k)
+                return press
+            cases = [("a click at the right edge", right_edge), ("Enter", key(Keys.ENTER)),
+                     ("Space", key(Keys.SPACE))]
+            for name, act in cases:
+                with self.subTest(case=name):
+                    d.get("file://" + page)
+                    th = d.find_elements(By.CSS_SELECTOR, "#cards thead th")[team]
+                    act(th)
+                    self.assertEqual([tuple(r) for r in d.execute_script(ROWS)], want)
+                    self.assertEqual(th.get_attribute("aria-sort"), "ascending")
+            heads = d.find_elements(By.CSS_SELECTOR, "#cards thead th")
+            self.assertEqual({h.get_attribute("scope") for h in heads}, {"col"})
+            # The arrow of the sorted column stays out of the names read out.
+            tree = d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            names = [n["name"]["value"] for n in tree
+                     if n.get("role", {}).get("value") == "columnheader" and not n.get("ignored")]
+            self.assertEqual(names, ["Issue Year", "Issue Company", "Type Set", "Card #",
+                                     "Quantity", "Player's Name", "Team", "Position",
+                                     "Key Phrase", "Comment"])
+
+
+ROWS = """return Array.from(document.querySelectorAll('#cards tbody tr'))
+            .filter(tr => !tr.hidden).map(tr => Array.from(tr.cells, td => td.textContent));"""
+
+
+class FewTeams(unittest.TestCase):
+    """Fewer than ten teams or companies: the headings say how many, and a
+    team named "(blank)" is told apart from a blank one."""
+
+    def test_few_teams(self):
+        teams = ["(blank)", "", "", "Cubs", "Cubs", "Cubs"]
+        cards = [[1989, "Topps" if i < 5 else "", "", i, 1, "P", t, "", "", ""]
+                 for i, t in enumerate(teams)]
+        _, page = make_page(ARGS.out, "few", csv_of(cards))
+        with headless.Browser(javascript=False) as d:
+            d.get("file://" + page)
+            charts = d.execute_script("""return Array.from(document.querySelectorAll(
+                '#charts figure'), f => [f.querySelector('figcaption').textContent,
+                Array.from(f.querySelectorAll('.bar'), b => b.querySelector('th, text:last-of-type')
+                .textContent)]);""")
+        self.assertEqual(charts[1:], [
+            ["The 3 teams with the most cards", ["Cubs", "— blank —", "(blank)"]],
+            ["The 2 companies with the most cards", ["Topps", "— blank —"]]])
+
+
+class CardNumbers(unittest.TestCase):
+    """Card # sorts as collectors read the numbers; the missing cards of a
+    checklist come in the same order."""
+
+    CASES = [
+        ("digit runs by their value", ["101", "12", "2", "10", "1"], ["1", "2", "10", "12", "101"]),
+        ("a letter after the number", ["12b", "12a", "13", "12"], ["12", "12a", "12b", "13"]),
+        ("letters before the number", ["T10", "T2", "T1", "2"], ["2", "T1", "T2", "T10"]),
+        ("runs after letters and in the middle", ["U7-10", "U7-9", "U10-1"],
+         ["U7-9", "U7-10", "U10-1"]),
+        ("leading zeros", ["010", "9", "01", "1"], ["01", "1", "9", "010"]),
+        ("capitals before small letters, accents after",
+         ["é1", "e1", "E1"], ["E1", "e1", "é1"]),
+        ("the issue's example", ["T10", "12a", "101", "T2", "1", "12", "10", "T1", "2"],
+         ["1", "2", "10", "12", "12a", "101", "T1", "T2", "T10"]),
+    ]
+
+    def test_card_number_order(self):
+        column = FIELDS.index("CardNumber")
+        with headless.Browser(width=1280, height=900) as d:
+            for name, numbers, want in self.CASES:
+                with self.subTest(case=name):
+                    cards = [[1989, "Topps", "Standard Issue", x, 1, "P " + x, "", "", "", ""]
+                             for x in numbers]
+                    _, page = make_page(ARGS.out, "numbers", csv_of(cards))
+                    d.get("file://" + page)
+                    button = d.find_elements(By.CSS_SELECTOR, "#cards thead button")[column]
+                    button.click()
+                    self.assertEqual([r[column] for r in d.execute_script(ROWS)], want)
+                    button.click()
+                    self.assertEqual([r[column] for r in d.execute_script(ROWS)], want[::-1])
+                    # Missing from a checklist: listed in the same order.
+                    folder = os.path.join(ARGS.out, "numbers")
+                    with open(folder + "-list.csv", "w", encoding="utf-8") as f:
+                        f.write("IssueYear,IssueCompany,TypeSet,CardNumber,PlayerName\n" +
+                                "".join("1990,Fleer,Update,%s,P %s\n" % (x, x) for x in numbers))
+                    html = run(ARGS.export, "--format", "html", "--checklist",
+                               folder + "-list.csv", folder)
+                    missing = re.findall(r"<tr><td>([^<]*)<td>P ", html)
+                    self.assertEqual(missing, want)
+
+
+class FullCollection(unittest.TestCase):
+    """The most cards the program keeps: every shown row under the one before
+    and within a reader's reach, the program's sorts, charts whose labels
+    never meet, and a page at most twice its CSV."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder, cls.page = make_page(ARGS.out, "full", csv_of(many_cards(9999)))
+        cls.rows_in_file = None
+
+    def filter_to(self, d, field, typed):
+        box = d.find_elements(By.CSS_SELECTOR, "#cards .filters input")[FIELDS.index(field)]
+        box.clear()
+        for c in typed:
+            box.send_keys(c)
+        wait_idle(d)
+
+    def test_size_against_the_csv(self):
+        for name, sparse in (("sparse", True), ("full", False)):
+            with self.subTest(collection=name):
+                folder, page = (make_page(ARGS.out, "sparse", csv_of(many_cards(9999, True)))
+                                if sparse else (self.folder, self.page))
+                csv = len(run(ARGS.export, folder).encode())
+                self.assertLessEqual(os.path.getsize(page), 2 * csv)
+
+    def test_full_page(self):
+        with headless.Browser(width=1280, height=900) as d:
+            d.get("file://" + self.page)
+            wait_idle(d)
+            file_order = [tuple(r) for r in d.execute_script(ROWS)]
+            with self.subTest(check="the program's sorts"):
+                for field in ("Team", "IssueYear"):
+                    want = [file_order[r - 1] for r in oracle("sort", self.folder, field)]
+                    d.find_elements(By.CSS_SELECTOR, "#cards thead button")[
+                        FIELDS.index(field)].click()
+                    wait_idle(d)
+                    self.assertEqual([tuple(r) for r in d.execute_script(ROWS)], want, field)
+            d.get("file://" + self.page)
+            for check in (self.check_rows_follow, self.check_reader_reaches_rows,
+                          self.check_chart_labels):
+                with self.subTest(check=check.__name__):
+                    check(d)
+
+    def check_rows_follow(self, d):
+        cases = [("ordóñez, zoë", len(oracle("search", self.folder, "PlayerName", "ordóñez, zoë"))),
+                 ("no such player", 0)]
+        for typed, count in cases:
+            self.filter_to(d, "PlayerName", typed)
+            self.assertEqual(d.find_element(By.ID, "count").text,
+                             "%d of 9999 cards shown" % count)
+            place = d.execute_script("""
+                const rows = Array.from(document.querySelectorAll('#cards tbody tr'))
+                  .filter(tr => !tr.hidden).map(tr => tr.getBoundingClientRect());
+                const head = document.querySelector('#cards thead').getBoundingClientRect();
+                const table = document.querySelector('#cards').getBoundingClientRect();
+                return [head.bottom, rows.map(r => [r.top, r.bottom]), table.bottom,
+                        document.documentElement.scrollHeight, scrollY];""")
+            head, rows, bottom, height, scrolled = place
+            self.assertEqual(len(rows), count, typed)
+            above = head
+            for top, end in rows:
+                self.assertAlmostEqual(top, above, delta=1.5, msg=typed)
+                above = end
+            self.assertAlmostEqual(bottom, above, delta=1.5, msg=typed)
+            # Below the table: only the page's margin.
+            self.assertLess(height - (bottom + scrolled), 100, typed)
+        self.filter_to(d, "PlayerName", "ordóñez, zoë")
+        d.save_screenshot(os.path.join(ARGS.out, "filtered-page.png"))
+        self.filter_to(d, "PlayerName", "")
+
+    def check_reader_reaches_rows(self, d):
+        self.filter_to(d, "Team", "cubs")
+        shown = int(d.find_element(By.ID, "count").text.split()[0])
+        self.assertGreater(shown, 1000)
+        tree = d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+
+        def count(role):
+            return sum(1 for n in tree if n.get("role", {}).get("value") == role
+                       and not n.get("ignored"))
+        charts = len(d.find_elements(By.CSS_SELECTOR, "#charts tr"))
+        self.assertEqual(count("row") - charts, shown + 2)  # and the header's two rows
+        # Each with its cells, their texts read out (the filter boxes' row too).
+        self.assertEqual(count("cell") - 2 * charts, (shown + 1) * 10)
+        named = sum(1 for n in tree if n.get("role", {}).get("value") == "StaticText"
+                    and not n.get("ignored") and "Cubs" in n.get("name", {}).get("value", ""))
+        in_charts = d.execute_script("""return Array.from(document.querySelectorAll(
+            '#charts th')).filter(th => th.textContent.includes('Cubs')).length""")
+        self.assertEqual(named - in_charts, shown)
+        self.filter_to(d, "Team", "")
+
+    def check_chart_labels(self, d):
+        crossings = d.execute_script("""
+            const out = [];
+            for (const fig of document.querySelectorAll('#charts figure')) {
+              const box = (fig.querySelector('.scroll svg') || fig).getBoundingClientRect();
+              const labels = Array.from(fig.querySelectorAll('.bar text, .bar th, .bar td'))
+                .filter(e => e.textContent).map(e => [e.textContent, e.getBoundingClientRect()]);
+              for (const [t, r] of labels) {
+                if (r.left < box.left - .5 || r.right > box.right + .5 ||
+                    r.top < box.top - .5 || r.bottom > box.bottom + .5) out.push('clipped ' + t);
+              }
+              for (let i = 0; i < labels.length; i++)
+                for (let j = i + 1; j < labels.length; j++) {
+                  const [s, a] = labels[i], [t, b] = labels[j];
+                  if (a.left < b.right - .5 && b.left < a.right - .5 &&
+                      a.top < b.bottom - .5 && b.top < a.bottom - .5) out.push(s + ' meets ' + t);
+                }
+            }
+            return out;""")
+        self.assertEqual(crossings, [])
+
+
+class Printed(unittest.TestCase):
+    """Sixty cards printed by chromium: column names on every sheet of the
+    table, words whole, the heading with its table."""
+
+    def test_print(self):
+        import base64
+        folder, page = make_page(ARGS.out, "printed", csv_of(many_cards(60)))
+        with headless.Browser(width=1280, height=900) as d:
+            d.get("file://" + page)
+            wait_idle(d)
+            d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+            words = set(d.execute_script("""return document.body.innerText + Array.from(
+                document.querySelectorAll('#cards thead th'), th => ' ' + th.dataset.name).join('')""").split())
+            d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+            pdf = base64.b64decode(d.execute_cdp_cmd("Page.printToPDF", {})["data"])
+        path = os.path.join(ARGS.out, "printed.pdf")
+        with open(path, "wb") as f:
+            f.write(pdf)
+        sheets = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True,
+                                check=True, text=True).stdout.split("\f")
+        sheets = [t for t in sheets if t.strip()]
+        first = next(i for i, t in enumerate(sheets) if re.search(r"^\s*Cards\s*$", t, re.M))
+        self.assertGreater(len(sheets) - first, 1)
+        for i in range(first, len(sheets)):
+            with self.subTest(sheet=i + 1):
+                # The names may wrap within their cells.
+                self.assertLessEqual({"Issue", "Year", "Company", "Type", "Set", "Card", "#",
+                                      "Quantity", "Player's", "Name", "Team", "Position", "Key",
+                                      "Phrase", "Comment"}, set(sheets[i].split()))
+                # Every word printed is a word of the page: none cut in two.
+                self.assertEqual(set(sheets[i].split()) - words, set())
+        # The heading stays with the first rows of its table.
+        self.assertIn(many_cards(60)[0][5].split()[0], sheets[first].split())
+        subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", str(first + 2), "-l",
+                        str(first + 2), "-singlefile", path,
+                        os.path.join(ARGS.out, "printed-sheet")], check=True)
+
+
+class Widths(unittest.TestCase):
+    """The page on a phone and on a laptop: the document never scrolls
+    sideways; on the phone the table scrolls in its own box, its header and
+    first column staying in view."""
+
+    def test_widths(self):
+        _, page = make_page(ARGS.out, "widths", csv_of(many_cards(60)))
+        with headless.Browser(width=1280, height=900) as d:
+            for width in (400, 1280):
+                with self.subTest(width=width):
+                    d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+                    d.get("file://" + page)
+                    wait_idle(d)
+                    got = d.execute_script("""
+                        const doc = document.documentElement, wrap = document.querySelector('.wrap');
+                        const figures = Array.from(document.querySelectorAll('#charts figure'),
+                          f => f.getBoundingClientRect().right);
+                        const fits = [doc.scrollWidth <= innerWidth, Math.max(...figures) <= innerWidth,
+                                      wrap.scrollWidth <= wrap.clientWidth];
+                        wrap.scrollIntoView();
+                        wrap.scrollTo(300, 400);
+                        const box = wrap.getBoundingClientRect();
+                        const head = document.querySelector('#cards thead').getBoundingClientRect();
+                        const cell = document.querySelector('#cards tbody tr:nth-child(20) td')
+                          .getBoundingClientRect();
+                        return fits.concat([wrap.scrollLeft > 0, Math.abs(head.top - box.top) < 2,
+                                            Math.abs(cell.left - box.left) < 2]);""")
+                    self.assertEqual(got[:2], [True, True])
+                    if width == 1280:
+                        self.assertTrue(got[2], "every column fits")
+                    else:
+                        self.assertEqual(got[3:], [True, True, True],
+                                         "scrolled in its box, header and first column in view")
+                    d.save_screenshot(os.path.join(ARGS.out, "page-%d.png" % width))
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
@@ -251,6 +607,7 @@ def main():
         parser.add_argument("--" + name, required=True)
     ARGS, rest = parser.parse_known_args()
     ARGS.importer = getattr(ARGS, "import")
+    ARGS.out = os.path.abspath(ARGS.out)
     os.makedirs(ARGS.out, exist_ok=True)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
