@@ -324,6 +324,13 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     std::ofstream(sparse / "Stackard.Dat").close();
     fs::resize_file(sparse / "Stackard.Dat", 256u << 20);
   }
+  TempDir huge;
+  {
+    // 1 GiB of holes, and a checklist beside it.
+    std::ofstream(huge / "Stackard.Dat").close();
+    fs::resize_file(huge / "Stackard.Dat", 1u << 30);
+    huge.Write("list.csv", "IssueYear,IssueCompany,CardNumber\r\n1989,Topps,1\r\n");
+  }
   TempDir empty;
   struct Case {
     const char* what;
@@ -355,6 +362,13 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
        0,
        "Cards:           894784\nTotal quantity:       0\n",
        0},
+      {"1 GiB of holes, the spares", {kSummary, "--spares"}, huge, 0, "0 spares of 0 cards\n", 1},
+      {"1 GiB of holes, the spares as CSV",
+       {kSummary, "--spares", "--format=csv"},
+       huge,
+       0,
+       "IssueYear,IssueCompany,TypeSet,CardNumber,PlayerName,Team,Position,Quantity\r\n",
+       1},
       {"a sparse file as a page, in 128 MB",
        {kExport, "--format=html"},
        sparse,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "store/card_record.h"
@@ -78,23 +79,33 @@ void ChecklistReport(const Checklist& list, const RowBytesSink& out);
 // The percentage of a set held, rounded down.
 int PercentHeld(const ChecklistSet& set);
 
-// A card held more than once: the records of one card and the copies beyond
-// the first. Records are one card when their card numbers name one (neither
-// blank nor "n/a") and their issue year, company, type set, card number and
-// player's name agree, compared as above.
-struct Spare {
-  std::size_t first = 0;  // the card's first record, from 0
-  long long spares = 0;
-};
-// In the order of each card's first record; only a quantity of 1 or more
-// counts.
-std::vector<Spare> FindSpares(const std::vector<CardRecord>& cards);
+// The cards held more than once, counted a record at a time: of each card
+// only its first record and its quantity are kept. Records are one card
+// when their card numbers name one (neither blank nor "n/a") and their issue
+// year, company, type set, card number and player's name agree, compared as
+// above; only a quantity of 1 or more counts.
+class SpareTally {
+ public:
+  void Add(const CardRecord& card);
 
-std::string SparesText(const std::vector<CardRecord>& cards);
+  struct Spare {
+    CardRecord card;  // the card's first record
+    long long spares = 0;
+  };
+  // The copies beyond the first, in the order of each card's first record.
+  std::vector<Spare> Spares() const;
+
+ private:
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<Spare> held_;  // each card's whole quantity
+  std::string key_;
+};
+
+std::string SparesText(const SpareTally& tally);
 
 // IssueYear, IssueCompany, TypeSet, CardNumber, PlayerName, Team, Position
 // and Quantity, the number of spares: a file another collector can use as a
 // checklist or import.
-std::string SparesCsv(const std::vector<CardRecord>& cards);
+std::string SparesCsv(const SpareTally& tally);
 
 }  // namespace stackard::companion
