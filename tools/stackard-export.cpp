@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
       std::optional<Checklist> list;
       if (checklist_given) {
         int status = 0;
-        list = LoadChecklist(kCommand, checklist_file, cards, status);
+        HeldCards held;
+        for (const stackard::CardRecord& card : cards) held.Add(card);
+        list = LoadChecklist(kCommand, checklist_file, held, status);
         if (!list) return status;
       }
       const PageOptions options{MadeDate(), list ? &*list : nullptr};

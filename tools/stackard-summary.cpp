@@ -85,18 +85,20 @@ int main(int argc, char** argv) {
                  ? 0
                  : kExitFailure;
     }
-    // The inventory first: each row of the checklist is held against it as it is read.
-    const auto cards = ReadCards(*dir);
+    // The inventory first, only the keys of the cards owned: each row of the
+    // checklist is held against them as it is read.
+    HeldCards held;
+    ForEachCard(*dir, [&](const stackard::CardRecord& card) { held.Add(card); });
     int status = 0;
     if (wants) {
       Spool spool;
-      if (!LoadChecklist(kCommand, checklist_file, cards, status,
+      if (!LoadChecklist(kCommand, checklist_file, held, status,
                          [&spool](std::string_view row) { spool.Write(row); })) {
         return status;
       }
       return spool.WriteOut(kCommand) ? 0 : kExitFailure;
     }
-    const std::optional<Checklist> list = LoadChecklist(kCommand, checklist_file, cards, status);
+    const std::optional<Checklist> list = LoadChecklist(kCommand, checklist_file, held, status);
     if (!list) return status;
     bool written = true;
     ChecklistReport(*list, [&written](std::string_view text) {

@@ -108,21 +108,14 @@ class RowBytes {
   bool between_rows_ = false;
 };
 
-// The cards held, as a row looks them up: with the type set and without.
-struct HeldKeys {
-  std::unordered_set<std::string> with_type_set, without;
-  explicit HeldKeys(const std::vector<CardRecord>& cards) {
-    for (const CardRecord& card : cards) {
-      if (card.Quantity() < 1) continue;
-      const Identity id = IdentityOf(card);
-      std::string key;
-      with_type_set.insert(id.Key(true, key));
-      without.insert(id.Key(false, key));
-    }
-  }
-};
-
 }  // namespace
+
+void HeldCards::Add(const CardRecord& card) {
+  if (card.Quantity() < 1) return;
+  const Identity id = IdentityOf(card);
+  with_type_set_.insert(id.Key(true, key_));
+  without_.insert(id.Key(false, key_));
+}
 
 // The store's pieces: an offset is the piece's number, then the place in it.
 constexpr int kPieceBits = 20;
@@ -167,8 +160,8 @@ void Checklist::ForEachMissing(
   }
 }
 
-Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& cards,
-                        const ProblemSink& report, const RowBytesSink& wanted) {
+Checklist ReadChecklist(const CsvSource& source, const HeldCards& held, const ProblemSink& report,
+                        const RowBytesSink& wanted) {
   Checklist list;
   int last_line = 0;
   auto problem = [&](int line, std::string reason) {
@@ -208,7 +201,6 @@ Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& 
   }
   const int header_line = row.line;
 
-  const HeldKeys held(cards);
   const bool type_sets = Has(columns, Field::kTypeSet);
   std::unordered_map<std::string, std::size_t> set_of;
   std::vector<Cp437Text> converted(columns.size());
@@ -277,8 +269,7 @@ Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& 
     }
     ChecklistSet& set = list.sets[found->second];
     ++set.listed;
-    const bool is_held = given ? held.with_type_set.contains(id.Key(true, key))
-                               : held.without.contains(id.Key(false, key));
+    const bool is_held = held.Has(id.Key(given, key), given);
     if (is_held) {
       ++set.held;
     } else if (wanted) {
