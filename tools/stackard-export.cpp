@@ -95,18 +95,28 @@ int main(int argc, char** argv) {
         out.Flush(true);
         return 0;
       }
-      // The page ranks every card against the others: it holds them all.
-      const auto cards = ReadCards(*dir);
+      // Twice over the file: first what the heading, the charts and the
+      // checklist need, then the rows straight out.
+      PageTally tally;
+      HeldCards held;
+      ForEachCard(*dir, [&](const stackard::CardRecord& card) {
+        tally.Add(card);
+        if (checklist_given) held.Add(card);
+      });
       std::optional<Checklist> list;
       if (checklist_given) {
         int status = 0;
-        HeldCards held;
-        for (const stackard::CardRecord& card : cards) held.Add(card);
         list = LoadChecklist(kCommand, checklist_file, held, status);
         if (!list) return status;
       }
       const PageOptions options{MadeDate(), list ? &*list : nullptr};
-      out.text = ExportHtml(cards, options);
+      out.text = HtmlPageHead(tally, options);
+      out.Flush(false);
+      ForEachCard(*dir, [&](const stackard::CardRecord& card) {
+        AppendHtmlRow(out.text, card);
+        out.Flush(false);
+      });
+      out.text += HtmlPageTail();
       out.Flush(true);
       return 0;
     } catch (const OutputFailed&) {

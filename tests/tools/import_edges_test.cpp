@@ -309,8 +309,7 @@ TEST(ImportEdges, ExportAndSummaryLeaveOutAMarkedRecord) {
 
 // No input grows the memory with its size: an endless one is refused at
 // its first 64 KiB, and an inventory of any size is read a block at a time
-// (every record still written). The page, which ranks every card against
-// the others, holds them all; where the memory does not suffice, it says so.
+// (every record still written), the page twice over.
 TEST(ImportEdges, BoundedInputsInBoundedMemory) {
   TempDir dir;
   dir.Write("Stackard.Dat", FileOf(Cards(100000, [](int i) {
@@ -341,6 +340,7 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     std::size_t lines;   // of the output
     long address_mb = 0;
     std::string err = "";
+    std::size_t rows = 0;  // of a page
   } cases[] = {
       {"/dev/zero imported", {kImport, "/dev/zero"}, empty, 1, "", 0},
       {"10^5 cards exported",
@@ -380,14 +380,25 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
        0,
        "IssueYear,IssueCompany,CardNumber\r\n1989,Topps,1\r\n",
        2},
-      {"a sparse file as a page, in 128 MB",
+      // 2^30 bytes hold 3579139 whole records of 300 bytes.
+      {"1 GiB of holes as a page",
        {kExport, "--format=html"},
-       sparse,
-       1,
-       "",
+       huge,
        0,
-       128,
-       "stackard-export: not enough memory\n"},
+       "<!DOCTYPE html>\n",
+       0,
+       0,
+       "",
+       3579139},
+      {"1 GiB of holes as a page with a checklist",
+       {kExport, "--format=html", "--checklist", "list.csv"},
+       huge,
+       0,
+       "<!DOCTYPE html>\n",
+       0,
+       0,
+       "",
+       3579139},
   };
   for (const Case& c : cases) {
     TempDir out;
@@ -408,6 +419,14 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     if (c.lines > 0) {
       EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.lines)
           << c.what;
+    }
+    if (c.rows > 0) {
+      std::size_t rows = 0;
+      for (std::size_t at = text.find("<tr>\n"); at != std::string::npos;
+           at = text.find("<tr>\n", at + 1)) {
+        ++rows;
+      }
+      EXPECT_EQ(rows, c.rows) << c.what;
     }
   }
   EXPECT_TRUE(fs::is_empty(empty.path()));
