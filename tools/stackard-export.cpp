@@ -95,13 +95,19 @@ int main(int argc, char** argv) {
         out.Flush(true);
         return 0;
       }
-      // Twice over the file: first what the heading, the charts and the
-      // checklist need, then the rows straight out.
+      // One pass over the file, so that the heading and the charts count the
+      // very cards the rows list, even while Stackard deletes one: the rows
+      // wait in a temporary file until the heading is out.
       PageTally tally;
       HeldCards held;
+      Spool rows;
+      std::string row;
       ForEachCard(*dir, [&](const stackard::CardRecord& card) {
         tally.Add(card);
         if (checklist_given) held.Add(card);
+        row.clear();
+        AppendHtmlRow(row, card);
+        rows.Write(row);
       });
       std::optional<Checklist> list;
       if (checklist_given) {
@@ -111,12 +117,9 @@ int main(int argc, char** argv) {
       }
       const PageOptions options{MadeDate(), list ? &*list : nullptr};
       out.text = HtmlPageHead(tally, options);
-      out.Flush(false);
-      ForEachCard(*dir, [&](const stackard::CardRecord& card) {
-        AppendHtmlRow(out.text, card);
-        out.Flush(false);
-      });
-      out.text += HtmlPageTail();
+      out.Flush(true);
+      if (!rows.WriteOut(kCommand)) throw OutputFailed{};
+      out.text = HtmlPageTail();
       out.Flush(true);
       return 0;
     } catch (const OutputFailed&) {
