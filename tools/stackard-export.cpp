@@ -95,16 +95,31 @@ int main(int argc, char** argv) {
         out.Flush(true);
         return 0;
       }
-      // The page ranks every card against the others: it holds them all.
-      const auto cards = ReadCards(*dir);
+      // One pass over the file, so that the heading and the charts count the
+      // very cards the rows list, even while Stackard deletes one: the rows
+      // wait in a temporary file until the heading is out.
+      PageTally tally;
+      HeldCards held;
+      Spool rows;
+      std::string row;
+      ForEachCard(*dir, [&](const stackard::CardRecord& card) {
+        tally.Add(card);
+        if (checklist_given) held.Add(card);
+        row.clear();
+        AppendHtmlRow(row, card);
+        rows.Write(row);
+      });
       std::optional<Checklist> list;
       if (checklist_given) {
         int status = 0;
-        list = LoadChecklist(kCommand, checklist_file, cards, status);
+        list = LoadChecklist(kCommand, checklist_file, held, status);
         if (!list) return status;
       }
       const PageOptions options{MadeDate(), list ? &*list : nullptr};
-      out.text = ExportHtml(cards, options);
+      out.text = HtmlPageHead(tally, options);
+      out.Flush(true);
+      if (!rows.WriteOut(kCommand)) throw OutputFailed{};
+      out.text = HtmlPageTail();
       out.Flush(true);
       return 0;
     } catch (const OutputFailed&) {

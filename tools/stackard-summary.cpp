@@ -77,28 +77,33 @@ int main(int argc, char** argv) {
       ForEachCard(*dir, [&](const stackard::CardRecord& card) { summary.Add(card); });
       return WriteOut(kCommand, summary.Text()) ? 0 : kExitFailure;
     }
-    // The inventory first: each row of the checklist is held against it as it is read.
-    const auto cards = ReadCards(*dir);
-    if (checklist_given) {
-      int status = 0;
-      if (wants) {
-        Spool spool;
-        if (!LoadChecklist(kCommand, checklist_file, cards, status,
-                           [&spool](std::string_view row) { spool.Write(row); })) {
-          return status;
-        }
-        return spool.WriteOut(kCommand) ? 0 : kExitFailure;
-      }
-      const std::optional<Checklist> list = LoadChecklist(kCommand, checklist_file, cards, status);
-      if (!list) return status;
-      bool written = true;
-      ChecklistReport(*list, [&written](std::string_view text) {
-        written = written && WriteOut(kCommand, text);
-      });
-      return written ? 0 : kExitFailure;
+    if (spares) {
+      // A card at a time: of each card held only its first record is kept.
+      SpareTally tally;
+      ForEachCard(*dir, [&](const stackard::CardRecord& card) { tally.Add(card); });
+      return WriteOut(kCommand, format == "csv" ? SparesCsv(tally) : SparesText(tally))
+                 ? 0
+                 : kExitFailure;
     }
-    return WriteOut(kCommand, format == "csv" ? SparesCsv(cards) : SparesText(cards))
-               ? 0
-               : kExitFailure;
+    // The inventory first, only the keys of the cards owned: each row of the
+    // checklist is held against them as it is read.
+    HeldCards held;
+    ForEachCard(*dir, [&](const stackard::CardRecord& card) { held.Add(card); });
+    int status = 0;
+    if (wants) {
+      Spool spool;
+      if (!LoadChecklist(kCommand, checklist_file, held, status,
+                         [&spool](std::string_view row) { spool.Write(row); })) {
+        return status;
+      }
+      return spool.WriteOut(kCommand) ? 0 : kExitFailure;
+    }
+    const std::optional<Checklist> list = LoadChecklist(kCommand, checklist_file, held, status);
+    if (!list) return status;
+    bool written = true;
+    ChecklistReport(*list, [&written](std::string_view text) {
+      written = written && WriteOut(kCommand, text);
+    });
+    return written ? 0 : kExitFailure;
   });
 }

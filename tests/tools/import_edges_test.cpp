@@ -309,8 +309,7 @@ TEST(ImportEdges, ExportAndSummaryLeaveOutAMarkedRecord) {
 
 // No input grows the memory with its size: an endless one is refused at
 // its first 64 KiB, and an inventory of any size is read a block at a time
-// (every record still written). The page, which ranks every card against
-// the others, holds them all; where the memory does not suffice, it says so.
+// (every record still written), the page twice over.
 TEST(ImportEdges, BoundedInputsInBoundedMemory) {
   TempDir dir;
   dir.Write("Stackard.Dat", FileOf(Cards(100000, [](int i) {
@@ -324,6 +323,13 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     std::ofstream(sparse / "Stackard.Dat").close();
     fs::resize_file(sparse / "Stackard.Dat", 256u << 20);
   }
+  TempDir huge;
+  {
+    // 1 GiB of holes, and a checklist beside it.
+    std::ofstream(huge / "Stackard.Dat").close();
+    fs::resize_file(huge / "Stackard.Dat", 1u << 30);
+    huge.Write("list.csv", "IssueYear,IssueCompany,CardNumber\r\n1989,Topps,1\r\n");
+  }
   TempDir empty;
   struct Case {
     const char* what;
@@ -334,6 +340,7 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     std::size_t lines;   // of the output
     long address_mb = 0;
     std::string err = "";
+    std::size_t rows = 0;  // of a page
   } cases[] = {
       {"/dev/zero imported", {kImport, "/dev/zero"}, empty, 1, "", 0},
       {"10^5 cards exported",
@@ -355,14 +362,43 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
        0,
        "Cards:           894784\nTotal quantity:       0\n",
        0},
-      {"a sparse file as a page, in 128 MB",
-       {kExport, "--format=html"},
-       sparse,
-       1,
-       "",
+      {"1 GiB of holes, the spares", {kSummary, "--spares"}, huge, 0, "0 spares of 0 cards\n", 1},
+      {"1 GiB of holes, the spares as CSV",
+       {kSummary, "--spares", "--format=csv"},
+       huge,
        0,
-       128,
-       "stackard-export: not enough memory\n"},
+       "IssueYear,IssueCompany,TypeSet,CardNumber,PlayerName,Team,Position,Quantity\r\n",
+       1},
+      {"1 GiB of holes against a checklist",
+       {kSummary, "--checklist", "list.csv"},
+       huge,
+       0,
+       "Set: 1989, Topps\nCards listed: 1, owned: 0, complete: 0%\nMissing: 1 card\n"},
+      {"1 GiB of holes, the want list",
+       {kSummary, "--checklist", "list.csv", "--wants"},
+       huge,
+       0,
+       "IssueYear,IssueCompany,CardNumber\r\n1989,Topps,1\r\n",
+       2},
+      // 2^30 bytes hold 3579139 whole records of 300 bytes.
+      {"1 GiB of holes as a page",
+       {kExport, "--format=html"},
+       huge,
+       0,
+       "<!DOCTYPE html>\n",
+       0,
+       0,
+       "",
+       3579139},
+      {"1 GiB of holes as a page with a checklist",
+       {kExport, "--format=html", "--checklist", "list.csv"},
+       huge,
+       0,
+       "<!DOCTYPE html>\n",
+       0,
+       0,
+       "",
+       3579139},
   };
   for (const Case& c : cases) {
     TempDir out;
@@ -383,6 +419,14 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     if (c.lines > 0) {
       EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.lines)
           << c.what;
+    }
+    if (c.rows > 0) {
+      std::size_t rows = 0;
+      for (std::size_t at = text.find("<tr>\n"); at != std::string::npos;
+           at = text.find("<tr>\n", at + 1)) {
+        ++rows;
+      }
+      EXPECT_EQ(rows, c.rows) << c.what;
     }
   }
   EXPECT_TRUE(fs::is_empty(empty.path()));

@@ -108,21 +108,14 @@ class RowBytes {
   bool between_rows_ = false;
 };
 
-// The cards held, as a row looks them up: with the type set and without.
-struct HeldKeys {
-  std::unordered_set<std::string> with_type_set, without;
-  explicit HeldKeys(const std::vector<CardRecord>& cards) {
-    for (const CardRecord& card : cards) {
-      if (card.Quantity() < 1) continue;
-      const Identity id = IdentityOf(card);
-      std::string key;
-      with_type_set.insert(id.Key(true, key));
-      without.insert(id.Key(false, key));
-    }
-  }
-};
-
 }  // namespace
+
+void HeldCards::Add(const CardRecord& card) {
+  if (card.Quantity() < 1) return;
+  const Identity id = IdentityOf(card);
+  with_type_set_.insert(id.Key(true, key_));
+  without_.insert(id.Key(false, key_));
+}
 
 // The store's pieces: an offset is the piece's number, then the place in it.
 constexpr int kPieceBits = 20;
@@ -167,8 +160,8 @@ void Checklist::ForEachMissing(
   }
 }
 
-Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& cards,
-                        const ProblemSink& report, const RowBytesSink& wanted) {
+Checklist ReadChecklist(const CsvSource& source, const HeldCards& held, const ProblemSink& report,
+                        const RowBytesSink& wanted) {
   Checklist list;
   int last_line = 0;
   auto problem = [&](int line, std::string reason) {
@@ -208,7 +201,6 @@ Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& 
   }
   const int header_line = row.line;
 
-  const HeldKeys held(cards);
   const bool type_sets = Has(columns, Field::kTypeSet);
   std::unordered_map<std::string, std::size_t> set_of;
   std::vector<Cp437Text> converted(columns.size());
@@ -277,8 +269,7 @@ Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& 
     }
     ChecklistSet& set = list.sets[found->second];
     ++set.listed;
-    const bool is_held = given ? held.with_type_set.contains(id.Key(true, key))
-                               : held.without.contains(id.Key(false, key));
+    const bool is_held = held.Has(id.Key(given, key), given);
     if (is_held) {
       ++set.held;
     } else if (wanted) {
@@ -332,23 +323,21 @@ void ChecklistReport(const Checklist& list, const RowBytesSink& write) {
   if (!out.empty()) write(out);
 }
 
-std::vector<Spare> FindSpares(const std::vector<CardRecord>& cards) {
-  std::unordered_map<std::string, std::size_t> index;
-  std::vector<Spare> copies;
-  std::string key;
-  for (std::size_t i = 0; i < cards.size(); ++i) {
-    const Identity id = IdentityOf(cards[i]);
-    // An unnumbered card is stored as "n/a": such cards cannot be told apart.
-    if (id.number.empty() || id.number == "N/A") continue;
-    const std::string player = Compared(cards[i].Text(Field::kPlayerName));
-    CardKey(key, {&id.year, &id.company, &id.type_set, &id.number, &player});
-    auto [it, added] = index.try_emplace(key, copies.size());
-    if (added) copies.push_back({i, 0});
-    if (cards[i].Quantity() >= 1) copies[it->second].spares += cards[i].Quantity();
-  }
+void SpareTally::Add(const CardRecord& card) {
+  const Identity id = IdentityOf(card);
+  // An unnumbered card is stored as "n/a": such cards cannot be told apart.
+  if (id.number.empty() || id.number == "N/A") return;
+  const std::string player = Compared(card.Text(Field::kPlayerName));
+  CardKey(key_, {&id.year, &id.company, &id.type_set, &id.number, &player});
+  auto [it, added] = index_.try_emplace(key_, held_.size());
+  if (added) held_.push_back({card, 0});
+  if (card.Quantity() >= 1) held_[it->second].spares += card.Quantity();
+}
+
+std::vector<SpareTally::Spare> SpareTally::Spares() const {
   std::vector<Spare> spares;
-  for (Spare s : copies) {
-    if (s.spares > 1) spares.push_back({s.first, s.spares - 1});
+  for (const Spare& s : held_) {
+    if (s.spares > 1) spares.push_back({s.card, s.spares - 1});
   }
   return spares;
 }
@@ -361,10 +350,10 @@ constexpr std::array<Field, 7> kSpareFields = {
 
 }  // namespace
 
-std::string SparesText(const std::vector<CardRecord>& cards) {
-  const std::vector<Spare> spares = FindSpares(cards);
+std::string SparesText(const SpareTally& tally) {
+  const std::vector<SpareTally::Spare> spares = tally.Spares();
   long long total = 0;
-  for (const Spare& s : spares) total += s.spares;
+  for (const SpareTally::Spare& s : spares) total += s.spares;
   std::string out = Plural(total, "spare", "spares") + " of " +
                     Plural(static_cast<long long>(spares.size()), "card", "cards") + "\n";
   if (spares.empty()) return out;
@@ -373,8 +362,8 @@ std::string SparesText(const std::vector<CardRecord>& cards) {
   std::array<std::size_t, 7> width{};
   for (std::size_t k = 0; k < width.size(); ++k) {
     width[k] = kHeads[k].size();
-    for (const Spare& s : spares) {
-      width[k] = std::max(width[k], Trimmed(cards[s.first].Text(kSpareFields[k])).size());
+    for (const SpareTally::Spare& s : spares) {
+      width[k] = std::max(width[k], Trimmed(s.card.Text(kSpareFields[k])).size());
     }
   }
   auto line = [&](auto cell, const std::string& count) {
@@ -386,20 +375,20 @@ std::string SparesText(const std::vector<CardRecord>& cards) {
   };
   out += '\n';
   out += line([](std::size_t k) { return kHeads[k]; }, "Spares");
-  for (const Spare& s : spares) {
-    const CardRecord& card = cards[s.first];
+  for (const SpareTally::Spare& s : spares) {
+    const CardRecord& card = s.card;
     out += line([&](std::size_t k) { return Trimmed(card.Text(kSpareFields[k])); },
                 std::to_string(s.spares));
   }
   return out;
 }
 
-std::string SparesCsv(const std::vector<CardRecord>& cards) {
+std::string SparesCsv(const SpareTally& tally) {
   std::string out;
   for (Field f : kSpareFields) out += std::string(NameOf(f)) + ',';
   out += std::string(NameOf(Field::kQuantity)) + "\r\n";
-  for (const Spare& s : FindSpares(cards)) {
-    const CardRecord& card = cards[s.first];
+  for (const SpareTally::Spare& s : tally.Spares()) {
+    const CardRecord& card = s.card;
     for (Field f : kSpareFields) out += CsvField(FieldUtf8(card, f)) + ',';
     out += std::to_string(s.spares) + "\r\n";
   }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "store/card_record.h"
@@ -53,13 +55,27 @@ class Checklist {
   std::uint32_t used_ = 0;
 };
 
+// The cards owned, as a checklist's row looks them up: their keys alone,
+// with the type set and without, each once; added a record at a time.
+class HeldCards {
+ public:
+  void Add(const CardRecord& card);
+  bool Has(const std::string& key, bool with_type_set) const {
+    return (with_type_set ? with_type_set_ : without_).contains(key);
+  }
+
+ private:
+  std::unordered_set<std::string> with_type_set_, without_;
+  std::string key_;
+};
+
 // Takes the bytes of the checklist's header (its byte order mark included)
 // and of each row not held, as they are given.
 using RowBytesSink = std::function<void(std::string_view bytes)>;
 
 // Reads a checklist: a header with the export's column names (IssueYear,
 // IssueCompany and CardNumber at least), then one row per card, each held
-// against `cards`. A card is held when a card of the inventory with a
+// against `held`. A card is held when a card of the inventory with a
 // quantity of 1 or more has the same issue year, company, type set (where
 // the row gives one) and card number, the texts compared without blanks at
 // either end and upper-cased as the search upper-cases them.
@@ -68,8 +84,8 @@ using RowBytesSink = std::function<void(std::string_view bytes)>;
 // for its field, a missing year, company or card number: each is a problem
 // given to `report`, and the checklist is refused. With `wanted`, the rows
 // not held go there instead of into the sets' missing cards.
-Checklist ReadChecklist(const CsvSource& source, const std::vector<CardRecord>& cards,
-                        const ProblemSink& report, const RowBytesSink& wanted = {});
+Checklist ReadChecklist(const CsvSource& source, const HeldCards& held, const ProblemSink& report,
+                        const RowBytesSink& wanted = {});
 
 // Each set's cards listed and owned, its percentage (rounded down, so 100%
 // means complete) and its missing cards; UTF-8 text, given a set at a time.
@@ -78,23 +94,33 @@ void ChecklistReport(const Checklist& list, const RowBytesSink& out);
 // The percentage of a set held, rounded down.
 int PercentHeld(const ChecklistSet& set);
 
-// A card held more than once: the records of one card and the copies beyond
-// the first. Records are one card when their card numbers name one (neither
-// blank nor "n/a") and their issue year, company, type set, card number and
-// player's name agree, compared as above.
-struct Spare {
-  std::size_t first = 0;  // the card's first record, from 0
-  long long spares = 0;
-};
-// In the order of each card's first record; only a quantity of 1 or more
-// counts.
-std::vector<Spare> FindSpares(const std::vector<CardRecord>& cards);
+// The cards held more than once, counted a record at a time: of each card
+// only its first record and its quantity are kept. Records are one card
+// when their card numbers name one (neither blank nor "n/a") and their issue
+// year, company, type set, card number and player's name agree, compared as
+// above; only a quantity of 1 or more counts.
+class SpareTally {
+ public:
+  void Add(const CardRecord& card);
 
-std::string SparesText(const std::vector<CardRecord>& cards);
+  struct Spare {
+    CardRecord card;  // the card's first record
+    long long spares = 0;
+  };
+  // The copies beyond the first, in the order of each card's first record.
+  std::vector<Spare> Spares() const;
+
+ private:
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<Spare> held_;  // each card's whole quantity
+  std::string key_;
+};
+
+std::string SparesText(const SpareTally& tally);
 
 // IssueYear, IssueCompany, TypeSet, CardNumber, PlayerName, Team, Position
 // and Quantity, the number of spares: a file another collector can use as a
 // checklist or import.
-std::string SparesCsv(const std::vector<CardRecord>& cards);
+std::string SparesCsv(const SpareTally& tally);
 
 }  // namespace stackard::companion

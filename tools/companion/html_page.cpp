@@ -433,11 +433,9 @@ struct Count {
   long long cards = 0;
 };
 
-// Cards per stored text of `f`, in the order of the texts, as the summary
-// counts them.
-std::vector<Count> CountBy(const std::vector<CardRecord>& cards, Field f) {
-  std::map<std::string, long long> by;
-  for (const CardRecord& card : cards) ++by[std::string(Trimmed(card.Text(f)))];
+// Cards per stored text, in the order of the texts, as the summary counts
+// them.
+std::vector<Count> CountsOf(const std::map<std::string, long long>& by) {
   std::vector<Count> out;
   out.reserve(by.size());
   for (const auto& [key, n] : by) out.push_back({key, n});
@@ -460,8 +458,8 @@ std::string Num(double v) {
 
 // One column a year, in year order, each labelled below and its count
 // above, both turned upright so that neighbours never meet.
-std::string YearChart(const std::vector<CardRecord>& cards) {
-  const std::vector<Count> years = CountBy(cards, Field::kIssueYear);
+std::string YearChart(const std::map<std::string, long long>& by) {
+  const std::vector<Count> years = CountsOf(by);
   long long most = 1;
   for (const Count& c : years) most = std::max(most, c.cards);
   constexpr double kSlot = 18, kBar = 14, kTop = 36, kHeight = 150, kLabels = 60;
@@ -494,9 +492,9 @@ std::string YearChart(const std::vector<CardRecord>& cards) {
 // The texts of `f` with the most cards, at most ten, most first; equal
 // counts in the order of the texts. A table, so that long names wrap
 // instead of running into their bars.
-std::string TopTenChart(const std::vector<CardRecord>& cards, Field f, const char* one,
+std::string TopTenChart(const std::map<std::string, long long>& by, const char* one,
                         const char* many) {
-  std::vector<Count> counts = CountBy(cards, f);
+  std::vector<Count> counts = CountsOf(by);
   std::stable_sort(counts.begin(), counts.end(),
                    [](const Count& a, const Count& b) { return a.cards > b.cards; });
   if (counts.size() > 10) counts.resize(10);
@@ -590,16 +588,20 @@ std::string MadeDate() {
   return buf;
 }
 
-std::string ExportHtml(const std::vector<CardRecord>& cards, const PageOptions& options) {
-  long long total = 0;
-  for (const CardRecord& card : cards) total += card.Quantity();
+void PageTally::Add(const CardRecord& card) {
+  ++cards;
+  total += card.Quantity();
+  ++years[std::string(Trimmed(card.Text(Field::kIssueYear)))];
+  ++teams[std::string(Trimmed(card.Text(Field::kTeam)))];
+  ++companies[std::string(Trimmed(card.Text(Field::kIssueCompany)))];
+}
+
+std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
   const std::string style = kStyle, script = kScript;
-  const std::string summary = Plural(static_cast<long long>(cards.size()), "card", "cards") +
-                              ", total quantity " + std::to_string(total) + ", made " +
-                              HtmlEscaped(options.date);
+  const std::string summary = Plural(tally.cards, "card", "cards") + ", total quantity " +
+                              std::to_string(tally.total) + ", made " + HtmlEscaped(options.date);
 
   std::string out;
-  out.reserve(cards.size() * 230 + 16384);
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src '" +
          CspHash(script) + "'; style-src '" + CspHash(style) +
@@ -609,16 +611,16 @@ std::string ExportHtml(const std::vector<CardRecord>& cards, const PageOptions& 
   out += "<style>" + style + "</style>\n<script>" + script + "</script>\n</head>\n<body>\n";
   out += "<header><h1>Baseball cards</h1>\n<p id=\"summary\">" + summary + "</p></header>\n";
 
-  if (!cards.empty()) {
+  if (tally.cards > 0) {
     out += "<section class=\"charts\" id=\"charts\">\n";
-    out += YearChart(cards);
-    out += TopTenChart(cards, Field::kTeam, "team", "teams");
-    out += TopTenChart(cards, Field::kIssueCompany, "company", "companies");
+    out += YearChart(tally.years);
+    out += TopTenChart(tally.teams, "team", "teams");
+    out += TopTenChart(tally.companies, "company", "companies");
     out += "</section>\n";
   }
   if (options.checklist != nullptr) out += ProgressSection(*options.checklist);
 
-  const std::size_t n = cards.size();
+  const long long n = tally.cards;
   std::string widths, kinds, sorts;
   for (const CardField& f : kCardFields) {
     if (!widths.empty()) widths += ',';
@@ -630,7 +632,7 @@ std::string ExportHtml(const std::vector<CardRecord>& cards, const PageOptions& 
                                              : 't';
   }
   out += "<section id=\"table\"><h2>Cards</h2>\n<p id=\"count\">" + std::to_string(n) + " of " +
-         Plural(static_cast<long long>(n), "card", "cards") + " shown</p>\n";
+         Plural(n, "card", "cards") + " shown</p>\n";
   out += "<div class=\"wrap\"><table id=\"cards\" data-widths=\"" + widths + "\" data-kinds=\"" +
          kinds + "\" data-sorts=\"" + sorts + "\" data-upper=\"" + HtmlEscaped(UpperMapJson()) +
          "\" data-glyphs=\"" + HtmlEscaped(GlyphsInByteOrder()) + "\">\n<thead><tr>";
@@ -646,19 +648,22 @@ std::string ExportHtml(const std::vector<CardRecord>& cards, const PageOptions& 
            "\" aria-label=\"Filter by " + HtmlEscaped(Heading(f)) + "\"></td>";
   }
   out += "</tr></thead>\n<tbody>";
+  return out;
+}
+
+void AppendHtmlRow(std::string& out, const CardRecord& card) {
   // Rows and cells are closed by the next; the line break after <tr> stays
   // out of every cell's text.
-  for (const CardRecord& card : cards) {
-    out += "<tr>\n";
-    for (const CardField& f : kCardFields) {
-      out += "<td>";
-      out +=
-          f.field == Field::kQuantity ? std::to_string(card.Quantity()) : Shown(card.Text(f.field));
-    }
+  out += "<tr>\n";
+  for (const CardField& f : kCardFields) {
+    out += "<td>";
+    out +=
+        f.field == Field::kQuantity ? std::to_string(card.Quantity()) : Shown(card.Text(f.field));
   }
-  out += "</tbody></table></div></section>\n";
-  out += "</body>\n</html>\n";
-  return out;
+}
+
+std::string HtmlPageTail() {
+  return "</tbody></table></div></section>\n</body>\n</html>\n";
 }
 
 }  // namespace stackard::companion

@@ -3,6 +3,7 @@
 // charts drawn as SVG, the table of every card with sorting and filters
 // done by a small script, and a checklist's progress when one is given.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,22 @@ struct PageOptions {
 // SOURCE_DATE_EPOCH is set to anything but such a time.
 std::string MadeDate();
 
-// Every text escaped; a Content-Security-Policy admits only the page's own
-// script and style, by their SHA-256.
-std::string ExportHtml(const std::vector<CardRecord>& cards, const PageOptions& options);
+// What the page's heading and charts tell, gathered a card at a time: the
+// rows are written afterwards, as they are read again.
+struct PageTally {
+  long long cards = 0, total = 0;
+  std::map<std::string, long long> years, teams, companies;  // cards per trimmed text
+  void Add(const CardRecord& card);
+};
+
+// The page up to its first row. Every text escaped; a
+// Content-Security-Policy admits only the page's own script and style, by
+// their SHA-256.
+std::string HtmlPageHead(const PageTally& tally, const PageOptions& options);
+// One card's row of the table, in the order of the inventory: the page's
+// script sorts them.
+void AppendHtmlRow(std::string& out, const CardRecord& card);
+// The page after its last row.
+std::string HtmlPageTail();
 
 }  // namespace stackard::companion

@@ -40,7 +40,7 @@ std::string ShownName(const std::string& name) {
 }
 
 std::optional<Checklist> LoadChecklist(const Command& cmd, const std::string& file,
-                                       const std::vector<CardRecord>& cards, int& status,
+                                       const HeldCards& held, int& status,
                                        const RowBytesSink& wanted) {
   InputFile input(file);
   if (!input.Error().empty()) {
@@ -53,7 +53,7 @@ std::optional<Checklist> LoadChecklist(const Command& cmd, const std::string& fi
                  Escaped(p.reason).c_str());
   };
   Checklist list =
-      ReadChecklist([&input](char* buf, std::size_t size) { return input.Read(buf, size); }, cards,
+      ReadChecklist([&input](char* buf, std::size_t size) { return input.Read(buf, size); }, held,
                     report, wanted);
   if (list.Refused()) {
     status = Fail(cmd, shown + ": " + std::to_string(list.refused_rows) +

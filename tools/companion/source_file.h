@@ -37,10 +37,10 @@ class InputFile {
 // What a file is called in messages: its name, or "standard input" for -.
 std::string ShownName(const std::string& name);
 
-// The checklist in `file` read against `cards` (ReadChecklist), its problems
+// The checklist in `file` read against `held` (ReadChecklist), its problems
 // told as they are found; on a problem `status` is set and nothing returned.
 std::optional<Checklist> LoadChecklist(const Command& cmd, const std::string& file,
-                                       const std::vector<CardRecord>& cards, int& status,
+                                       const HeldCards& held, int& status,
                                        const RowBytesSink& wanted = {});
 
 // An output kept in an unnamed temporary file, written out only once it is
