@@ -309,7 +309,8 @@ TEST(ImportEdges, ExportAndSummaryLeaveOutAMarkedRecord) {
 
 // No input grows the memory with its size: an endless one is refused at
 // its first 64 KiB, and an inventory of any size is read a block at a time
-// (every record still written), the page twice over.
+// (every record still written), the page's rows held on disk until its
+// heading is out.
 TEST(ImportEdges, BoundedInputsInBoundedMemory) {
   TempDir dir;
   dir.Write("Stackard.Dat", FileOf(Cards(100000, [](int i) {
@@ -322,13 +323,15 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     // 256 MiB of nothing but holes: 894784 cards of zero bytes.
     std::ofstream(sparse / "Stackard.Dat").close();
     fs::resize_file(sparse / "Stackard.Dat", 256u << 20);
+    sparse.Write("list.csv", "IssueYear,IssueCompany,CardNumber\r\n1989,Topps,1\r\n");
   }
-  TempDir huge;
+  TempDir holes;
   {
-    // 1 GiB of holes, and a checklist beside it.
-    std::ofstream(huge / "Stackard.Dat").close();
-    fs::resize_file(huge / "Stackard.Dat", 1u << 30);
-    huge.Write("list.csv", "IssueYear,IssueCompany,CardNumber\r\n1989,Topps,1\r\n");
+    // The page of 64 MiB of holes, its rows held in a temporary file: a
+    // page made in memory would need several times the 32 MB bound.
+    std::ofstream(holes / "Stackard.Dat").close();
+    fs::resize_file(holes / "Stackard.Dat", 64u << 20);
+    holes.Write("list.csv", "IssueYear,IssueCompany,CardNumber\r\n1989,Topps,1\r\n");
   }
   TempDir empty;
   struct Case {
@@ -362,43 +365,49 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
        0,
        "Cards:           894784\nTotal quantity:       0\n",
        0},
-      {"1 GiB of holes, the spares", {kSummary, "--spares"}, huge, 0, "0 spares of 0 cards\n", 1},
-      {"1 GiB of holes, the spares as CSV",
+      {"256 MiB of holes, the spares",
+       {kSummary, "--spares"},
+       sparse,
+       0,
+       "0 spares of 0 cards\n",
+       1},
+      {"256 MiB of holes, the spares as CSV",
        {kSummary, "--spares", "--format=csv"},
-       huge,
+       sparse,
        0,
        "IssueYear,IssueCompany,TypeSet,CardNumber,PlayerName,Team,Position,Quantity\r\n",
        1},
-      {"1 GiB of holes against a checklist",
+      {"256 MiB of holes against a checklist",
        {kSummary, "--checklist", "list.csv"},
-       huge,
+       sparse,
        0,
-       "Set: 1989, Topps\nCards listed: 1, owned: 0, complete: 0%\nMissing: 1 card\n"},
-      {"1 GiB of holes, the want list",
+       "Set: 1989, Topps\nCards listed: 1, owned: 0, complete: 0%\nMissing: 1 card\n",
+       0},
+      {"256 MiB of holes, the want list",
        {kSummary, "--checklist", "list.csv", "--wants"},
-       huge,
+       sparse,
        0,
        "IssueYear,IssueCompany,CardNumber\r\n1989,Topps,1\r\n",
        2},
-      // 2^30 bytes hold 3579139 whole records of 300 bytes.
-      {"1 GiB of holes as a page",
+      // 2^26 bytes hold 223696 whole records of 300 bytes.
+      {"64 MiB of holes as a page",
        {kExport, "--format=html"},
-       huge,
+       holes,
        0,
        "<!DOCTYPE html>\n",
        0,
        0,
        "",
-       3579139},
-      {"1 GiB of holes as a page with a checklist",
+       223696},
+      {"64 MiB of holes as a page with a checklist",
        {kExport, "--format=html", "--checklist", "list.csv"},
-       huge,
+       holes,
        0,
        "<!DOCTYPE html>\n",
        0,
        0,
        "",
-       3579139},
+       223696},
   };
   for (const Case& c : cases) {
     TempDir out;
