@@ -333,6 +333,15 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
     fs::resize_file(holes / "Stackard.Dat", 64u << 20);
     holes.Write("list.csv", "IssueYear,IssueCompany,CardNumber\r\n1989,Topps,1\r\n");
   }
+  TempDir tight;
+  {
+    // A checklist whose million missing cards need more than 24 MB.
+    std::string list = "IssueYear,IssueCompany,CardNumber,PlayerName\r\n";
+    for (int i = 0; i < 1000000; ++i) {
+      list += "1989,Topps," + std::to_string(i) + ",Player long name " + std::to_string(i) + "\r\n";
+    }
+    tight.Write("list.csv", list);
+  }
   TempDir empty;
   struct Case {
     const char* what;
@@ -389,6 +398,14 @@ TEST(ImportEdges, BoundedInputsInBoundedMemory) {
        0,
        "IssueYear,IssueCompany,CardNumber\r\n1989,Topps,1\r\n",
        2},
+      {"a million missing cards in 24 MB of address space",
+       {kSummary, "--checklist", "list.csv"},
+       tight,
+       1,
+       "",
+       0,
+       24,
+       "stackard-summary: not enough memory\n"},
       // 2^26 bytes hold 223696 whole records of 300 bytes.
       {"64 MiB of holes as a page",
        {kExport, "--format=html"},
