@@ -64,6 +64,14 @@ void ToBrowser(Session& s, const std::string& counter) {
   ASSERT_TRUE(s.WaitForText(1, 68, counter)) << Screen(s);
 }
 
+// The next line of the menu chosen, a key at a time.
+void DownAndEnter(Session& s) {
+  Idle(s, 100);
+  s.Type(e2e::kDown);
+  Idle(s, 100);
+  s.Type(e2e::kEnter);
+}
+
 std::uintmax_t Cards(const Session& s) {
   return fs::file_size(s.Dir() / "Stackard.Dat") / kRecordSize;
 }
@@ -105,10 +113,7 @@ TEST(TypeAheadEndToEnd, ChordsNeitherMoveTheBrowserNorAnswerNorType) {
   ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
 
   // The add form's first field: Alt+A types no "a".
-  Idle(s, 100);
-  s.Type(e2e::kDown);
-  Idle(s, 100);
-  s.Type(e2e::kEnter);
+  DownAndEnter(s);
   ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
   Idle(s, 100);
   for (const char* k : {"\x1b"
@@ -125,10 +130,7 @@ TEST(TypeAheadEndToEnd, ChordsNeitherMoveTheBrowserNorAnswerNorType) {
   ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
 
   // "Are you sure?": Alt+Y and Alt+N answer nothing.
-  Idle(s, 100);
-  s.Type(e2e::kDown);
-  Idle(s, 100);
-  s.Type(e2e::kEnter);
+  DownAndEnter(s);
   ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
   for (const char* k : {"\x1by", "\x1bY", "\x1bn"}) {
     SCOPED_TRACE(k + 1);
