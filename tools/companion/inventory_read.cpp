@@ -88,10 +88,4 @@ std::vector<CardRecord> ReadInventory(const fs::path& dir) {
   return records;
 }
 
-std::vector<CardRecord> ReadCards(const fs::path& dir) {
-  std::vector<CardRecord> records;
-  ForEachCard(dir, [&](const CardRecord& r) { records.push_back(r); });
-  return records;
-}
-
 }  // namespace stackard::companion

@@ -20,7 +20,10 @@ void RequireDirectory(const std::filesystem::path& dir);
 // naming the file.
 void ForEachRecord(const std::filesystem::path& dir,
                    const std::function<void(const CardRecord&)>& take);
-// The same for the cards alone (see ReadCards).
+// The same for the cards alone: a record marked for deletion is not one. A
+// deletion marks its card in place before the file is compacted, so a reader
+// that runs meanwhile finds the mark; one left by an interrupted deletion
+// goes with the next one.
 void ForEachCard(const std::filesystem::path& dir,
                  const std::function<void(const CardRecord&)>& take);
 
@@ -28,11 +31,5 @@ void ForEachCard(const std::filesystem::path& dir,
 // there is no such file. Bytes after the last whole record are not counted,
 // as the program does not count them. Throws FatalError naming the file.
 std::vector<CardRecord> ReadInventory(const std::filesystem::path& dir);
-
-// The cards alone, for the readers: a record marked for deletion is not one.
-// A deletion marks its card in place before the file is compacted, so a
-// reader that runs meanwhile finds the mark; one left by an interrupted
-// deletion goes with the next one.
-std::vector<CardRecord> ReadCards(const std::filesystem::path& dir);
 
 }  // namespace stackard::companion
