@@ -7,7 +7,9 @@
 # - the run command, in a copy of the tree with the package tools and the
 #   build stood in for: asking to install a tool only the tests use, or
 #   building where the plain build of the README builds, so that the plain
-#   build afterwards would find no test.
+#   build afterwards would find no test;
+# - the package command on a machine without sudo, not as root: trying
+#   anything before it says what to do.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$src"
@@ -102,6 +104,22 @@ else
   tests="$(ctest --test-dir "$copy/build" -N 2>/dev/null | sed -n 's/^Total Tests: //p')"
   [ "${tests:-0}" -gt 0 ] || fault "the plain build after the run command has no tests"
 fi
+
+# The package command on a machine without sudo, not run as root: it says
+# what to do before it tries anything.
+bare="$copy/.bare"
+mkdir "$bare"
+for t in grep dirname basename cat; do ln -s "$(command -v "$t")" "$bare/$t"; done
+printf '#!/bin/sh\n[ "$1" = -un ] && echo user || echo 1000\n' >"$bare/id"
+printf '#!/bin/sh\nexit 1\n' >"$bare/dpkg-query"
+printf '#!/bin/sh\necho "$@" >>"%s/.asked-bare"\n' "$copy" >"$bare/apt-get"
+chmod +x "$bare/id" "$bare/dpkg-query" "$bare/apt-get"
+status=0
+told="$(PATH="$bare" "$(command -v bash)" "$copy/scripts/deps.sh" run 2>&1)" || status=$?
+if [ "$status" -ne 1 ] || ! grep -q "no sudo" <<<"$told" || ! grep -q "as root" <<<"$told"; then
+  fault "the package command without sudo did not say what to do (exit status $status): $told"
+fi
+[ ! -e "$copy/.asked-bare" ] || fault "the package command without sudo ran apt-get anyway"
 
 [ "$failed" -eq 0 ] || exit 1
 echo "check_tree: the tree, its format and the run command's packages are as they should be"
