@@ -22,8 +22,9 @@ status=0
 "$tree/install/bin/stackard" || status=$?
 cat <<TOLD
 The companion commands stackard-export, stackard-import and stackard-summary
-are in $tree/install/bin/, the man pages in $tree/install/share/man/.
-This puts them, Stackard and the man pages on your PATH and MANPATH
+are in $tree/install/bin/,
+their man pages in $tree/install/share/man/.
+To have them, Stackard and the man pages on your PATH and MANPATH
 (see README.md, Set-up):
     cmake --install "$tree" --prefix ~/.local
 TOLD
