@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "session.h"
+#include "support/form_keys.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
@@ -253,9 +254,9 @@ TEST(EveryCell, SearchEntryParametersAndTheDeleteQuestion) {
                         .Then(kEnter)
                         .Then(kEnter)
                         .Type("to")
-                        .Then(kEnter, 5)
+                        .Then(kEnter, RowsBefore(Field::kTeam) - RowsBefore(Field::kIssueCompany))
                         .Type("braves")
-                        .Then(kEnter, 4)
+                        .Then(kEnter, RowsFrom(Field::kTeam))
                         .Then(kIns)
                         .Type("q")
                         .Then(kDown)

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "session.h"
+#include "support/form_keys.h"
 #include "support/test_app.h"
 
 namespace {
@@ -11,6 +12,8 @@ namespace {
 using namespace e2e;
 using stackard::testing::FileOf;
 using stackard::testing::MakeCard;
+using stackard::testing::RowsBefore;
+using stackard::testing::RowsFrom;
 
 constexpr const char* kF4 = "\x1bOS";
 
@@ -369,11 +372,11 @@ TEST(Setups, SearchingForASmallAccentedNameFindsItInCapitals) {
   Press(s, kDown);
   Press(s, kEnter);
   ASSERT_TRUE(s.WaitUntil([&] { return s.CursorPos().first == 9 && s.CursorVisible(); }));
-  for (int i = 0; i < 5; ++i) Press(s, kEnter);
+  for (int i = 0; i < RowsBefore(stackard::Field::kPlayerName); ++i) Press(s, kEnter);
   s.Type("pe");
   s.Type(Utf8(0xF1));
   s.Type("a");
-  for (int i = 0; i < 5; ++i) Press(s, kEnter);
+  for (int i = 0; i < RowsFrom(stackard::Field::kPlayerName); ++i) Press(s, kEnter);
   ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("PE" + Utf8(0xD1) + "A, TONY"); }));
   EXPECT_FALSE(s.Shows("Pena, Carlos"));
   EXPECT_FALSE(s.Shows("Smith, John"));

@@ -1,5 +1,6 @@
-// Starting the real program where it cannot run, and from a relocated
-// install: refused before any file is touched, or finding its help.
+// Starting the real program where it cannot run, from its build tree and
+// from a relocated install: refused before any file is touched, or finding
+// its help.
 
 #include <cstdlib>
 
@@ -63,6 +64,30 @@ TEST(Start, ARelocatedInstallFindsItsHelp) {
   s.Type(kF1);
   EXPECT_TRUE(s.WaitUntil(
       [&] { return s.Shows("STACKARD v" STACKARD_VERSION " - Baseball Card Inventory"); }));
+}
+
+// With no help in the folder of cards, the program run in its build tree
+// takes the help of the source tree it was built from; a copy of it
+// anywhere else does not, and F1 says the help is missing.
+TEST(Start, TheProgramInItsBuildTreeFindsTheHelpOfItsSourceTree) {
+  TempDir elsewhere;
+  fs::create_directories(elsewhere.path() / "bin");
+  fs::copy_file(STACKARD_BINARY, elsewhere.path() / "bin/stackard");
+  struct Case {
+    std::string program;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {STACKARD_BINARY, "STACKARD v" STACKARD_VERSION " - Baseball Card Inventory"},
+      {(elsewhere.path() / "bin/stackard").string(), "Cannot locate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Session s(80, 25, {}, {"/bin/sh", "-c", "rm -f Stackard.Hlp && exec '" + c.program + "'"});
+    ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+    s.Type(kF1);
+    EXPECT_TRUE(s.WaitUntil([&] { return s.Shows(c.shows); }));
+  }
 }
 
 }  // namespace

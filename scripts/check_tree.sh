@@ -7,7 +7,12 @@
 # - the run command, in a copy of the tree with the package tools and the
 #   build stood in for: asking to install a tool only the tests use, or
 #   building where the plain build of the README builds, so that the plain
-#   build afterwards would find no test.
+#   build afterwards would find no test;
+# - the package command on a machine without sudo, not as root: trying
+#   anything before it says what to do;
+# - the test command, with the tools it calls stood in for: a stage without
+#   its heading, a green run without its summary, a red one that does not
+#   name the stage that failed.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$src"
@@ -103,5 +108,62 @@ else
   [ "${tests:-0}" -gt 0 ] || fault "the plain build after the run command has no tests"
 fi
 
+# The package command on a machine without sudo, not run as root: it says
+# what to do before it tries anything.
+bare="$copy/.bare"
+mkdir "$bare"
+for t in grep dirname basename cat; do ln -s "$(command -v "$t")" "$bare/$t"; done
+printf '#!/bin/sh\n[ "$1" = -un ] && echo user || echo 1000\n' >"$bare/id"
+printf '#!/bin/sh\nexit 1\n' >"$bare/dpkg-query"
+printf '#!/bin/sh\necho "$@" >>"%s/.asked-bare"\n' "$copy" >"$bare/apt-get"
+chmod +x "$bare/id" "$bare/dpkg-query" "$bare/apt-get"
+status=0
+told="$(PATH="$bare" "$(command -v bash)" "$copy/scripts/deps.sh" run 2>&1)" || status=$?
+if [ "$status" -ne 1 ] || ! grep -q "no sudo" <<<"$told" || ! grep -q "as root" <<<"$told"; then
+  fault "the package command without sudo did not say what to do (exit status $status): $told"
+fi
+[ ! -e "$copy/.asked-bare" ] || fault "the package command without sudo ran apt-get anyway"
+
+# The test command reads as a report: run in a copy of the tree with the
+# tools it calls stood in for, each stage has its heading, a green run ends
+# with the summary (each build's test count, the package, the benchmark
+# rows, the fuzz targets, the time) and a red run names the stage that
+# failed.
+rep="$copy/.report"
+mkdir -p "$rep/.stand-in"
+everything | tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$rep"
+printf '#!/usr/bin/env bash\nexit 0\n' >"$rep/scripts/deps.sh"
+printf '#!/usr/bin/env bash\nexit 0\n' >"$rep/scripts/check_tree.sh"
+printf '#!/usr/bin/env bash\nwhile [ $# -gt 1 ] && [ "$1" != --json ]; do shift; done\n%s\n' \
+  'printf "[\n  {\"operation\": \"a\"},\n  {\"operation\": \"b\"}\n]\n" >"$2"' >"$rep/bench/run"
+report_stand_in() {
+  printf '#!/usr/bin/env bash\n%s\n' "$2" >"$rep/.stand-in/$1"
+  chmod +x "$rep/.stand-in/$1"
+}
+report_stand_in cmake 'while [ $# -gt 0 ]; do [ "$1" != -B ] || mkdir -p "$2"; shift; done'
+report_stand_in ctest 'case " $* " in *" -N "*) exit 0 ;; *"'"$rep"'/build-test "*)
+  [ ! -e "'"$rep"'/.red" ] || exit 8 ;; esac
+echo "100% tests passed, 0 tests failed out of 7"'
+report_stand_in cpack 'while [ $# -gt 0 ]; do [ "$1" != -B ] || { mkdir -p "$2"; : >"$2/stackard_1_amd64.deb"; }; shift; done'
+report_stand_in lintian 'exit 0'
+status=0
+green="$(cd "$rep" && PATH="$rep/.stand-in:$PATH" bash scripts/test.sh 2>&1)" || status=$?
+for want in "==== test.sh: tree check ====" "==== test.sh: plain build's tests ====" \
+            "==== test.sh: package and lintian ====" "==== test.sh: sanitizer build's tests ====" \
+            "==== test.sh: benchmarks ====" "==== test.sh: fuzz targets ====" \
+            "==== test.sh: summary ====" "stackard_1_amd64.deb made, lintian finds no error" \
+            "2 rows of the table" "targets (" "All of it held, in "; do
+  grep -qF -- "$want" <<<"$green" || fault "the test command's report lacks \"$want\" (exit status $status)"
+done
+[ "$(grep -c "7 tests passed" <<<"$green")" -eq 2 ] ||
+  fault "the test command's summary does not give each build's test count"
+touch "$rep/.red"
+status=0
+red="$(cd "$rep" && PATH="$rep/.stand-in:$PATH" bash scripts/test.sh 2>&1)" || status=$?
+if [ "$status" -ne 8 ] || ! grep -qF "FAILED in the stage \"sanitizer build's tests\"" <<<"$red" ||
+  grep -qF "==== test.sh: summary ====" <<<"$red"; then
+  fault "a red test run does not name the stage that failed (exit status $status)"
+fi
+
 [ "$failed" -eq 0 ] || exit 1
-echo "check_tree: the tree, its format and the run command's packages are as they should be"
+echo "check_tree: the tree, its format, the run and package commands and the test command's report are as they should be"

@@ -27,6 +27,19 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  # A machine set up with a root password has no sudo: say what to do.
+  if [ -n "$sudo" ] && ! command -v sudo >/dev/null; then
+    self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+    cat >&2 <<TOLD
+deps.sh: these Debian packages are missing: ${missing[*]}
+deps.sh: installing them takes root, and this machine has no sudo. Install
+them as root, then run the command again:
+    su -c 'bash $self $1'
+or install sudo (as root: apt-get install sudo, then adduser $(id -un) sudo,
+and log in again).
+TOLD
+    exit 1
+  fi
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

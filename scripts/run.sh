@@ -11,6 +11,21 @@ cmake -S "$src" -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTACKARD_TESTS=OF
       -DSTACKARD_BENCH=OFF -DSTACKARD_FUZZ=OFF -DSTACKARD_SANITIZE=OFF -DSTACKARD_CLANG_TIDY=OFF \
       -DCMAKE_INSTALL_PREFIX="$tree/install" >/dev/null
 cmake --build "$tree" -j"$(nproc)"
-cmake --install "$tree" >/dev/null
+installed="$(cmake --install "$tree")"
 cd "$here"
-exec "$tree/install/bin/stackard"
+# Told when the companions are new or rebuilt, not on every start; after the
+# program, whose screen would hide it.
+if ! grep -q "Installing: .*/bin/stackard-export$" <<<"$installed"; then
+  exec "$tree/install/bin/stackard"
+fi
+status=0
+"$tree/install/bin/stackard" || status=$?
+cat <<TOLD
+The companion commands stackard-export, stackard-import and stackard-summary
+are in $tree/install/bin/,
+their man pages in $tree/install/share/man/.
+To have them, Stackard and the man pages on your PATH and MANPATH
+(see README.md, Set-up):
+    cmake --install "$tree" --prefix ~/.local
+TOLD
+exit "$status"

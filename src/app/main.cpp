@@ -49,14 +49,21 @@ std::string Shown(const char* arg) {
   return s;
 }
 
-// Where an installed program keeps its help: next to the executable's own
-// directory, so that a relocated install still finds it, then where the
-// build said it would be installed.
+// Where the help is looked for after the current directory: for the
+// program run where it was built, in the source tree it was built from; for
+// an installed one, next to the executable's own directory, so that a
+// relocated install still finds it, then where the build said it would be
+// installed.
 std::vector<fs::path> HelpDirs() {
   std::vector<fs::path> dirs = {"."};
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) dirs.push_back(exe.parent_path().parent_path() / "share" / "stackard");
+  if (!ec) {
+    std::error_code differs;
+    if (fs::equivalent(exe.parent_path(), STACKARD_BUILD_DIR, differs))
+      dirs.emplace_back(STACKARD_SOURCE_DIR);
+    dirs.push_back(exe.parent_path().parent_path() / "share" / "stackard");
+  }
   dirs.emplace_back(STACKARD_DATA_DIR);
   return dirs;
 }

@@ -34,8 +34,8 @@ bool RefusedAsMarked(Ui& ui, const CardRecord& card) {
 NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
   DrawTitleBar(ui, "Add an Item to Inventory", Role::kEntryFrame);
   DrawEntryForm(ui);
-  PrintHint(ui, 23, 2, " F1 ", " Help      ");
-  PrintHint(ui, 23, 17, " Esc ", " Abort entry");
+  NoteHint(ui, 2, " F1 ", " Help      ");
+  NoteHint(ui, 17, " Esc ", " Abort entry");
 
   // From here on Esc abandons the form through the Esc event; nothing is
   // written before the tenth field is done.

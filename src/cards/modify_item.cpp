@@ -54,8 +54,8 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
   CardRecord card = original;
   const bool quantity = r.field == Field::kQuantity;
   std::string text = quantity ? std::to_string(card.Quantity()) : std::string(card.Text(r.field));
-  PrintAt(ui, 23, 2, std::string(78, ' '), Role::kPrompt);
-  PrintAt(ui, 23, 2, "Enter the modified data below--", Role::kPrompt);
+  ClearNoteLine(ui);
+  NoteLine(ui, {{"Enter the modified data below--", Role::kPrompt}}, 2);
   for (;;) {
     EditField(ui, kMessageRow, 4, r.width, text);
     const std::string completed = CompleteEntryText(text, r.width, quantity);

@@ -70,15 +70,11 @@ void RedrawBrowser(Ui& ui, const Listing& listing) {
 void DrawHintLines(Ui& ui, const Listing& listing) {
   ui.help_topic_line = HelpLineOf(HelpTopic::kBrowser);
   if (listing.modified) {
-    PrintPieces(ui, 23, 6,
-                {{"Note:  ", Role::kHeading},
-                 {"This list has been modified and may not be in correct order now", Role::kNote}});
+    Note(ui, {{"This list has been modified and may not be in correct order now", Role::kNote}});
   } else if (listing.from_search) {
-    PrintPieces(ui, 23, 6,
-                {{"Note:  ", Role::kHeading},
-                 {"Press the ", Role::kNote},
-                 {" Ins ", Role::kKeyCap},
-                 {" key to see the given parameters for this list", Role::kNote}});
+    Note(ui, {{"Press the ", Role::kNote},
+              {" Ins ", Role::kKeyCap},
+              {" key to see the given parameters for this list", Role::kNote}});
   }
   int col = kMessageCol;
   for (const BrowserKey& k : kBrowserKeys) {

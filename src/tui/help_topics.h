@@ -30,7 +30,7 @@ inline constexpr HelpTopicLine kHelpTopics[] = {
     {HelpTopic::kCertainItems, 61, "CERTAIN ITEMS (SEARCH)"},
     {HelpTopic::kBrowser, 76, "THE LISTING BROWSER"},
     {HelpTopic::kAddItem, 91, "ADD ITEM TO INVENTORY"},
-    {HelpTopic::kPrinterProblems, 180, "PRINTER PROBLEMS"},
+    {HelpTopic::kPrinterProblems, 178, "PRINTER PROBLEMS"},
     {HelpTopic::kQuit, 204, "QUIT PROGRAM"},
 };
 

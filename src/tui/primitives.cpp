@@ -81,6 +81,25 @@ void MessageWaitAnyKey(Ui& ui, std::string_view text, Colours colours, int col) 
   WaitAnyKey(ui);
 }
 
+void ClearNoteLine(Ui& ui) {
+  UseColours(ui, Role::kBlank);
+  ui.screen.Repeat(kNoteRow, 2, ' ', 78);
+}
+
+void Note(Ui& ui, std::initializer_list<Piece> pieces) {
+  ClearNoteLine(ui);
+  const int col = PrintPieces(ui, kNoteRow, kNoteCol, {{"Note:  ", Role::kHeading}});
+  PrintPieces(ui, kNoteRow, col, pieces);
+}
+
+void NoteLine(Ui& ui, std::initializer_list<Piece> pieces, int col) {
+  PrintPieces(ui, kNoteRow, col, pieces);
+}
+
+void NoteHint(Ui& ui, int col, std::string_view key, std::string_view label) {
+  PrintHint(ui, kNoteRow, col, key, label);
+}
+
 void KeyClick(Ui& ui) {
   ui.speaker.Play(MakeTone(4000, 0.01));
 }

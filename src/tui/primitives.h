@@ -63,6 +63,19 @@ void MessageHint(Ui& ui, int col, std::string_view key, std::string_view label);
 void MessageWaitAnyKey(Ui& ui, std::string_view text, Colours colours = Role::kRefusal,
                        int col = kMessageCol);
 
+// The note line, above the lower rule: a listing's "Note:" and the hints
+// or the prompt a screen keeps there while the message line changes.
+inline constexpr int kNoteRow = kMessageRow - 2;
+inline constexpr int kNoteCol = 6;
+// Blanks the note line.
+void ClearNoteLine(Ui& ui);
+// A note in place of what the line held: "Note:  ", then the pieces.
+void Note(Ui& ui, std::initializer_list<Piece> pieces);
+// Writes on the note line; what is beyond the pieces stays.
+void NoteLine(Ui& ui, std::initializer_list<Piece> pieces, int col);
+// A key hint on the note line.
+void NoteHint(Ui& ui, int col, std::string_view key, std::string_view label);
+
 void KeyClick(Ui& ui);
 void ErrorClick(Ui& ui);
 void ErrorBuzz(Ui& ui);

@@ -29,7 +29,7 @@ TEST(DosFileName, EmptiedByADeleteItStaysTheOneFileAndGoesAtTheEnd) {
   {
     Journey j(one, "STACKARD.DAT");
     // Emptied, then a card added on the add screen that follows.
-    j.TeamListing().Keys({key::kF8, key::Char('y'), key::kSpace}).Repeat(key::kEnter, 10);
+    j.TeamListing().Keys({key::kF8, key::Char('y'), key::kSpace}).Repeat(key::kEnter, kFieldCount);
     TestApp& t = j.Run();
     EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
     EXPECT_EQ(t.dir.Read("STACKARD.DAT").size(), static_cast<std::size_t>(kRecordSize));

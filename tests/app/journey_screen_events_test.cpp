@@ -96,7 +96,7 @@ TEST(ScreenEvents, EachScreenArmsHoldsOrSwitchesOffF1AndEsc) {
        S::kArmed, S::kArmed, true},
       {"search values all empty",
        [](Journey& j) {
-         j.Keys({key::kEnter, key::kDown, key::kEnter}).Repeat(key::kEnter, 10);
+         j.Keys({key::kEnter, key::kDown, key::kEnter}).Repeat(key::kEnter, kFieldCount);
        },
        S::kArmed, S::kArmed, false},
       {"search found nothing", [](Journey& j) { j.Search("mets"); }, S::kArmed, S::kOff, false},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/form_keys.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
@@ -22,9 +23,9 @@ TEST(ShortTerminal, RowTwentyFourHoldsNothingButTheLowerRule) {
       kDown,       kEnter, kF1,      kEsc,           kEsc,    // the add form, abandoned
       key::kUp,    kEnter, kDown,    kEnter,                  // certain items
   };
-  for (int i = 0; i < 6; ++i) keys.push_back(kEnter);
+  for (int i = 0; i < RowsBefore(Field::kTeam); ++i) keys.push_back(kEnter);
   for (char c : std::string("braves")) keys.push_back(key::Char(c));
-  for (int i = 0; i < 4; ++i) keys.push_back(kEnter);
+  for (int i = 0; i < RowsFrom(Field::kTeam); ++i) keys.push_back(kEnter);
   for (RawKey k : {key::kIns, key::Char('q'), kEsc, kDown, kDown, kEnter, key::Char('n')}) {
     keys.push_back(k);
   }

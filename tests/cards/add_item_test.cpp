@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/form_keys.h"
 #include "support/golden.h"
 #include "support/test_app.h"
 #include "support/test_helpers.h"
@@ -61,7 +62,7 @@ TEST(AddItem, ShowsTheFormWithHintsPromptAndAnEmptyFirstField) {
 TEST(AddItem, TenEntersOnTheFirstVisitStoreNaAndQuantityOne) {
   TestApp t;
   OpenFirstAdd(t);
-  Enters(t, 10);
+  Enters(t, kFieldCount);
   t.Run();
   std::vector<std::string> na(9, "n/a");
   EXPECT_EQ(t.DataFile(), RecordBytes(na, 1));
@@ -80,7 +81,7 @@ TEST(AddItem, AppendsAfterExistingRecordsAndOverShortTail) {
   std::string old = FileOf({MakeCard({})});
   t.dir.Write("Stackard.Dat", old + std::string(50, 'x'));  // a torn record after the first
   t.term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter);
-  Enters(t, 10);
+  Enters(t, kFieldCount);
   t.Run();
   EXPECT_EQ(t.DataFile(), old + RecordBytes(std::vector<std::string>(9, "n/a"), 1));
   EXPECT_EQ(t.app().file.RecordCount(), 2);
@@ -91,7 +92,7 @@ TEST(AddItem, LaterVisitsOfferTheTextsLastConfirmed) {
   OpenFirstAdd(t);
   TypeCard(t, kCard);
   t.term.Press(key::kEnter);  // the main menu is still on "Add item to inventory"
-  Enters(t, 10);              // a copy of the card last added
+  Enters(t, kFieldCount);     // a copy of the card last added
   t.term.Press(key::kEnter);
   t.term.Press(key::kEnter);  // third visit: confirm the year, stop in Issue Company
   t.Run();
@@ -115,9 +116,9 @@ TEST(AddItem, OneOrTwoBlanksGiveNaAndThreeAreStoredBlank) {
   t.term.Type("   ").Press(key::kEnter);  // type set
   t.term.Press(key::kEnter);              // card number
   t.term.Type(" ").Press(key::kEnter);    // quantity
-  Enters(t, 5);
+  Enters(t, RowsFrom(Field::kPlayerName));
   t.term.Press(key::kEnter);
-  Enters(t, 5);  // second visit, stopping in Player's Name to see the offered texts
+  Enters(t, RowsBefore(Field::kPlayerName));  // second visit: the offered texts above
   t.Run();
   std::string rec = t.DataFile().substr(0, 300);
   EXPECT_EQ(rec, RecordBytes({"n/a", "n/a", "", "n/a", "n/a", "n/a", "n/a", "n/a", "n/a"}, 0));
@@ -139,10 +140,10 @@ TEST(AddItem, QuantityTextsGiveTheirNumbers) {
   TestApp t;
   OpenFirstAdd(t);
   for (const Case& c : cases) {
-    Enters(t, 4);
+    Enters(t, RowsBefore(Field::kQuantity));
     for (int i = 0; i < 4; ++i) t.term.Press(key::kDel);
     t.term.Type(c.text).Press(key::kEnter);
-    Enters(t, 5);
+    Enters(t, RowsFrom(Field::kPlayerName));
     t.term.Press(key::kEnter);  // from the main menu to the next visit
   }
   t.Run();
@@ -182,7 +183,7 @@ TEST(AddItem, EscInTheFifthFieldWritesNothingAndKeepsTheConfirmedTexts) {
   TypeCard(u, {"1990", "Fleer", "Update", "U-12"});
   u.term.Type("5").Press(key::kEsc);
   u.term.Press(key::kEnter);
-  Enters(u, 10);
+  Enters(u, kFieldCount);
   u.Run();
   std::vector<std::string> mixed = first;
   mixed[0] = "1990";
@@ -242,7 +243,7 @@ TEST(AddItem, HelpOpensAtTheFieldsLineAndTheFormGoesOn) {
 TEST(AddItem, BoxedRowsAreTypedInsideTheirBoxes) {
   TestApp t;
   OpenFirstAdd(t);
-  Enters(t, 8);
+  Enters(t, RowsBefore(Field::kKeyPhrases));
   t.term.Type("Rookie").Press(key::kEnter);
   t.Run();
   EXPECT_EQ(t.Row(16, 4, 77), Pad("Rookie", 74));

@@ -8,6 +8,7 @@
 
 #include "cards/modify_item.h"
 #include "support/direct_ui.h"
+#include "support/form_keys.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
@@ -61,7 +62,7 @@ TEST(MarkLookalike, TheAddFormRefusesItAndOffersTheCompanyAgain) {
   TestApp u;
   TypeAddForm(u, "Dele", "te Corp");
   u.term.Press(key::Char('x')).Press(key::kDel).Press(key::kEnter);
-  for (int i = 0; i < 8; ++i) u.term.Press(key::kEnter);
+  PressEnters(u.term, RowsFrom(Field::kTypeSet));
   u.Run();
   const std::string data = u.DataFile();
   ASSERT_EQ(data.size(), 300u);

@@ -159,14 +159,18 @@ TEST(ShippedHelpFile, Has220LinesOfAtMost58CharactersWithTopicHeadings) {
     EXPECT_TRUE(lines[static_cast<std::size_t>(f.help_line - 1)].starts_with(heading))
         << "line " << f.help_line << " is no heading " << heading;
   }
-  // The printer topic says how the default printer is chosen and how to
-  // see the print server's view of it.
+  // The printer topic, up to its first empty line and within the 15 lines
+  // the help shows at once, says how the default printer is chosen, how to
+  // see the print server's view of it, and what to do about each fault:
+  // start the server, add a printer, make it the default.
   std::string printer_topic;
   const int printer_line = HelpLineOf(HelpTopic::kPrinterProblems);
-  for (int n = printer_line; n < printer_line + 10; ++n)
+  for (int n = printer_line;
+       n < printer_line + 15 && !lines[static_cast<std::size_t>(n - 1)].empty(); ++n)
     printer_topic += lines[static_cast<std::size_t>(n - 1)] + "\n";
-  for (const char* cure :
-       {"lpoptions -d", "LPDEST", "PRINTER", "lpstat -d", "lpstat -p", "lpstat -o"})
+  for (const char* cure : {"lpoptions -d NAME", "LPDEST", "PRINTER", "lpstat -d", "lpstat -p",
+                           "lpstat -o", "lpstat -r", "systemctl start cups", "apt install cups",
+                           "lpadmin -p NAME -E -v URI -m everywhere", "desktop's settings"})
     EXPECT_NE(printer_topic.find(cure), std::string::npos) << cure << " in\n" << printer_topic;
   // The parser reads the shipped file back line for line.
   HelpText h = ParseHelpText(data);

@@ -6,6 +6,7 @@
 
 #include "listing/match.h"
 #include "support/direct_ui.h"
+#include "support/form_keys.h"
 #include "support/golden.h"
 #include "tui/primitives.h"
 
@@ -136,7 +137,7 @@ TEST(SearchMatch, ParametersAreUpperCasedOrDots) {
   EXPECT_FALSE(Matches(k, MakeCard(other)));
 }
 
-// Types the ten rows, each followed by Enter.
+// Types every row, each followed by Enter.
 void TypeRows(ScriptedTerminal& term, const Entries& rows) {
   for (const std::string& r : rows) term.Type(r).Press(key::kEnter);
 }
@@ -234,10 +235,10 @@ TEST(SearchScreen, EveryFrameShownDuringALongScanCountsOnward) {
 TEST(SearchScreen, DrawsItsBoxesLabelsAndProgressInTheirColours) {
   SearchScreen s;
   s.ui.keyboard.BindHelp([&] { throw InputClosed{}; });
-  for (int i = 0; i < 9; ++i) s.term.Press(key::kEnter);  // nine rows empty, stop on Comment
+  PressEnters(s.term, RowsBefore(Field::kComments));  // the rows left empty, stop on Comment
   s.term.Press(key::kF1);
   EXPECT_THROW(s.Run(), InputClosed);
-  // Nine rows left empty and dotted, the Comment row's bar being typed in.
+  // The rows above left empty and dotted, the Comment row's bar being typed in.
   EXPECT_SCREEN(s.screen(), "search_entry_last_row");
 
   SearchScreen scan;

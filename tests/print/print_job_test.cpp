@@ -44,14 +44,17 @@ std::vector<Tone> Concat(std::initializer_list<std::vector<Tone>> parts) {
   return out;
 }
 
+// The heading counts the cards listed, which a search makes fewer than
+// those on file.
 TEST(PrintJob, AllPrintsThreeCardsToAPage) {
   struct Case {
     int cards;
     int form_feeds;
+    int on_file = cards;
   };
-  for (Case c : {Case{3, 1}, Case{4, 2}, Case{6, 2}}) {
-    SCOPED_TRACE(c.cards);
-    PrintTest t(c.cards);
+  for (Case c : {Case{3, 1}, Case{4, 2}, Case{6, 2}, Case{2, 1, 5}}) {
+    SCOPED_TRACE(::testing::Message() << c.cards << " of " << c.on_file);
+    PrintTest t(c.on_file, c.cards);
     t.listing.pos = 2;
     t.term.Press(key::kEnter).Press(key::kEnter);
     EXPECT_EQ(t.Run(), NextScreen::kResumeBrowser);

@@ -16,6 +16,7 @@
 #include "store/compact.h"
 #include "support/bare_ui.h"
 #include "support/direct_ui.h"
+#include "support/form_keys.h"
 #include "support/seam_ops.h"
 #include "support/test_app.h"
 
@@ -50,14 +51,10 @@ void ToBrowser(ScriptedTerminal& term) {
 
 const Change kChanges[] = {
     {"the first card of a new file", 0,
-     [](ScriptedTerminal& term) {
-       term.Press(key::kSpace).Press(key::kEnter);
-       for (int i = 0; i < 10; ++i) term.Press(key::kEnter);
-     }},
+     [](ScriptedTerminal& term) { EnterEveryRow(term.Press(key::kSpace).Press(key::kEnter)); }},
     {"a card added", 3,
      [](ScriptedTerminal& term) {
-       term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter);
-       for (int i = 0; i < 10; ++i) term.Press(key::kEnter);
+       EnterEveryRow(term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter));
      }},
     {"a card changed", 3,
      [](ScriptedTerminal& term) {

@@ -18,6 +18,7 @@
 #include "platform/fatal_error.h"
 #include "support/child_process.h"
 #include "support/direct_ui.h"
+#include "support/form_keys.h"
 #include "support/test_app.h"
 
 namespace stackard::testing {
@@ -53,8 +54,7 @@ void DeleteFirst(ScriptedTerminal& term) {
 }
 
 void AddOne(ScriptedTerminal& term) {
-  term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter);
-  for (int i = 0; i < 10; ++i) term.Press(key::kEnter);
+  EnterEveryRow(term.Press(key::kSpace).Press(key::kDown).Press(key::kEnter));
 }
 
 // In the child: one line per finding, "skip <reason>" when no tmpfs could be had.

@@ -255,6 +255,14 @@ ScreenShot Golden(const std::string& name) {
       return ::testing::AssertionFailure() << "two different screens for " << path << ":\n"
                                            << GoldenDiff(*ParseGolden(it->second, nullptr), actual);
     }
+    // A golden that still holds this screen is left as it is, its comments
+    // too: the diff afterwards shows only the screens that changed.
+    std::ifstream old(path, std::ios::binary);
+    if (old) {
+      const std::string was{std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()};
+      std::optional<ScreenShot> kept = ParseGolden(was, nullptr);
+      if (kept && GoldenDiff(*kept, actual).empty()) return ::testing::AssertionSuccess();
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out) return ::testing::AssertionFailure() << "cannot write " << path;

@@ -2,7 +2,8 @@
 // Screens kept as text files under tests/goldens/: the 25 rows as glyphs, a
 // colour key per cell with its legend, and the cursor. A test compares the
 // screen with its file cell by cell; with STACKARD_UPDATE_GOLDENS=1 in the
-// environment it writes the file instead, for a change that is meant.
+// environment it writes the file instead, for a change that is meant (a
+// file that still holds the screen is left untouched).
 //
 //   screen
 //    1|Stackard v2.3b ...                                            |

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/bare_ui.h"
+#include "support/form_keys.h"
 #include "support/golden.h"
 #include "support/test_app.h"
 #include "support/test_helpers.h"
@@ -90,10 +91,10 @@ struct Journey {
   Journey& TeamListing() {
     return Keys({key::kEnter, key::kEnter}).Repeat(key::kDown, 4).Keys({key::kEnter});
   }
-  // From the main menu: Certain items with Team filled in (the seventh of the ten rows).
+  // From the main menu: Certain items with Team filled in, the other rows empty.
   Journey& Search(std::string_view team) {
-    Keys({key::kEnter, key::kDown, key::kEnter}).Repeat(key::kEnter, 6);
-    return Type(team).Repeat(key::kEnter, 4);
+    Keys({key::kEnter, key::kDown, key::kEnter}).Repeat(key::kEnter, RowsBefore(Field::kTeam));
+    return Type(team).Repeat(key::kEnter, RowsFrom(Field::kTeam));
   }
   // F4, the highlight moved down `downs` rows, Enter, a new text replacing the old.
   Journey& Modify(int downs, std::string_view text) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -83,17 +85,49 @@ TEST(Golden, ADifferenceIsToldByRowColumnsAndColour) {
   EXPECT_EQ(diff.find("row 1 "), std::string::npos) << diff;
 }
 
+// The update switch on or off for its lifetime, whatever the run was given,
+// and the run's own setting back afterwards: these cases hold under
+// STACKARD_UPDATE_GOLDENS=1 as well.
+class UpdateSwitch {
+ public:
+  explicit UpdateSwitch(bool on) {
+    if (const char* v = std::getenv(kName)) was_ = v;
+    if (on) {
+      setenv(kName, "1", 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+  ~UpdateSwitch() {
+    if (was_) {
+      setenv(kName, was_->c_str(), 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+  UpdateSwitch(const UpdateSwitch&) = delete;
+  UpdateSwitch& operator=(const UpdateSwitch&) = delete;
+
+ private:
+  static constexpr const char* kName = "STACKARD_UPDATE_GOLDENS";
+  std::optional<std::string> was_;
+};
+
 TEST(Golden, TheUpdateSwitchWritesTheFileAndAMissingOneFails) {
   TempDir dir;
   const std::string path = (dir / "screen.txt").string();
   TextScreen screen;
   screen.Print(1, 1, "written");
-  EXPECT_FALSE(MatchesGoldenFile(ShotOf(screen), path));
-
-  setenv("STACKARD_UPDATE_GOLDENS", "1", 1);
-  EXPECT_TRUE(MatchesGoldenFile(ShotOf(screen), path));
-  unsetenv("STACKARD_UPDATE_GOLDENS");
+  {
+    UpdateSwitch off(false);
+    EXPECT_FALSE(MatchesGoldenFile(ShotOf(screen), path));
+  }
+  {
+    UpdateSwitch on(true);
+    EXPECT_TRUE(MatchesGoldenFile(ShotOf(screen), path));
+  }
   EXPECT_EQ(dir.Read("screen.txt"), GoldenText(ShotOf(screen)));
+  UpdateSwitch off(false);
   EXPECT_TRUE(MatchesGoldenFile(ShotOf(screen), path));
 
   screen.Print(1, 1, "changed");
@@ -103,17 +137,36 @@ TEST(Golden, TheUpdateSwitchWritesTheFileAndAMissingOneFails) {
             std::string::npos);
 }
 
+// Under the switch a golden that still holds the screen keeps its bytes,
+// its comment lines included; one that does not is written anew.
+TEST(Golden, TheUpdateSwitchRewritesOnlyTheScreensThatChanged) {
+  TempDir dir;
+  TextScreen same, changed;
+  same.Print(3, 4, "same");
+  changed.Print(3, 4, "new!");
+  const std::string kept = "# drawn by hand\n" + GoldenText(ShotOf(same));
+  dir.Write("same.txt", kept);
+  dir.Write("changed.txt", kept);
+  UpdateSwitch on(true);
+  EXPECT_TRUE(MatchesGoldenFile(ShotOf(same), (dir / "same.txt").string()));
+  EXPECT_TRUE(MatchesGoldenFile(ShotOf(changed), (dir / "changed.txt").string()));
+  EXPECT_EQ(dir.Read("same.txt"), kept);
+  EXPECT_EQ(dir.Read("changed.txt"), GoldenText(ShotOf(changed)));
+}
+
 // Cases that share a golden cannot rewrite it with two different screens.
 TEST(Golden, TheUpdateSwitchRefusesTwoScreensForOneFile) {
   TempDir dir;
   const std::string path = (dir / "shared.txt").string();
   TextScreen one, other;
   other.Print(2, 1, "other");
-  setenv("STACKARD_UPDATE_GOLDENS", "1", 1);
-  EXPECT_TRUE(MatchesGoldenFile(ShotOf(one), path));
-  EXPECT_TRUE(MatchesGoldenFile(ShotOf(one), path));
-  ::testing::AssertionResult r = MatchesGoldenFile(ShotOf(other), path);
-  unsetenv("STACKARD_UPDATE_GOLDENS");
+  ::testing::AssertionResult r = ::testing::AssertionSuccess();
+  {
+    UpdateSwitch on(true);
+    EXPECT_TRUE(MatchesGoldenFile(ShotOf(one), path));
+    EXPECT_TRUE(MatchesGoldenFile(ShotOf(one), path));
+    r = MatchesGoldenFile(ShotOf(other), path);
+  }
   EXPECT_FALSE(r);
   EXPECT_NE(std::string(r.message()).find("row 2 text"), std::string::npos) << r.message();
 }

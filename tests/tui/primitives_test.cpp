@@ -42,8 +42,8 @@ std::vector<std::string> ScreenLinesMatching(const std::regex& pattern) {
   return found;
 }
 
-// A colour changes in tui/palette.h alone, the message line's place in
-// the primitives alone.
+// A colour changes in tui/palette.h alone, the message line's and the note
+// line's places in the primitives alone.
 TEST(Screens, NameColoursByRoleAndTheMessageLineByItsCalls) {
   struct Case {
     const char* what;
@@ -56,6 +56,7 @@ TEST(Screens, NameColoursByRoleAndTheMessageLineByItsCalls) {
            Case{"colours set on the screen itself",
                 "\\b(SetColor|SetForeground|SetBackground|MakeAttr)\\("},
            Case{"the message line by its row number", "\\(\\s*\\w+\\s*,\\s*25\\s*,"},
+           Case{"the note line by its row number", "\\(\\s*\\w+\\s*,\\s*23\\s*,"},
        }) {
     const std::vector<std::string> found = ScreenLinesMatching(std::regex(c.pattern));
     std::string lines;
@@ -144,6 +145,26 @@ TEST(ClearMessageLine, BlanksColumnsTwoToSeventyNineOnly) {
   EXPECT_EQ(b.Bg(25, 40), kBlack);
   EXPECT_EQ(b.screen().Foreground(), kLightBlue);  // foreground unchanged
   EXPECT_EQ(b.screen().Background(), kBlack);
+}
+
+// Row 23: a note replaces whatever the line held, from column 6 on, its
+// "Note:" in yellow; the line's own calls leave the rest of the screen.
+TEST(NoteLine, ANoteReplacesTheLineAndTheCallsKeepToRow23) {
+  BareUi b;
+  for (int row : {22, 23, 24}) b.screen().Print(row, 1, std::string(80, 'x'), 12, 4);
+  Note(b.ui, {{"short", Role::kNote}});
+  EXPECT_EQ(b.Row(23), "x    Note:  short" + std::string(62, ' ') + "x");
+  EXPECT_EQ(b.Fg(23, 6), kYellow);
+  EXPECT_EQ(b.Fg(23, 13), kLightMagenta);
+  EXPECT_EQ(b.Bg(23, 40), kBlack);
+  EXPECT_EQ(b.Bg(23, 80), kRed);
+  NoteHint(b.ui, 2, " F1 ", " Help");
+  NoteLine(b.ui, {{"typed", Role::kPrompt}}, 30);
+  EXPECT_EQ(b.Row(23, 1, 40), "x F1  Help  short" + std::string(12, ' ') + "typed      ");
+  EXPECT_EQ(b.Fg(23, 30), kLightRed);
+  ClearNoteLine(b.ui);
+  EXPECT_EQ(b.Row(23), "x" + std::string(78, ' ') + "x");
+  for (int row : {22, 24}) EXPECT_EQ(b.Row(row), std::string(80, 'x')) << row;
 }
 
 TEST(PrintHint, KeyInBlackOnGreyLabelInBrown) {
