@@ -1,5 +1,9 @@
 #include "listing/match.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "listing/field_scan.h"
 #include "platform/cp437_case.h"
 #include "store/quantity.h"
 #include "tui/primitives.h"
@@ -8,46 +12,45 @@ namespace stackard {
 
 namespace {
 
-struct UpperTable {
-  std::array<char, 256> map{};
-  UpperTable() {
+// The upper-casing as a table, the identity beside it (Issue Year is
+// compared as stored), and for every byte the bytes it is the upper case of.
+struct CaseTables {
+  std::array<std::uint8_t, 256> upper{};
+  std::array<std::uint8_t, 256> same{};
+  std::array<std::array<std::uint8_t, 2>, 256> sources{};
+  std::array<int, 256> source_count{};
+  bool fits = true;  // no byte is the upper case of more than two
+  constexpr CaseTables() {
     for (int c = 0; c < 256; ++c) {
-      map[static_cast<std::size_t>(c)] =
-          static_cast<char>(cp437::UpperCase(static_cast<std::uint8_t>(c)));
+      const auto b = static_cast<std::uint8_t>(c);
+      upper[b] = cp437::UpperCase(b);
+      same[b] = b;
+    }
+    for (int c = 0; c < 256; ++c) {
+      const auto b = static_cast<std::uint8_t>(c);
+      int& n = source_count[upper[b]];
+      if (n == 2) {
+        fits = false;
+        continue;
+      }
+      sources[upper[b]][static_cast<std::size_t>(n++)] = b;
     }
   }
-  char operator()(char c) const { return map[static_cast<std::uint8_t>(c)]; }
 };
 
-const UpperTable& Upper() {
-  static const UpperTable table;
-  return table;
-}
+constexpr CaseTables kCase;
+static_assert(kCase.fits);
 
-// Whether `part` occurs in `stored` read through `map` (the upper-casing, or
-// none), without making the mapped copy. The fields are short: a plain loop
-// beats a call to memchr per field.
-template <typename Map>
-bool OccursAs(std::string_view stored, std::string_view part, const Map& map) {
-  if (part.size() > stored.size()) return false;
-  if (part.empty()) return true;
-  const char first = part.front();
-  const std::size_t last = stored.size() - part.size();
-  for (std::size_t i = 0; i <= last; ++i) {
-    if (map(stored[i]) != first) continue;
-    std::size_t k = 1;
-    while (k < part.size() && map(stored[i + k]) == part[k]) ++k;
-    if (k == part.size()) return true;
-  }
-  return false;
+const CaseTables& Tables() {
+  return kCase;
 }
 
 }  // namespace
 
 std::string UpperCased(std::string_view text) {
-  const UpperTable& up = Upper();
+  const CaseTables& t = Tables();
   std::string out(text);
-  for (char& c : out) c = up(c);
+  for (char& c : out) c = static_cast<char>(t.upper[static_cast<std::uint8_t>(c)]);
   return out;
 }
 
@@ -56,7 +59,7 @@ std::string EmptyRowText(int width) {
 }
 
 bool Occurs(std::string_view whole, std::string_view part) {
-  return OccursAs(whole, part, [](char c) { return c; });
+  return whole.find(part) != std::string_view::npos;
 }
 
 SearchParameters MakeSearchParameters(const std::array<std::string, kFieldCount>& entries) {
@@ -74,28 +77,71 @@ SearchParameters MakeSearchParameters(const std::array<std::string, kFieldCount>
   return p;
 }
 
-bool Matches(const SearchParameters& params, const CardRecord& card) {
-  const UpperTable& up = Upper();
+CardMatcher::CardMatcher(const SearchParameters& params) {
+  const CaseTables& t = Tables();
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     if (!params.filled[i]) continue;
-    Field f = kSearchLayout[i].field;
+    const Field f = kSearchLayout[i].field;
     if (f == Field::kQuantity) {
-      if (card.Quantity() != params.quantity) return false;
+      by_quantity_ = true;
+      quantity_ = params.quantity;
       continue;
     }
-    std::string_view stored = card.Text(f);
-    bool found = f == Field::kIssueYear ? Occurs(stored, params.text[i])
-                                        : OccursAs(stored, params.text[i], up);
-    if (!found) return false;
+    if (params.text[i].empty()) continue;  // occurs in every field
+    TextRow& row = rows_[row_count_++];
+    const RecordSpan span = RecordSpanOf(f);
+    row.offset = static_cast<std::size_t>(span.offset);
+    row.width = static_cast<std::size_t>(span.width);
+    row.text = params.text[i];
+    const bool as_stored = f == Field::kIssueYear;
+    row.map = as_stored ? t.same.data() : t.upper.data();
+    // The stored bytes that read as the character c.
+    auto sources = [&](char c, std::uint8_t& a, std::uint8_t& b) {
+      const auto u = static_cast<std::uint8_t>(c);
+      const int n = as_stored ? 1 : t.source_count[u];
+      if (n == 0) return false;
+      a = as_stored ? u : t.sources[u][0];
+      b = as_stored || n == 1 ? a : t.sources[u][1];
+      return true;
+    };
+    std::uint8_t f0 = 0, f1 = 0, s0 = 0, s1 = 0;
+    const bool two = row.text.size() >= 2;
+    const bool first = sources(row.text[0], f0, f1);
+    const bool second = !two || sources(row.text[1], s0, s1);
+    if (!first || !second || row.text.size() > row.width) never_ = true;
+    row.probe.Set(f0, f1, two, s0, s1);
+  }
+  // Every row must hold, so their order changes only how soon a card fails.
+  std::stable_sort(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(row_count_),
+                   [](const TextRow& a, const TextRow& b) { return a.width < b.width; });
+}
+
+bool CardMatcher::operator()(const CardRecord& card) const {
+  const std::uint8_t* record = card.bytes().data();
+  if (never_) return false;
+  if (by_quantity_ && card.Quantity() != quantity_) return false;
+  for (std::size_t r = 0; r < row_count_; ++r) {
+    const TextRow& row = rows_[r];
+    if (!field_scan::Finds<field_scan::FastChunk>(
+            record + row.offset, row.width, kRecordSize - row.offset,
+            reinterpret_cast<const std::uint8_t*>(row.text.data()), row.text.size(), row.probe,
+            row.map)) {
+      return false;
+    }
   }
   return true;
 }
 
+bool Matches(const SearchParameters& params, const CardRecord& card) {
+  return CardMatcher(params)(card);
+}
+
 std::vector<int> MatchingRecords(const SearchParameters& params,
                                  const std::vector<CardRecord>& records) {
+  const CardMatcher matches(params);
   std::vector<int> found;
   for (std::size_t r = 0; r < records.size(); ++r) {
-    if (Matches(params, records[r])) found.push_back(static_cast<int>(r) + 1);
+    if (matches(records[r])) found.push_back(static_cast<int>(r) + 1);
   }
   return found;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listing/field_scan.h"
 #include "store/card_record.h"
 
 namespace stackard {
@@ -55,8 +56,34 @@ bool Occurs(std::string_view whole, std::string_view part);
 // The parameters for the ten entries as typed (empty = row not filled in).
 SearchParameters MakeSearchParameters(const std::array<std::string, kFieldCount>& entries);
 
-// Whether the card satisfies every filled-in row. Issue Year is compared as
-// stored; the other text fields after upper-casing.
+// The rule made ready for a scan of many cards: the filled-in rows alone,
+// each text with the bytes its first two characters can be stored as, so
+// that a field is looked through many places at once and read through the
+// upper-casing only where the text could begin (listing/field_scan.h).
+class CardMatcher {
+ public:
+  explicit CardMatcher(const SearchParameters& params);
+  // Whether the card satisfies every filled-in row. Issue Year is compared
+  // as stored; the other text fields after upper-casing.
+  bool operator()(const CardRecord& card) const;
+
+ private:
+  struct TextRow {
+    std::size_t offset = 0;  // of the field in the record
+    std::size_t width = 0;
+    std::string text;           // as searched for (upper-cased)
+    const std::uint8_t* map{};  // read through: the upper-casing, or none
+    field_scan::Probe probe;
+  };
+
+  bool never_ = false;  // a row no stored field can satisfy
+  bool by_quantity_ = false;
+  std::int16_t quantity_ = 0;
+  std::array<TextRow, kFieldCount> rows_;  // the filled text rows, narrowest field first
+  std::size_t row_count_ = 0;
+};
+
+// The same for one card.
 bool Matches(const SearchParameters& params, const CardRecord& card);
 
 // The numbers (from 1) of the matching records, in file order.

@@ -88,9 +88,10 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
     const std::size_t len = static_cast<std::size_t>(end - progress) + tail;
     PrintAt(ui, 22, 25, std::string_view(progress, len), Role::kProgress);
   };
+  const CardMatcher matches(params);
   file.ForEachRecord([&](int r, const CardRecord& card) {
     ui.keyboard.Poll([&] { draw_progress(r); });
-    if (Matches(params, card)) listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
+    if (matches(card)) listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
   });
   if (n > 0) draw_progress(n);
   ui.keyboard.SetEscape(TrapState::kOff);

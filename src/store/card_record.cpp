@@ -19,12 +19,6 @@ void CardRecord::SetText(Field f, std::string_view text) {
   std::memset(dst + n, ' ', static_cast<std::size_t>(s.width) - n);
 }
 
-std::int16_t CardRecord::Quantity() const {
-  RecordSpan s = RecordSpanOf(Field::kQuantity);
-  auto v = static_cast<std::uint16_t>(bytes_[s.offset] | (bytes_[s.offset + 1] << 8));
-  return static_cast<std::int16_t>(v);
-}
-
 void CardRecord::SetQuantity(std::int16_t q) {
   RecordSpan s = RecordSpanOf(Field::kQuantity);
   auto v = static_cast<std::uint16_t>(q);

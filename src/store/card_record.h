@@ -45,7 +45,11 @@ class CardRecord {
   // Left-aligned, blank-filled to the width, cut when longer.
   void SetText(Field f, std::string_view text);
 
-  std::int16_t Quantity() const;
+  std::int16_t Quantity() const {
+    constexpr auto at = static_cast<std::size_t>(RecordSpanOf(Field::kQuantity).offset);
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(bytes_[at] | (bytes_[at + 1] << 8)));
+  }
   void SetQuantity(std::int16_t q);
 
   // All 300 bytes as one text.

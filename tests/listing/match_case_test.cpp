@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/field_scan.h"
 #include "listing/match.h"
 #include "store/card_record.h"
 #include "support/cards.h"
@@ -98,6 +99,109 @@ TEST(SearchMatch, AgreesWithUpperCasingBothOnRandomTexts) {
   }
   EXPECT_GT(found, 1000);  // both outcomes are tried often
   EXPECT_LT(found, 2900);
+}
+
+// The scan looks at many places of a field at once and reads on past its end
+// (into the next field, or up to the record's end for the last one): a text
+// at every place of every text field, cut off by the field's end, and with
+// its first one or two characters as the field's last bytes and the rest in
+// the next field, must be found exactly where the field holds it whole.
+// Both forms of the chunk compare are held to the same answers.
+TEST(SearchMatch, EveryPlaceOfEveryFieldAndAcrossItsEnd) {
+  struct Text {
+    const char* typed;
+    const char* stored;  // the same letters in other cases
+  };
+  const Text texts[] = {
+      {"b", "B"},
+      {"\x82", "\x90"},                          // é, stored É
+      {"\x90", "\x82"},                          // É, stored é
+      {"br", "bR"},                              // two characters: both compared in the chunk
+      {"\x86z", "\x8Fz"},                        // å, stored Å
+      {"a\xA4", "A\xA5"},                        // añ, stored AÑ
+      {"ab\x87", "AB\x80"},                      // abç, stored ABÇ
+      {"19", "19"},                              // also Issue Year, stored as typed
+      {"ozzie smith, jr.", "Ozzie SMITH, Jr."},  // longer than one chunk
+  };
+  int found = 0, tried = 0;
+  for (std::size_t row = 0; row < kFieldCount; ++row) {
+    const Field f = kSearchLayout[row].field;
+    if (f == Field::kQuantity) continue;
+    const RecordSpan span = RecordSpanOf(f);
+    const bool as_stored = f == Field::kIssueYear;
+    for (const Text& t : texts) {
+      const std::string typed = t.typed;
+      if (typed.size() > static_cast<std::size_t>(kSearchLayout[row].width)) continue;
+      const std::string stored = as_stored ? typed : t.stored;
+      std::array<std::string, kFieldCount> entries;
+      entries[row] = typed;
+      const SearchParameters params = MakeSearchParameters(entries);
+      // From the first place to two past the last place the text fits.
+      for (int at = 0; at + 1 <= span.width + 1; ++at) {
+        CardRecord card;
+        std::string whole(kRecordSize, '-');
+        whole.replace(
+            static_cast<std::size_t>(span.offset + at),
+            std::min(stored.size(), static_cast<std::size_t>(kRecordSize - span.offset - at)),
+            stored.substr(0, static_cast<std::size_t>(kRecordSize - span.offset - at)));
+        card.SetWhole(whole);
+        const std::string field(card.Text(f));
+        const std::string key = as_stored ? field : Capitals(field);
+        const bool want = key.find(Capitals(typed)) != std::string::npos;
+        ++tried;
+        found += want ? 1 : 0;
+        ASSERT_EQ(Matches(params, card), want)
+            << "field " << static_cast<int>(f) << " text \"" << typed << "\" at " << at;
+      }
+    }
+  }
+  EXPECT_GT(found, 500);
+  EXPECT_GT(tried - found, 100);
+}
+
+// The plain 64-bit form of the chunk compare, which builds without SSE2 use,
+// on the places of one field around its chunk edges: the same as the rule.
+TEST(SearchMatch, WordChunksFindWhatTheRuleFinds) {
+  std::array<std::uint8_t, 256> upper{};
+  for (int c = 0; c < 256; ++c) {
+    upper[static_cast<std::size_t>(c)] =
+        static_cast<std::uint8_t>(Capitals(std::string(1, static_cast<char>(c)))[0]);
+  }
+  const std::string text =
+      "\x8E"
+      "B";  // ÄB; stored as äb, Äb, äB or ÄB
+  field_scan::Probe probe;
+  probe.Set(0x84, 0x8E, true, 'b', 'B');
+  const auto* t = reinterpret_cast<const std::uint8_t*>(text.data());
+  constexpr std::size_t kWidth = 38;
+  for (std::size_t at = 0; at <= kWidth; ++at) {
+    for (const char* stored : {"\x84"
+                               "b",
+                               "\x8E"
+                               "B",
+                               "\x84"
+                               "a",
+                               "a"
+                               "b"}) {
+      std::array<std::uint8_t, kWidth + 20> bytes{};
+      bytes.fill('-');
+      bytes[at] = static_cast<std::uint8_t>(stored[0]);
+      bytes[at + 1] = static_cast<std::uint8_t>(stored[1]);
+      const std::string field(reinterpret_cast<const char*>(bytes.data()), kWidth);
+      const bool want = Capitals(field).find(text) != std::string::npos;
+      // Read up to the field's end only, then with the next bytes readable.
+      for (std::size_t room : {kWidth, bytes.size()}) {
+        EXPECT_EQ(field_scan::Finds<field_scan::WordChunk>(bytes.data(), kWidth, room, t, 2, probe,
+                                                           upper.data()),
+                  want)
+            << "at " << at << " room " << room;
+        EXPECT_EQ(field_scan::Finds<field_scan::FastChunk>(bytes.data(), kWidth, room, t, 2, probe,
+                                                           upper.data()),
+                  want)
+            << "at " << at << " room " << room;
+      }
+    }
+  }
 }
 
 }  // namespace
