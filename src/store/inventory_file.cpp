@@ -84,7 +84,7 @@ fs::path FindInventory(const fs::path& dir) {
 }
 
 fs::path LocateInventory(const fs::path& dir) {
-  const fs::path path = FindInventory(dir);
+  fs::path path = FindInventory(dir);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return path;  // missing: made when first written
   if (st.st_nlink > 1) {

@@ -378,6 +378,48 @@ TEST(CompanionCommands, RowsOfBareCommasAreNoCards) {
   }
 }
 
+// An endless input of empty lines or of rows of empty cells is refused as
+// soon as it passes the file's bound of lines, the directory free again:
+// it once read for ever holding the lock, and past 2^31 lines named
+// negative ones.
+TEST(CompanionCommands, AnEndlessEmptyInputIsRefusedAtItsBound) {
+  const std::string bound =
+      "the file has more than 20000 lines, and 9999 cards need no more than 10000; it is read no "
+      "further\n"
+      "stackard-import: standard input: 1 row refused; nothing was written\n";
+  struct Case {
+    const char* what;
+    std::string feed;  // a shell command writing the input
+  } cases[] = {
+      {"empty lines", "yes ''"},
+      {"rows of bare commas after the header", "(echo Team,PlayerName; yes ,)"},
+      {"empty lines after a card", "(printf 'Team\\nCubs\\n'; yes '')"},
+      {"replacing, rows of bare commas", "(echo Team,PlayerName; yes ,)"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string old = Bytes(GeneratedCollection(61, 2));
+    dir.Write("Stackard.Dat", old);
+    const std::string mode = std::string(c.what).starts_with("replacing") ? " --replace" : "";
+    // Stopped after a minute: what reads for ever fails the test, not hangs it.
+    CommandResult r = RunCommand({"/usr/bin/timeout", "60", "/bin/sh", "-c",
+                                  c.feed + " | '" + kImport + "'" + mode + " - ."},
+                                 {}, dir.path());
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, "stackard-import: standard input:20001: " + bound) << c.what;
+    EXPECT_EQ(dir.Read("Stackard.Dat"), old) << c.what;
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"Stackard.Dat"}) << c.what;
+    InstanceLock free(dir.path());
+    EXPECT_TRUE(free.Acquired()) << c.what;
+  }
+  // Up to the bound a file is read: the header, a card and empty lines.
+  TempDir dir;
+  CommandResult full =
+      RunCommand({kImport, "-"}, "Team\nCubs\n" + std::string(19998, '\n'), dir.path());
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(full.out, "added 1 card; the inventory holds 1\n");
+}
+
 // Runs `argv` in `cwd` with standard input and output as given ("closed",
 // or a file to open on them), standard error into a memory file.
 CommandResult RunWithStreams(const std::vector<std::string>& argv, const fs::path& cwd,
@@ -730,6 +772,61 @@ TEST(CompanionCommands, AnInventoryTheProgramRefusesEveryCompanionRefuses) {
       EXPECT_EQ(r.out, "") << name << " " << shown;
       EXPECT_EQ(r.err, name + ": " + (dir == &fifo ? irregular : link) + after + "\n")
           << name << " " << shown;
+    }
+  }
+}
+
+// A page and a want list wait whole until they go out: when the temporary
+// file cannot be written (a full $TMPDIR; here a bound on the size of any
+// file written), nothing reaches standard output, where 19 KB of a page's
+// head once went before the failure. A small one never needs the file.
+TEST(CompanionCommands, ASpoolThatCannotBeWrittenLeavesStandardOutputEmpty) {
+  TempDir small, middle, large;
+  small.Write("Stackard.Dat", Bytes(GeneratedCollection(71, 5)));
+  middle.Write("Stackard.Dat", Bytes(GeneratedCollection(73, 380)));
+  large.Write("Stackard.Dat", Bytes(GeneratedCollection(72, 1000)));
+  std::string list = "IssueYear,IssueCompany,CardNumber\r\n";
+  for (int i = 0; i < 5000; ++i) list += "1951,Bowman," + std::to_string(i) + "\r\n";
+  large.Write("list.csv", list);
+  {
+    // The middle page's rows fill one piece of 64 KiB and part of the next,
+    // which the bound of 72 KiB refuses: only at the end, once the
+    // reading is done.
+    const std::string page = RunCommand({kExport, "--format=html"}, {}, middle.path()).out;
+    const std::size_t begin = page.rfind("<tbody>");  // the cards' table is the last
+    const std::size_t rows = page.rfind("</tbody>") - begin;
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_GT(rows, 72u << 10);
+    ASSERT_LT(rows, 128u << 10);
+  }
+  const std::string refused = "cannot write a temporary file: File too large\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    const TempDir& dir;
+    std::string err;  // empty: the whole output, status 0
+  } cases[] = {
+      {"the page of 5 cards", {kExport, "--format=html"}, small, ""},
+      {"the page of 380 cards", {kExport, "--format=html"}, middle, "stackard-export: " + refused},
+      {"the page of 1000 cards", {kExport, "--format=html"}, large, "stackard-export: " + refused},
+      {"a want list of 5000 rows",
+       {kSummary, "--checklist", "list.csv", "--wants"},
+       large,
+       "stackard-summary: " + refused},
+  };
+  for (const Case& c : cases) {
+    // Standard output a pipe, which the bound (KiB in bash) does not touch.
+    std::vector<std::string> argv = {
+        "/bin/bash", "-c", "set -o pipefail; trap '' XFSZ; (ulimit -f 72; exec \"$@\") | cat",
+        "bash"};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    CommandResult r = RunCommand(argv, {}, c.dir.path());
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.what;
+    if (c.err.empty()) {
+      EXPECT_TRUE(r.out.ends_with("</html>\n")) << c.what;
+    } else {
+      EXPECT_EQ(r.out.size(), 0u) << c.what;
     }
   }
 }

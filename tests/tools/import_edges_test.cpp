@@ -272,6 +272,78 @@ TEST(ImportEdges, AnImportKilledAtAnyCallLeavesNoEmptyInventory) {
   }
 }
 
+// Killed at any file call, a replace leaves a whole inventory, the old one
+// or the new one, and Stackard.Bak the old inventory or the one it held
+// before; so also where the file system cannot trade two names in one step
+// and the old file takes its second name first.
+TEST(ImportEdges, AReplaceKilledAtAnyCallLeavesAWholeInventory) {
+  const std::string old = CardFile(3, CardKind::kVaried);
+  const std::string earlier = CardFile(1, CardKind::kRegular);
+  std::string made;
+  for (const char* team : {"Cubs", "Mets"}) {
+    CardRecord r;
+    r.SetWhole("");
+    r.SetQuantity(1);
+    r.SetText(Field::kTeam, team);
+    made += r.Whole();
+  }
+  const std::string csv = "Team\nCubs\nMets\n";
+  const companion::ImportOptions replace{companion::ImportMode::kReplace};
+  for (bool exchange : {true, false}) {
+    auto start = [&](TempDir& dir) {
+      dir.Write("Stackard.Dat", old);
+      dir.Write("Stackard.Bak", earlier);
+    };
+    std::vector<std::string> calls;
+    int exchange_call = 0;
+    {
+      TempDir dir;
+      start(dir);
+      SeamOps ops(dir.path());
+      // Where renameat2 cannot trade names, the exchange is refused so.
+      ops.fail_errno = EINVAL;
+      ops.fail_at = exchange ? 0 : 5;  // open, write, fsync, close, exchange
+      companion::ImportOutcome o = companion::ImportCsv(dir.path(), csv, ops, replace);
+      EXPECT_TRUE(o.written);
+      EXPECT_EQ(dir.Read("Stackard.Dat"), made);
+      EXPECT_EQ(dir.Read("Stackard.Bak"), old);
+      EXPECT_FALSE(dir.Exists("Temp.Dat"));
+      calls = ops.calls;
+      exchange_call = ops.fail_at;
+    }
+    EXPECT_EQ(calls[4], "exchange Temp.Dat Stackard.Dat");
+    const std::vector<std::string> placed =
+        exchange ? std::vector<std::string>{"rename Temp.Dat Stackard.Bak"}
+                 : std::vector<std::string>{"unlink Stackard.Bak", "link Stackard.Dat Stackard.Bak",
+                                            "rename Temp.Dat Stackard.Dat"};
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 5, calls.begin() + 5 + placed.size()),
+              placed);
+    for (std::size_t k = 1; k <= calls.size(); ++k) {
+      TempDir dir;
+      start(dir);
+      SeamOps ops(dir.path());
+      ops.fail_errno = EINVAL;
+      ops.fail_at = exchange_call;
+      ops.kill_at = static_cast<int>(k);
+      EXPECT_THROW(companion::ImportCsv(dir.path(), csv, ops, replace), Killed) << k;
+      for (const DirFiles& files : ops.crash_states) {
+        ASSERT_TRUE(files.contains("Stackard.Dat")) << "killed before call " << k;
+        const std::string& dat = files.at("Stackard.Dat");
+        EXPECT_TRUE(dat == old || dat == made) << "killed before call " << k;
+        if (files.contains("Stackard.Bak")) {
+          const std::string& bak = files.at("Stackard.Bak");
+          EXPECT_TRUE(bak == earlier || bak == old) << "killed before call " << k;
+        }
+        // The old cards are always somewhere: in place or kept.
+        EXPECT_TRUE(dat == old ||
+                    (files.contains("Stackard.Bak") && files.at("Stackard.Bak") == old) ||
+                    (files.contains("Temp.Dat") && files.at("Temp.Dat") == old))
+            << "killed before call " << k;
+      }
+    }
+  }
+}
+
 // A deletion marks its card in place before it compacts the file: an export
 // or a summary taken in between leaves the mark out, as the next deletion
 // drops one left by an interrupted deletion.
