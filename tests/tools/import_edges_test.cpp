@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -145,6 +146,29 @@ TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
       EXPECT_FALSE(dir.Exists("Stackard.Dat")) << c.what;
     }
   }
+}
+
+// An old file may hold any number of records, here as many as an int can
+// count: the import refuses its first card without any count overflowing
+// (one once wrapped past it and took the card).
+TEST(ImportEdges, AnInventoryAsLargeAsCountsGoOverflowsNoCount) {
+  TempDir dir;
+  {
+    std::ofstream(dir / "Stackard.Dat").close();
+    std::error_code ec;
+    fs::resize_file(dir / "Stackard.Dat", std::uintmax_t{INT_MAX} * kRecordSize, ec);
+    if (ec) GTEST_SKIP() << "no sparse file of 600 GiB here: " << ec.message();
+  }
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{kImport, "-"}, std::vector<std::string>{kImport, "-n", "-"}}) {
+    CommandResult r = RunCommand(argv, "Team\nCubs\n", dir.path());
+    EXPECT_EQ(r.status, 1) << argv[1];
+    EXPECT_EQ(r.err,
+              "stackard-import: standard input:2: the inventory would pass 9999 cards (it holds "
+              "2147483647; this row is card 2147483648)\n"
+              "stackard-import: standard input: 1 row refused; nothing was written\n");
+  }
+  EXPECT_EQ(fs::file_size(dir / "Stackard.Dat"), std::uintmax_t{INT_MAX} * kRecordSize);
 }
 
 // The child's peak resident size in KB, read as it exits (VmHWM, its own

@@ -172,7 +172,7 @@ void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSi
 
   CardRecord card;
   Cp437Text text;
-  int count = held;
+  long long count = held;  // an old file may hold any number: no overflow past it
   while (csv.Next(row)) {
     if (row.past_bound) return past_bound(row);
     // A spreadsheet writes its formatted empty rows as bare commas: no
@@ -316,7 +316,7 @@ class FileCards {
       same = same && at < order_.size() && r.Whole() == order_[at].Whole();
       ++at;
       if (IsMarked(r)) return;
-      ++outcome.held;
+      if (outcome.held < INT_MAX) ++outcome.held;
       const auto it = left_.find(CardKey(r));
       if (it == left_.end() || it->second == 0) return;
       --it->second;
