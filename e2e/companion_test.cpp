@@ -1,6 +1,7 @@
 // The companion commands beside the real program: while Stackard runs in a
-// directory an import there is refused and changes nothing; an export still
-// reads; once Stackard has quit the import goes through.
+// directory an import there is refused and changes nothing, a replace or a
+// dry run too; an export still reads; once Stackard has quit the import goes
+// through.
 #include "session.h"
 #include "support/run_command.h"
 
@@ -23,8 +24,17 @@ TEST(CompanionEndToEnd, ImportWaitsUntilStackardHasQuit) {
   EXPECT_EQ(refused.err, "stackard-import: \"" + dir +
                              "\" is in use by Stackard or another companion command; nothing "
                              "was written\n");
+  // Replacing, or only trying, is refused as well: the count it would
+  // give could be wrong by the time it is read.
+  for (const char* mode : {"--replace", "--dry-run"}) {
+    CommandResult r = RunCommand({STACKARD_IMPORT, mode, "-", dir}, csv);
+    EXPECT_EQ(r.status, 1) << mode;
+    EXPECT_EQ(r.err, refused.err) << mode;
+    EXPECT_EQ(r.out, "") << mode;
+  }
   EXPECT_EQ(fs::file_size(s.Dir() / "Stackard.Dat"), 0u);
   EXPECT_FALSE(fs::exists(s.Dir() / "Temp.Dat"));
+  EXPECT_FALSE(fs::exists(s.Dir() / "Stackard.Bak"));
   CommandResult exported = RunCommand({STACKARD_EXPORT, dir});
   EXPECT_EQ(exported.status, 0) << exported.err;
 

@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
         if (!list) return status;
       }
       const PageOptions options{MadeDate(), list ? &*list : nullptr};
+      // All of the page is made before any of it goes out.
       out.text = HtmlPageHead(tally, options);
+      rows.Seal();
       out.Flush(true);
       if (!rows.WriteOut(kCommand)) throw OutputFailed{};
       out.text = HtmlPageTail();

@@ -51,11 +51,11 @@ int main(int argc, char** argv) {
   GuardStandardStreams();
   std::vector<std::string> words;
   std::string checklist_file, format;
-  bool checklist_given = false, wants = false, spares = false;
+  bool checklist_given = false, format_given = false, wants = false, spares = false;
   if (auto status = ReadArguments(
           kCommand, argc, argv, 1, "more than one directory given", words,
           {{"checklist", &checklist_file, "--checklist needs a file", &checklist_given},
-           {"format", &format, "--format needs text or csv"}},
+           {"format", &format, "--format needs text or csv", &format_given}},
           {{"wants", &wants}, {"spares", &spares}})) {
     return *status;
   }
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
   if (spares && checklist_given) {
     return UsageError(kCommand, "--spares and --checklist are two different lists");
   }
-  if (!format.empty() && !spares) return UsageError(kCommand, "--format goes with --spares");
-  if (!format.empty() && format != "text" && format != "csv") {
+  if (format_given && !spares) return UsageError(kCommand, "--format goes with --spares");
+  if (format_given && format != "text" && format != "csv") {
     return UsageError(kCommand, "unknown format \"" + format + "\": text or csv");
   }
   return RunGuarded(kCommand, [&] {

@@ -218,6 +218,15 @@ void TempFile::RenameOver(const fs::path& target) {
   renamed_ = true;
 }
 
+bool TempFile::ExchangeWith(const fs::path& target) {
+  if (ops_.Exchange(path_.c_str(), target.c_str()) == 0) {
+    renamed_ = true;
+    return true;
+  }
+  if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) return false;
+  Fail("rename");
+}
+
 void ReopenReplaced(InventoryFile& file, FileOps& ops) {
   file.Open();
   if (!SyncDirectory(ops, file.Dir())) {

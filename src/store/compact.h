@@ -73,6 +73,11 @@ class TempFile {
   void SyncAndClose();
   // Renames the finished file over `target`.
   void RenameOver(const std::filesystem::path& target);
+  // Trades names with `target` in one step: the finished file becomes
+  // `target`, and the old one is left under the scratch file's name, no
+  // longer removed with this object. False, nothing changed, where the file
+  // system cannot trade names; any other failure throws as RenameOver.
+  bool ExchangeWith(const std::filesystem::path& target);
   // What of the old file's access the new one could not keep; empty when
   // it kept everything.
   const std::string& AccessNote() const { return access_note_; }

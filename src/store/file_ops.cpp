@@ -47,6 +47,12 @@ int FileOps::Rename(const char* from, const char* to) {
 int FileOps::Unlink(const char* path) {
   return ::unlink(path);
 }
+int FileOps::Exchange(const char* a, const char* b) {
+  return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+}
+int FileOps::Link(const char* from, const char* to) {
+  return ::link(from, to);
+}
 
 FileOps& PosixFileOps() {
   static FileOps ops;

@@ -30,6 +30,11 @@ class FileOps {
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
+  // renameat2's RENAME_EXCHANGE: the two names trade their files in one
+  // step (the old inventory kept beside the new one); EINVAL where the file
+  // system cannot.
+  virtual int Exchange(const char* a, const char* b);
+  virtual int Link(const char* from, const char* to);
 };
 FileOps& PosixFileOps();
 

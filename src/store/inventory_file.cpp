@@ -59,7 +59,7 @@ bool SyncDirectory(FileOps& ops, const fs::path& dir) {
   return synced;
 }
 
-fs::path LocateInventory(const fs::path& dir) {
+fs::path FindInventory(const fs::path& dir) {
   fs::path path = FindFileIgnoringCase(dir, kDataFileName);
   const std::string name = Quoted(path);
   struct stat st {};
@@ -80,7 +80,15 @@ fs::path LocateInventory(const fs::path& dir) {
   if (!S_ISREG(st.st_mode)) {
     throw FatalError("the inventory file " + name + " is not a regular file");
   }
+  return path;
+}
+
+fs::path LocateInventory(const fs::path& dir) {
+  fs::path path = FindInventory(dir);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return path;  // missing: made when first written
   if (st.st_nlink > 1) {
+    const std::string name = Quoted(FindFileIgnoringCase(dir, kDataFileName));
     throw FatalError("the inventory file " + name + " has " + std::to_string(st.st_nlink) +
                      " names (hard links); a deletion would leave the other names on the old "
                      "cards, so keep it under one name");

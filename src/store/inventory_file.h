@@ -14,6 +14,12 @@ namespace stackard {
 
 inline constexpr const char* kDataFileName = "Stackard.Dat";
 
+// The inventory file of `dir` as a reader takes it: a symbolic link followed
+// to the real file. Throws FatalError for a dangling link and a name that is
+// not a regular file, as the program refuses them at start. A missing file
+// is returned as it would be created.
+std::filesystem::path FindInventory(const std::filesystem::path& dir);
+
 // The inventory file of `dir` as the program works on it. A symbolic link is
 // followed once, here, to the real file, so that the scratch file, the
 // rename and the lock all happen beside it rather than replacing the link.

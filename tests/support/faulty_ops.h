@@ -35,6 +35,13 @@ class FaultyOps : public FileOps {
     return Fails("rename", EIO) ? -1 : FileOps::Rename(from, to);
   }
 
+  int Exchange(const char* a, const char* b) override {
+    return Fails("exchange", EIO) ? -1 : FileOps::Exchange(a, b);
+  }
+  int Link(const char* from, const char* to) override {
+    return Fails("link", EIO) ? -1 : FileOps::Link(from, to);
+  }
+
   int fail_at = 0;
   std::size_t max_write = SIZE_MAX;
   std::vector<std::string> calls;

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/file_ops.h"
@@ -123,6 +124,18 @@ class SeamOps : public FileOps {
       current_dir_[Name(to)] = current_dir_[Name(from)];
       current_dir_.erase(Name(from));
     }
+    return r;
+  }
+  int Exchange(const char* a, const char* b) override {
+    if (Step("exchange", Name(a) + " " + Name(b))) return -1;
+    int r = FileOps::Exchange(a, b);
+    if (r == 0) std::swap(current_dir_[Name(a)], current_dir_[Name(b)]);
+    return r;
+  }
+  int Link(const char* from, const char* to) override {
+    if (Step("link", Name(from) + " " + Name(to))) return -1;
+    int r = FileOps::Link(from, to);
+    if (r == 0) current_dir_[Name(to)] = current_dir_[Name(from)];
     return r;
   }
   int Unlink(const char* path) override {

@@ -16,10 +16,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/version.h"
+#include "store/compact.h"
 #include "store/inventory_file.h"
 #include "support/collection.h"
 #include "support/run_command.h"
@@ -188,6 +190,164 @@ TEST(CompanionCommands, TenThousandCardsIntoAnEmptyDirectoryAreRefused) {
   EXPECT_EQ(dir.Read("Stackard.Dat").size(), 9999u * kRecordSize);
 }
 
+CardRecord CubsCard(const std::string& player) {
+  CardRecord r;
+  r.SetWhole("");
+  r.SetQuantity(1);
+  r.SetText(Field::kTeam, "Cubs");
+  r.SetText(Field::kPlayerName, player);
+  return r;
+}
+
+bool SameTimes(const struct stat& a, const struct stat& b) {
+  auto same = [](const timespec& x, const timespec& y) {
+    return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+  };
+  return a.st_ino == b.st_ino && same(a.st_mtim, b.st_mtim) && same(a.st_ctim, b.st_ctim) &&
+         same(a.st_atim, b.st_atim);
+}
+
+// A collector's edited export: one card as it was, one changed, one new,
+// and a formatted empty row. Appended, it doubles what was held and says
+// so; with --replace it becomes the inventory, the old file itself kept
+// beside it; a dry run of either says the same and changes nothing, not
+// even a time.
+TEST(CompanionCommands, ImportModesOverASmallInventory) {
+  CardRecord santo = CubsCard("Santo");
+  // A zero byte in a text is exported as a blank and comes back as one:
+  // still the same card.
+  santo.bytes()[static_cast<std::size_t>(RecordSpanOf(Field::kComments).offset) + 3] = 0;
+  CardRecord mark;
+  MarkDeleted(mark);
+  const std::string held = Bytes({CubsCard("Banks"), santo, mark, CubsCard("Sosa")});
+  const std::string rows = Bytes({CubsCard("Santo"), CubsCard("Sosa Jr"), CubsCard("Williams")});
+  const std::string csv = "Team,PlayerName\r\nCubs,Santo\r\nCubs,Sosa Jr\r\n,\r\nCubs,Williams\r\n";
+  const std::string kept = "; the old inventory is kept as Stackard.Bak\n";
+  const std::string dry = "; a dry run: nothing was written\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::optional<std::string> before;  // the inventory; none: no file
+    std::string out;
+    std::optional<std::string> after;  // the inventory afterwards
+    std::optional<std::string> bak;    // Stackard.Bak afterwards
+    std::string err = "";
+    std::optional<std::string> old_bak = std::nullopt;  // Stackard.Bak before; "/": a directory
+  } cases[] = {
+      {"append",
+       {},
+       held,
+       "added 3 cards (1 of them was held already and is now held twice; --replace makes the "
+       "inventory the file); the inventory holds 7; 1 empty row skipped\n",
+       held + rows,
+       std::nullopt},
+      {"append, a dry run",
+       {"-n"},
+       held,
+       "would add 3 cards (1 of them is held already and would be held twice; --replace makes "
+       "the inventory the file); the inventory would hold 7; 1 empty row skipped" +
+           dry,
+       held,
+       std::nullopt},
+      {"replace",
+       {"--replace"},
+       held,
+       "replaced the inventory: 2 cards added, 2 removed, 1 unchanged; it holds 3; 1 empty row "
+       "skipped" +
+           kept,
+       rows,
+       held},
+      {"replace, a dry run",
+       {"--replace", "--dry-run"},
+       held,
+       "would replace the inventory: 2 cards added, 2 removed, 1 unchanged; it would hold 3; 1 "
+       "empty row skipped; the old inventory would be kept as Stackard.Bak" +
+           dry,
+       held,
+       std::nullopt},
+      {"replace, an older Stackard.Bak replaced",
+       {"--replace"},
+       held,
+       "replaced the inventory: 2 cards added, 2 removed, 1 unchanged; it holds 3; 1 empty row "
+       "skipped" +
+           kept,
+       rows,
+       held,
+       "",
+       std::string(600, 'b')},
+      {"replace with what is held already",
+       {"--replace"},
+       rows,
+       "the inventory holds the file's 3 cards already, in its order; nothing was written\n",
+       rows,
+       std::nullopt},
+      {"replace into an empty directory",
+       {"--replace"},
+       std::nullopt,
+       "replaced the inventory: 3 cards added, 0 removed, 0 unchanged; it holds 3; 1 empty row "
+       "skipped\n",
+       rows,
+       std::nullopt},
+      {"a dry run into an empty directory",
+       {"--dry-run"},
+       std::nullopt,
+       "would add 3 cards; the inventory would hold 3; 1 empty row skipped" + dry,
+       std::nullopt,
+       std::nullopt},
+      {"replace, Stackard.Bak a directory",
+       {"--replace"},
+       held,
+       "",
+       held,
+       std::nullopt,
+       "stackard-import: \"Stackard.Bak\", where the old inventory is kept, is not a regular "
+       "file; remove it; nothing was written\n",
+       "/"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("cards.csv", csv);
+    if (c.before) dir.Write("Stackard.Dat", *c.before);
+    if (c.before) chmod((dir / "Stackard.Dat").c_str(), 0640);
+    if (c.old_bak == "/") {
+      fs::create_directory(dir / "Stackard.Bak");
+    } else if (c.old_bak) {
+      dir.Write("Stackard.Bak", *c.old_bak);
+    }
+    struct stat was {};
+    stat((dir / "Stackard.Dat").c_str(), &was);
+    std::vector<std::string> argv = {kImport};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back("cards.csv");
+    CommandResult r = RunCommand(argv, {}, dir.path());
+    struct stat now {
+    }, bak{};
+    stat((dir / "Stackard.Dat").c_str(), &now);  // before the test reads it
+    EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.what;
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(dir.Exists("Stackard.Dat"), c.after.has_value()) << c.what;
+    if (c.after) EXPECT_TRUE(dir.Read("Stackard.Dat") == *c.after) << c.what;
+    EXPECT_FALSE(dir.Exists("Temp.Dat")) << c.what;  // no scratch file left, nor made in a dry run
+    if (c.bak) {
+      ASSERT_TRUE(dir.Exists("Stackard.Bak")) << c.what;
+      EXPECT_TRUE(dir.Read("Stackard.Bak") == *c.bak) << c.what;
+      // The old file itself, and the new one with its mode.
+      ASSERT_EQ(stat((dir / "Stackard.Bak").c_str(), &bak), 0);
+      EXPECT_EQ(bak.st_ino, was.st_ino) << c.what;
+      EXPECT_EQ(bak.st_mode & 07777, 0640u) << c.what;
+      EXPECT_EQ(now.st_mode & 07777, 0640u) << c.what;
+    } else if (!c.old_bak) {
+      EXPECT_FALSE(dir.Exists("Stackard.Bak")) << c.what;
+    }
+    if (c.before && c.after == c.before) {
+      EXPECT_TRUE(SameTimes(was, now)) << c.what << ": the inventory was touched";
+    }
+    InstanceLock free(dir.path());  // no lock is left behind
+    EXPECT_TRUE(free.Acquired()) << c.what;
+  }
+}
+
 // A spreadsheet saves its formatted empty rows as bare commas: they are
 // skipped as empty lines are, and counted. A quoted empty cell is meant.
 TEST(CompanionCommands, RowsOfBareCommasAreNoCards) {
@@ -218,6 +378,48 @@ TEST(CompanionCommands, RowsOfBareCommasAreNoCards) {
   }
 }
 
+// An endless input of empty lines or of rows of empty cells is refused as
+// soon as it passes the file's bound of lines, the directory free again:
+// it once read for ever holding the lock, and past 2^31 lines named
+// negative ones.
+TEST(CompanionCommands, AnEndlessEmptyInputIsRefusedAtItsBound) {
+  const std::string bound =
+      "the file has more than 20000 lines, and 9999 cards need no more than 10000; it is read no "
+      "further\n"
+      "stackard-import: standard input: 1 row refused; nothing was written\n";
+  struct Case {
+    const char* what;
+    std::string feed;  // a shell command writing the input
+  } cases[] = {
+      {"empty lines", "yes ''"},
+      {"rows of bare commas after the header", "(echo Team,PlayerName; yes ,)"},
+      {"empty lines after a card", "(printf 'Team\\nCubs\\n'; yes '')"},
+      {"replacing, rows of bare commas", "(echo Team,PlayerName; yes ,)"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string old = Bytes(GeneratedCollection(61, 2));
+    dir.Write("Stackard.Dat", old);
+    const std::string mode = std::string(c.what).starts_with("replacing") ? " --replace" : "";
+    // Stopped after a minute: what reads for ever fails the test, not hangs it.
+    CommandResult r = RunCommand({"/usr/bin/timeout", "60", "/bin/sh", "-c",
+                                  c.feed + " | '" + kImport + "'" + mode + " - ."},
+                                 {}, dir.path());
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, "stackard-import: standard input:20001: " + bound) << c.what;
+    EXPECT_EQ(dir.Read("Stackard.Dat"), old) << c.what;
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"Stackard.Dat"}) << c.what;
+    InstanceLock free(dir.path());
+    EXPECT_TRUE(free.Acquired()) << c.what;
+  }
+  // Up to the bound a file is read: the header, a card and empty lines.
+  TempDir dir;
+  CommandResult full =
+      RunCommand({kImport, "-"}, "Team\nCubs\n" + std::string(19998, '\n'), dir.path());
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(full.out, "added 1 card; the inventory holds 1\n");
+}
+
 // Runs `argv` in `cwd` with standard input and output as given ("closed",
 // or a file to open on them), standard error into a memory file.
 CommandResult RunWithStreams(const std::vector<std::string>& argv, const fs::path& cwd,
@@ -229,6 +431,13 @@ CommandResult RunWithStreams(const std::vector<std::string>& argv, const fs::pat
     for (auto [fd, how] : {std::pair{0, in}, std::pair{1, out}}) {
       if (how == "closed") {
         ::close(fd);
+        continue;
+      }
+      if (how == "broken pipe") {  // its reader gone, as in "| (exec 0<&-; sleep 1)"
+        int ends[2];
+        if (pipe(ends) != 0 || dup2(ends[1], fd) != fd) _exit(125);
+        ::close(ends[0]);
+        ::close(ends[1]);
         continue;
       }
       const int opened = ::open(how.c_str(), fd == 0 ? O_RDONLY : O_WRONLY | O_CLOEXEC);
@@ -277,6 +486,32 @@ TEST(CompanionCommands, StandardStreamsThatCannotBeUsed) {
        "stackard-import: warning: cannot write the output (standard output is closed); the cards "
        "were added (1 card; the inventory holds 3)\n",
        3},
+      // Without a word, SIGPIPE once ended it with 141 after the cards were
+      // added, and a script that retried added them twice.
+      {"import, the report's reader gone",
+       {kImport, "cards.csv"},
+       "/dev/null",
+       "broken pipe",
+       0,
+       "stackard-import: warning: cannot write the output (Broken pipe); the cards were added (1 "
+       "card; the inventory holds 3)\n",
+       3},
+      {"replace, the report's reader gone",
+       {kImport, "--replace", "cards.csv"},
+       "/dev/null",
+       "broken pipe",
+       0,
+       "stackard-import: warning: cannot write the output (Broken pipe); the inventory was "
+       "replaced (replaced the inventory: 1 card added, 2 removed, 0 unchanged; it holds 1; the "
+       "old inventory is kept as Stackard.Bak)\n",
+       1},
+      {"a dry run, its report's reader gone",
+       {kImport, "--dry-run", "cards.csv"},
+       "/dev/null",
+       "broken pipe",
+       1,
+       "stackard-import: cannot write the output: Broken pipe; nothing was written\n",
+       2},
       {"import of standard input, closed",
        {kImport, "-"},
        "closed",
@@ -310,7 +545,7 @@ TEST(CompanionCommands, StandardStreamsThatCannotBeUsed) {
     EXPECT_EQ(r.err, c.err) << c.what;
     const std::string now = dir.Read("Stackard.Dat");
     EXPECT_EQ(now.size(), c.records * kRecordSize) << c.what;
-    EXPECT_EQ(now.substr(0, old.size()), old) << c.what;
+    if (now.size() >= old.size()) EXPECT_EQ(now.substr(0, old.size()), old) << c.what;
   }
 }
 
@@ -405,7 +640,8 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
        "written\n"},
       {{kImport, "-", "no-such-dir"},
        1,
-       "stackard-import: cannot use the directory \"no-such-dir\": No such file or directory\n"},
+       "stackard-import: cannot use the directory \"no-such-dir\": No such file or directory; "
+       "nothing was written\n"},
       {{kExport, "no-such-dir"},
        1,
        "stackard-export: cannot use the directory \"no-such-dir\": No such file or directory\n"},
@@ -439,7 +675,23 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
       {{kImport, "cards.csv", "--format=csv"},
        2,
        "stackard-import: unknown option \"--format\" (see stackard-import --help)\n"},
-      {{kImport, "-", "cards.csv"}, 1, "stackard-import: \"cards.csv\" is not a directory\n"},
+      {{kImport, "-", "cards.csv"},
+       1,
+       "stackard-import: \"cards.csv\" is not a directory; nothing was written\n"},
+      // An empty value is a wrong one.
+      {{kSummary, "--spares", "--format="},
+       2,
+       "stackard-summary: unknown format \"\": text or csv (see stackard-summary --help)\n"},
+      {{kSummary, "--format="},
+       2,
+       "stackard-summary: --format goes with --spares (see stackard-summary --help)\n"},
+      {{kImport, "-n"}, 2, "stackard-import: no CSV file given (see stackard-import --help)\n"},
+      {{kImport, "--dry-run=yes", "-"},
+       2,
+       "stackard-import: --dry-run takes no value (see stackard-import --help)\n"},
+      {{kImport, "-x", "-"},
+       2,
+       "stackard-import: unknown option \"-x\" (see stackard-import --help)\n"},
   };
   dir.Write("cards.csv", "Team\nCubs\n");
   for (const Case& c : cases) {
@@ -486,16 +738,96 @@ TEST(CompanionCommands, TheDateOfAPageFromSourceDateEpoch) {
   }
 }
 
-TEST(CompanionCommands, AnInventoryThatIsNoRegularFileIsRefused) {
-  TempDir dir;
-  ASSERT_EQ(mkfifo((dir / "Stackard.Dat").c_str(), 0600), 0);
-  for (const std::string& cmd : {kExport, kSummary, kImport}) {
-    std::string name = fs::path(cmd).filename().string();
-    std::vector<std::string> argv = {cmd};
-    if (cmd == kImport) argv.push_back("-");
-    CommandResult r = RunCommand(argv, "Team\nCubs\n", dir.path());
-    EXPECT_EQ(r.status, 1) << name;
-    EXPECT_EQ(r.err, name + ": the inventory file \"Stackard.Dat\" is not a regular file\n");
+// What the program refuses at start every companion refuses, nothing on
+// standard output: a nightly backup aimed at a link onto an unmounted disk
+// must fail, not write an empty collection.
+TEST(CompanionCommands, AnInventoryTheProgramRefusesEveryCompanionRefuses) {
+  TempDir fifo, dangling;
+  ASSERT_EQ(mkfifo((fifo / "Stackard.Dat").c_str(), 0600), 0);
+  fs::create_symlink("/nonexistent/Stackard.Dat", dangling / "Stackard.Dat");
+  const std::string link =
+      "the inventory file \"Stackard.Dat\" is a link to \"/nonexistent/Stackard.Dat\", which "
+      "cannot be opened: No such file or directory";
+  const std::string irregular = "the inventory file \"Stackard.Dat\" is not a regular file";
+  const std::vector<std::vector<std::string>> commands = {
+      {kExport},
+      {kExport, "--format=json"},
+      {kExport, "--format=html"},
+      {kExport, "--format=html", "--checklist", "-"},
+      {kSummary},
+      {kSummary, "--spares"},
+      {kSummary, "--checklist", "-"},
+      {kSummary, "--checklist", "-", "--wants"},
+      {kImport, "-"},
+      {kImport, "--replace", "-"},
+      {kImport, "--dry-run", "-"}};
+  for (const TempDir* dir : {&fifo, &dangling}) {
+    for (const std::vector<std::string>& argv : commands) {
+      const std::string name = fs::path(argv[0]).filename().string();
+      const std::string after = argv[0] == kImport ? "; nothing was written" : "";
+      CommandResult r =
+          RunCommand(argv, "IssueYear,IssueCompany,CardNumber\n1989,Topps,1\n", dir->path());
+      const std::string shown = argv.size() > 1 ? argv[1] : "";
+      EXPECT_EQ(r.status, 1) << name << " " << shown;
+      EXPECT_EQ(r.out, "") << name << " " << shown;
+      EXPECT_EQ(r.err, name + ": " + (dir == &fifo ? irregular : link) + after + "\n")
+          << name << " " << shown;
+    }
+  }
+}
+
+// A page and a want list wait whole until they go out: when the temporary
+// file cannot be written (a full $TMPDIR; here a bound on the size of any
+// file written), nothing reaches standard output, where 19 KB of a page's
+// head once went before the failure. A small one never needs the file.
+TEST(CompanionCommands, ASpoolThatCannotBeWrittenLeavesStandardOutputEmpty) {
+  TempDir small, middle, large;
+  small.Write("Stackard.Dat", Bytes(GeneratedCollection(71, 5)));
+  middle.Write("Stackard.Dat", Bytes(GeneratedCollection(73, 380)));
+  large.Write("Stackard.Dat", Bytes(GeneratedCollection(72, 1000)));
+  std::string list = "IssueYear,IssueCompany,CardNumber\r\n";
+  for (int i = 0; i < 5000; ++i) list += "1951,Bowman," + std::to_string(i) + "\r\n";
+  large.Write("list.csv", list);
+  {
+    // The middle page's rows fill one piece of 64 KiB and part of the next,
+    // which the bound of 72 KiB refuses: only at the end, once the
+    // reading is done.
+    const std::string page = RunCommand({kExport, "--format=html"}, {}, middle.path()).out;
+    const std::size_t begin = page.rfind("<tbody>");  // the cards' table is the last
+    const std::size_t rows = page.rfind("</tbody>") - begin;
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_GT(rows, 72u << 10);
+    ASSERT_LT(rows, 128u << 10);
+  }
+  const std::string refused = "cannot write a temporary file: File too large\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    const TempDir& dir;
+    std::string err;  // empty: the whole output, status 0
+  } cases[] = {
+      {"the page of 5 cards", {kExport, "--format=html"}, small, ""},
+      {"the page of 380 cards", {kExport, "--format=html"}, middle, "stackard-export: " + refused},
+      {"the page of 1000 cards", {kExport, "--format=html"}, large, "stackard-export: " + refused},
+      {"a want list of 5000 rows",
+       {kSummary, "--checklist", "list.csv", "--wants"},
+       large,
+       "stackard-summary: " + refused},
+  };
+  for (const Case& c : cases) {
+    // Standard output a pipe, which the bound (KiB in bash) does not touch.
+    std::vector<std::string> argv = {
+        "/bin/bash", "-c", "set -o pipefail; trap '' XFSZ; (ulimit -f 72; exec \"$@\") | cat",
+        "bash"};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    CommandResult r = RunCommand(argv, {}, c.dir.path());
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.what;
+    if (c.err.empty()) {
+      EXPECT_TRUE(r.out.ends_with("</html>\n")) << c.what;
+    } else {
+      EXPECT_EQ(r.out.size(), 0u) << c.what;
+    }
   }
 }
 

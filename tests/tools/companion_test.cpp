@@ -121,6 +121,34 @@ TEST(Csv, RowsKeepTheLineTheyBeginOn) {
   for (const CsvRow& r : rows) EXPECT_EQ(r.error, "");
 }
 
+// Empty lines count toward a text's bound of lines: no input is read for
+// ever, and no line number passes what it can hold.
+TEST(Csv, ATextEndsAtItsBoundOfLines) {
+  struct Case {
+    std::string text;
+    std::vector<int> lines;  // of the rows given; the last past the bound, when it is
+    bool past;
+  } cases[] = {
+      {"a\nb\nc\n", {1, 2, 3}, false},    {"a\n\n\n", {1}, false},
+      {"a\n\n\nb\nc\n", {1, 4}, true},    {"\n\n\n\n\n", {4}, true},
+      {"a\nb\nc\nd", {1, 2, 3, 4}, true},
+  };
+  for (const Case& c : cases) {
+    CsvReader reader(TextSource(c.text), 3);
+    std::vector<int> lines;
+    CsvRow row;
+    bool past = false;
+    while (reader.Next(row)) {
+      lines.push_back(row.line);
+      EXPECT_FALSE(past) << "a row after the bound";
+      past = row.past_bound;
+      if (past) EXPECT_EQ(row.error, "the text has more than 3 lines; it is read no further");
+    }
+    EXPECT_EQ(lines, c.lines) << c.text;
+    EXPECT_EQ(past, c.past) << c.text;
+  }
+}
+
 TEST(Csv, MalformedRowsSayWhy) {
   struct Case {
     std::string text;
@@ -305,22 +333,59 @@ TEST(Import, AFileFromDosKeepsItsName) {
 }
 
 TEST(Import, AFailedStepLeavesTheInventoryAsItWas) {
-  for (bool existed : {true, false}) {
-    for (int fail_at = 1; fail_at <= 5; ++fail_at) {  // open, write, sync, close, rename
-      TempDir dir;
-      std::string old = Bytes(GeneratedCollection(5, 4));
-      if (existed) dir.Write("Stackard.Dat", old);
-      FaultyOps ops;
-      ops.fail_at = fail_at;
-      EXPECT_THROW(ImportCsv(dir.path(), "Team\nCubs\n", ops), InventoryUnchanged)
-          << "step " << fail_at;
-      EXPECT_FALSE(dir.Exists("Temp.Dat")) << "step " << fail_at;
-      if (existed) {
-        EXPECT_EQ(dir.Read("Stackard.Dat"), old) << "step " << fail_at;
-      } else {
-        EXPECT_FALSE(dir.Exists("Stackard.Dat")) << "step " << fail_at;
+  // Open, write, sync, close, and the rename, or for a replace the exchange
+  // that keeps the old file as Stackard.Bak.
+  for (ImportMode mode : {ImportMode::kAppend, ImportMode::kReplace}) {
+    for (bool existed : {true, false}) {
+      for (int fail_at = 1; fail_at <= 5; ++fail_at) {
+        TempDir dir;
+        std::string old = Bytes(GeneratedCollection(5, 4));
+        if (existed) dir.Write("Stackard.Dat", old);
+        FaultyOps ops;
+        ops.fail_at = fail_at;
+        EXPECT_THROW(ImportCsv(dir.path(), "Team\nCubs\n", ops, {mode}), InventoryUnchanged)
+            << "step " << fail_at;
+        EXPECT_FALSE(dir.Exists("Temp.Dat")) << "step " << fail_at;
+        EXPECT_FALSE(dir.Exists("Stackard.Bak")) << "step " << fail_at;
+        if (existed) {
+          EXPECT_EQ(dir.Read("Stackard.Dat"), old) << "step " << fail_at;
+        } else {
+          EXPECT_FALSE(dir.Exists("Stackard.Dat")) << "step " << fail_at;
+        }
       }
     }
+  }
+}
+
+// Once the new file is in place the import has succeeded: what fails after
+// it is said, and the cards stay.
+TEST(Import, AFailureOnceTheNewFileIsInPlaceIsAWarning) {
+  struct Case {
+    ImportMode mode;
+    int fail_at;  // of the calls below
+    std::string warning;
+  } cases[] = {
+      // open, write, sync, close, rename, open, sync (the directory)
+      {ImportMode::kAppend, 7,
+       "cannot sync the directory of \"Stackard.Dat\": Input/output error; the new inventory is "
+       "in place, but a crash before the system writes the directory may bring back the old one"},
+      // open, write, sync, close, exchange, rename (to Stackard.Bak), ...
+      {ImportMode::kReplace, 6,
+       "cannot rename the old inventory to \"Stackard.Bak\" (Input/output error); it is kept as "
+       "\"Temp.Dat\", which the next deletion or import replaces"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string old = Bytes(GeneratedCollection(5, 4));
+    dir.Write("Stackard.Dat", old);
+    FaultyOps ops;
+    ops.fail_at = c.fail_at;
+    ImportOutcome o = ImportCsv(dir.path(), "Team\nCubs\n", ops, {c.mode});
+    EXPECT_TRUE(o.written) << c.fail_at;
+    EXPECT_EQ(o.warnings, std::vector<std::string>{c.warning}) << c.fail_at;
+    EXPECT_EQ(dir.Read("Stackard.Dat").size(),
+              (c.mode == ImportMode::kAppend ? 5u : 1u) * kRecordSize);
+    if (c.mode == ImportMode::kReplace) EXPECT_EQ(dir.Read("Temp.Dat"), old);
   }
 }
 

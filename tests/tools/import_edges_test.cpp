@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -147,6 +148,29 @@ TEST(ImportEdges, RowsThatWouldLoseOrInventCardsAreRefusedWithTheirReason) {
   }
 }
 
+// An old file may hold any number of records, here as many as an int can
+// count: the import refuses its first card without any count overflowing
+// (one once wrapped past it and took the card).
+TEST(ImportEdges, AnInventoryAsLargeAsCountsGoOverflowsNoCount) {
+  TempDir dir;
+  {
+    std::ofstream(dir / "Stackard.Dat").close();
+    std::error_code ec;
+    fs::resize_file(dir / "Stackard.Dat", std::uintmax_t{INT_MAX} * kRecordSize, ec);
+    if (ec) GTEST_SKIP() << "no sparse file of 600 GiB here: " << ec.message();
+  }
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{kImport, "-"}, std::vector<std::string>{kImport, "-n", "-"}}) {
+    CommandResult r = RunCommand(argv, "Team\nCubs\n", dir.path());
+    EXPECT_EQ(r.status, 1) << argv[1];
+    EXPECT_EQ(r.err,
+              "stackard-import: standard input:2: the inventory would pass 9999 cards (it holds "
+              "2147483647; this row is card 2147483648)\n"
+              "stackard-import: standard input: 1 row refused; nothing was written\n");
+  }
+  EXPECT_EQ(fs::file_size(dir / "Stackard.Dat"), std::uintmax_t{INT_MAX} * kRecordSize);
+}
+
 // The child's peak resident size in KB, read as it exits (VmHWM, its own
 // from the exec on, where the rusage would count the test's forked image).
 struct Measured {
@@ -268,6 +292,78 @@ TEST(ImportEdges, AnImportKilledAtAnyCallLeavesNoEmptyInventory) {
     const DirFiles files = ReadDirFiles(dir.path());
     if (files.contains("Stackard.Dat")) {
       EXPECT_EQ(files.at("Stackard.Dat").size(), 300u) << "killed before call " << k;
+    }
+  }
+}
+
+// Killed at any file call, a replace leaves a whole inventory, the old one
+// or the new one, and Stackard.Bak the old inventory or the one it held
+// before; so also where the file system cannot trade two names in one step
+// and the old file takes its second name first.
+TEST(ImportEdges, AReplaceKilledAtAnyCallLeavesAWholeInventory) {
+  const std::string old = CardFile(3, CardKind::kVaried);
+  const std::string earlier = CardFile(1, CardKind::kRegular);
+  std::string made;
+  for (const char* team : {"Cubs", "Mets"}) {
+    CardRecord r;
+    r.SetWhole("");
+    r.SetQuantity(1);
+    r.SetText(Field::kTeam, team);
+    made += r.Whole();
+  }
+  const std::string csv = "Team\nCubs\nMets\n";
+  const companion::ImportOptions replace{companion::ImportMode::kReplace};
+  for (bool exchange : {true, false}) {
+    auto start = [&](TempDir& dir) {
+      dir.Write("Stackard.Dat", old);
+      dir.Write("Stackard.Bak", earlier);
+    };
+    std::vector<std::string> calls;
+    int exchange_call = 0;
+    {
+      TempDir dir;
+      start(dir);
+      SeamOps ops(dir.path());
+      // Where renameat2 cannot trade names, the exchange is refused so.
+      ops.fail_errno = EINVAL;
+      ops.fail_at = exchange ? 0 : 5;  // open, write, fsync, close, exchange
+      companion::ImportOutcome o = companion::ImportCsv(dir.path(), csv, ops, replace);
+      EXPECT_TRUE(o.written);
+      EXPECT_EQ(dir.Read("Stackard.Dat"), made);
+      EXPECT_EQ(dir.Read("Stackard.Bak"), old);
+      EXPECT_FALSE(dir.Exists("Temp.Dat"));
+      calls = ops.calls;
+      exchange_call = ops.fail_at;
+    }
+    EXPECT_EQ(calls[4], "exchange Temp.Dat Stackard.Dat");
+    const std::vector<std::string> placed =
+        exchange ? std::vector<std::string>{"rename Temp.Dat Stackard.Bak"}
+                 : std::vector<std::string>{"unlink Stackard.Bak", "link Stackard.Dat Stackard.Bak",
+                                            "rename Temp.Dat Stackard.Dat"};
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 5, calls.begin() + 5 + placed.size()),
+              placed);
+    for (std::size_t k = 1; k <= calls.size(); ++k) {
+      TempDir dir;
+      start(dir);
+      SeamOps ops(dir.path());
+      ops.fail_errno = EINVAL;
+      ops.fail_at = exchange_call;
+      ops.kill_at = static_cast<int>(k);
+      EXPECT_THROW(companion::ImportCsv(dir.path(), csv, ops, replace), Killed) << k;
+      for (const DirFiles& files : ops.crash_states) {
+        ASSERT_TRUE(files.contains("Stackard.Dat")) << "killed before call " << k;
+        const std::string& dat = files.at("Stackard.Dat");
+        EXPECT_TRUE(dat == old || dat == made) << "killed before call " << k;
+        if (files.contains("Stackard.Bak")) {
+          const std::string& bak = files.at("Stackard.Bak");
+          EXPECT_TRUE(bak == earlier || bak == old) << "killed before call " << k;
+        }
+        // The old cards are always somewhere: in place or kept.
+        EXPECT_TRUE(dat == old ||
+                    (files.contains("Stackard.Bak") && files.at("Stackard.Bak") == old) ||
+                    (files.contains("Temp.Dat") && files.at("Temp.Dat") == old))
+            << "killed before call " << k;
+      }
     }
   }
 }

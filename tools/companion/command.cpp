@@ -59,16 +59,28 @@ std::optional<int> ReadArguments(const Command& cmd, int argc, char** argv, std:
   for (const FlagOption& f : flags) {
     table.push_back({f.name, no_argument, nullptr, kOwn + static_cast<int>(table.size())});
   }
+  std::string letters = ":";  // a leading ':' tells a missing value
+  for (const FlagOption& f : flags) {
+    if (f.letter != 0) letters += f.letter;
+  }
   table.push_back({"help", no_argument, nullptr, kHelpOption});
   table.push_back({"version", no_argument, nullptr, kVersionOption});
   table.push_back({nullptr, 0, nullptr, 0});
 
-  // The messages are the command's own; a leading ':' tells a missing value.
+  // The messages are the command's own.
   opterr = 0;
   optind = 0;
   for (;;) {
-    const int c = getopt_long(argc, argv, ":", table.data(), nullptr);
+    const int c = getopt_long(argc, argv, letters.c_str(), table.data(), nullptr);
     if (c == -1) break;
+    const FlagOption* lettered = nullptr;
+    for (const FlagOption& f : flags) {
+      if (f.letter != 0 && c == f.letter) lettered = &f;
+    }
+    if (lettered != nullptr) {
+      *lettered->set = true;
+      continue;
+    }
     // On a problem, the word before optind is the option read.
     const std::string arg = optind > 0 && optind <= argc ? argv[optind - 1] : "";
     const std::string shown = arg.substr(0, arg.find('='));

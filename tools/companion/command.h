@@ -36,10 +36,12 @@ struct ValueOption {
   bool* given = nullptr;  // set when the option is given
 };
 
-// A command's own option without a value: "--name".
+// A command's own option without a value: "--name", or "-l" when it has a
+// letter.
 struct FlagOption {
   const char* name;  // without the dashes
   bool* set;
+  char letter = 0;
 };
 
 // Reads the command line with getopt_long into `words`, at most `most` of

@@ -61,7 +61,8 @@ std::size_t PlainRunEnd(const std::string& buf, std::size_t at, bool quoted) {
 
 }  // namespace
 
-CsvReader::CsvReader(CsvSource source) : source_(std::move(source)) {}
+CsvReader::CsvReader(CsvSource source, int max_lines)
+    : source_(std::move(source)), max_lines_(std::min(max_lines, kMaxCsvLines)) {}
 
 int CsvReader::PeekSlow(std::size_t ahead) {
   // What was read is dropped, so that the buffer never holds much more
@@ -109,11 +110,31 @@ void CsvReader::Fail(CsvRow& row, const std::string& why) {
   if (row.error.empty()) row.error = why;
 }
 
+bool CsvReader::PastBound(CsvRow& row) {
+  past_bound_ = true;
+  row.line = line_;
+  row.begin = row.end = base_ + pos_;
+  row.fields.clear();
+  row.quoted = false;
+  row.past_bound = true;
+  row.error =
+      "the text has more than " + std::to_string(max_lines_) + " lines; it is read no further";
+  return true;
+}
+
 bool CsvReader::Next(CsvRow& row) {
   if (!started_) Start();
-  if (!foreign_.empty() || too_long_) return false;
-  while (Peek() >= 0 && AtLineEnd()) EndLine();
+  if (!foreign_.empty() || too_long_ || past_bound_) return false;
+  // Empty lines count: an endless run of them ends here too. A row may
+  // take more than one line, at most one per byte of its bound, which
+  // kMaxCsvLines leaves room for.
+  while (Peek() >= 0 && AtLineEnd()) {
+    EndLine();
+    if (line_ > max_lines_ && Peek() >= 0) return PastBound(row);
+  }
   if (Peek() < 0) return false;
+  if (line_ > max_lines_) return PastBound(row);
+  row.past_bound = false;
   row.line = line_;
   row.begin = base_ + pos_;
   row.error.clear();

@@ -19,6 +19,9 @@ struct CsvRow {
   std::vector<std::string> fields;
   std::string error;    // why the row is malformed; empty when it is not
   bool quoted = false;  // a field of it was quoted
+  // It stands for the rest of a text that passed its bound of lines: it
+  // has no fields, and no row follows.
+  bool past_bound = false;
   // The row's bytes in the text, its line end included.
   std::size_t begin = 0, end = 0;
 };
@@ -28,6 +31,10 @@ struct CsvRow {
 // fill the memory or keep the reader going for ever.
 inline constexpr std::size_t kMaxRowBytes = 64 * 1024;
 
+// The most lines a text may have unless the reader is given fewer: no line
+// number can grow past what an int holds, whatever the input.
+inline constexpr int kMaxCsvLines = 2'000'000'000;
+
 // Gives the next bytes of a text into `buf`, at most `size`; 0 at its end.
 // Throws when the text cannot be read.
 using CsvSource = std::function<std::size_t(char* buf, std::size_t size)>;
@@ -35,10 +42,11 @@ using CsvSource = std::function<std::size_t(char* buf, std::size_t size)>;
 // The rows of a text read a piece at a time, so that only the row at hand
 // is held. A leading UTF-8 byte order mark is skipped, and so are empty
 // lines. A quoted field still open at the end of the text ends the rows
-// with an error row.
+// with an error row; so does a row that begins past `max_lines` (empty
+// lines count), marked past_bound.
 class CsvReader {
  public:
-  explicit CsvReader(CsvSource source);
+  explicit CsvReader(CsvSource source, int max_lines = kMaxCsvLines);
 
   // The next row into `row` (its strings reused); false at the end.
   bool Next(CsvRow& row);
@@ -62,6 +70,7 @@ class CsvReader {
   // Appends the `n` bytes at the current one to `field`, while the row may grow.
   void Keep(std::string& field, std::size_t n);
   void Fail(CsvRow& row, const std::string& why);
+  bool PastBound(CsvRow& row);
 
   CsvSource source_;
   std::string buf_;
@@ -70,6 +79,8 @@ class CsvReader {
   bool ended_ = false;
   bool started_ = false;
   int line_ = 1;
+  int max_lines_;
+  bool past_bound_ = false;
   std::size_t fields_ = 0;  // of the row at hand, kept or not
   std::size_t stored_ = 0;  // of them in the row's strings
   std::size_t kept_ = 0;    // bytes of the row at hand, and one per field

@@ -1,10 +1,16 @@
 #include "tools/companion/import.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/files.h"
 #include "store/inventory_file.h"
@@ -147,8 +153,14 @@ void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSi
     refused = true;
     sink({line, std::move(reason)});
   };
+  const auto past_bound = [&](const CsvRow& row) {
+    report(row.line, "the file has more than " + std::to_string(kMaxImportLines) + " lines, and " +
+                         std::to_string(kMaxRecords) + " cards need no more than " +
+                         std::to_string(kMaxRecords + 1) + "; it is read no further");
+  };
   CsvRow row;
   const bool header = csv.Next(row);
+  if (header && row.past_bound) return past_bound(row);
   if (!csv.Foreign().empty()) {
     return report(0, csv.Foreign() + "; save it as CSV in UTF-8 and import that");
   }
@@ -160,8 +172,9 @@ void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSi
 
   CardRecord card;
   Cp437Text text;
-  int count = held;
+  long long count = held;  // an old file may hold any number: no overflow past it
   while (csv.Next(row)) {
+    if (row.past_bound) return past_bound(row);
     // A spreadsheet writes its formatted empty rows as bare commas: no
     // card. A quoted empty field is one written on purpose.
     if (row.error.empty() && !row.quoted &&
@@ -188,7 +201,7 @@ void CheckImport(CsvReader& csv, int held, const ProblemSink& sink, const CardSi
 
 ImportPlan PlanImport(std::string_view csv, int held) {
   ImportPlan plan;
-  CsvReader reader(TextSource(csv));
+  CsvReader reader(TextSource(csv), kMaxImportLines);
   CheckImport(
       reader, held, [&](const ImportProblem& p) { plan.problems.push_back(p); },
       [&](const CardRecord& card) { plan.cards.push_back(card); }, &plan.empty_rows);
@@ -207,33 +220,29 @@ int HeldRecords(const fs::path& data) {
   return static_cast<int>(std::min<std::uintmax_t>(size / kRecordSize, INT_MAX));
 }
 
-// The new inventory as the rows are read: the cards held, then those of the
-// rows, written to the scratch file a block at a time, so that no more than
-// a block is ever held. The scratch file is made only once a block's worth
-// of cards has come, and renamed over the old file only by Finish.
+// The new inventory as the rows are read: the cards held (when appending),
+// then those of the rows, written to the scratch file a block at a time, so
+// that no more than a block is ever held. The scratch file is made only
+// once a block's worth of cards has come, and put in place only by the
+// caller, once it is sealed.
 class NewInventory {
  public:
-  NewInventory(InventoryFile& file, FileOps& ops) : file_(file), ops_(ops) {}
+  NewInventory(InventoryFile& file, FileOps& ops, bool keep_held)
+      : file_(file), ops_(ops), keep_held_(keep_held) {}
 
   void Add(const CardRecord& card) {
     out_.append(card.Whole());
-    ++added_;
     if (out_.size() >= kCompactBlockBytes) Flush();
   }
-  int Added() const { return added_; }
 
-  // What the new file could not keep of the old one's access.
-  std::string Finish() {
+  // Everything written and synced, the scratch file closed.
+  void Seal() {
     Flush();
-    if (!temp_) Start();
     temp_->Write(out_);
+    out_.clear();
     temp_->SyncAndClose();
-    temp_->RenameOver(file_.Path());
-    std::string note = temp_->AccessNote();
-    temp_.reset();
-    ReopenReplaced(file_, ops_);
-    return note;
   }
+  TempFile& Temp() { return *temp_; }
 
  private:
   // Writes the whole blocks gathered; the held cards go first.
@@ -245,7 +254,7 @@ class NewInventory {
     temp_.emplace(file_.Dir(), ops_, OwnershipOf(file_));
     std::string added = std::move(out_);
     out_.clear();
-    const int held = file_.IsOpen() ? file_.RecordCount() : 0;
+    const int held = keep_held_ && file_.IsOpen() ? file_.RecordCount() : 0;
     std::vector<CardRecord> block(InventoryFile::kReadBlockRecords);
     for (int first = 1; first <= held; first += InventoryFile::kReadBlockRecords) {
       const int count = std::min(InventoryFile::kReadBlockRecords, held - first + 1);
@@ -265,57 +274,195 @@ class NewInventory {
 
   InventoryFile& file_;
   FileOps& ops_;
+  bool keep_held_;
   std::optional<TempFile> temp_;
   std::string out_;  // not yet written
-  int added_ = 0;
 };
+
+// A card as the export and the import carry it: a text's zero byte is
+// written out as a blank and comes back as one.
+std::string CardKey(const CardRecord& card) {
+  std::string key(card.Whole());
+  const RecordSpan q = RecordSpanOf(Field::kQuantity);
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const bool quantity =
+        i >= static_cast<std::size_t>(q.offset) && i < static_cast<std::size_t>(q.offset + q.width);
+    if (!quantity && key[i] == '\0') key[i] = ' ';
+  }
+  return key;
+}
+
+// The file's cards held against the inventory's: how many of them it held
+// already, each held card paired with one card of the file at most. At most
+// 9999 cards, whatever the size of the inventory, which is read a block at
+// a time.
+class FileCards {
+ public:
+  explicit FileCards(bool keep_order) : keep_order_(keep_order) {}
+
+  void Add(const CardRecord& card) {
+    ++count_;
+    ++left_[CardKey(card)];
+    if (keep_order_) order_.push_back(card);
+  }
+  int Count() const { return count_; }
+
+  // Counts the cards held in `outcome` (held, matched); true when the file
+  // holds exactly the cards kept in order, byte for byte.
+  bool CompareWith(const fs::path& data, ImportOutcome& outcome) {
+    std::size_t at = 0;
+    bool same = keep_order_;
+    ForEachRecordOf(data, [&](const CardRecord& r) {
+      same = same && at < order_.size() && r.Whole() == order_[at].Whole();
+      ++at;
+      if (IsMarked(r)) return;
+      if (outcome.held < INT_MAX) ++outcome.held;
+      const auto it = left_.find(CardKey(r));
+      if (it == left_.end() || it->second == 0) return;
+      --it->second;
+      ++outcome.matched;
+    });
+    std::error_code ec;
+    return same && at == order_.size() &&
+           fs::file_size(data, ec) == static_cast<std::uintmax_t>(at) * kRecordSize && !ec;
+  }
+
+ private:
+  bool keep_order_;
+  int count_ = 0;
+  std::unordered_map<std::string, int> left_;  // of each card, the copies not yet paired
+  std::vector<CardRecord> order_;
+};
+
+// Where the replaced inventory is kept: beside it, under the name any
+// letter case of which is there already. Anything but a regular file of
+// that name is refused, never replaced.
+fs::path BackupOf(const fs::path& data) {
+  fs::path bak = FindFileIgnoringCase(data.parent_path(), kBackupFileName);
+  struct stat st {};
+  if (::lstat(bak.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    throw FatalError("\"" + bak.filename().string() +
+                     "\", where the old inventory is kept, is not a regular file; remove it");
+  }
+  return bak;
+}
+
+[[noreturn]] void Unchanged(const std::string& what) {
+  throw InventoryUnchanged(what + "; the inventory file is unchanged");
+}
+
+// The sealed new inventory put in place of `data`, the old file itself
+// kept as `bak`: in one step where the file system can trade two names,
+// else under its second name before the new one replaces it. At every
+// moment `data` is a whole inventory, the old one or the new one. Problems
+// after the new one is in place go to `warnings`.
+void ReplaceKeepingOld(TempFile& temp, const fs::path& data, const fs::path& bak, FileOps& ops,
+                       std::vector<std::string>& warnings) {
+  if (temp.ExchangeWith(data)) {
+    const fs::path scratch = data.parent_path() / kTempFileName;
+    if (ops.Rename(scratch.c_str(), bak.c_str()) != 0) {
+      warnings.push_back("cannot rename the old inventory to \"" + bak.filename().string() +
+                         "\" (" + std::strerror(errno) + "); it is kept as \"" + kTempFileName +
+                         "\", which the next deletion or import replaces");
+    }
+    return;
+  }
+  if (ops.Unlink(bak.c_str()) != 0 && errno != ENOENT) {
+    Unchanged("cannot remove the old \"" + bak.filename().string() + "\": " + std::strerror(errno));
+  }
+  if (ops.Link(data.c_str(), bak.c_str()) != 0) {
+    Unchanged("cannot keep the inventory as \"" + bak.filename().string() +
+              "\": " + std::strerror(errno));
+  }
+  try {
+    temp.RenameOver(data);
+  } catch (const FatalError&) {
+    ::unlink(bak.c_str());  // the inventory keeps its one name
+    throw;
+  }
+}
 
 }  // namespace
 
 ImportOutcome ImportCsv(const fs::path& dir, const CsvSource& csv, FileOps& ops,
-                        const ProblemSink& report) {
+                        const ProblemSink& report, const ImportOptions& options) {
   ImportOutcome outcome;
-  RequireDirectory(dir);
-  // A linked inventory is worked on where it really is, and locked there.
-  const fs::path data = LocateInventory(dir);
-  InstanceLock lock(data.parent_path());
-  if (!lock.Acquired()) {
-    outcome.locked_out = true;
-    return outcome;
+  const bool replace = options.mode == ImportMode::kReplace;
+  fs::path data;
+  std::optional<InstanceLock> lock;
+  std::optional<InventoryFile> file;
+  std::optional<NewInventory> made;
+  int held_records = -1;
+  try {
+    RequireDirectory(dir);
+    // A linked inventory is worked on where it really is, and locked there.
+    data = LocateInventory(dir);
+    lock.emplace(data.parent_path());
+    if (!lock->Acquired()) {
+      outcome.locked_out = true;
+      return outcome;
+    }
+    held_records = HeldRecords(data);
+    if (replace && held_records >= 0) outcome.backup = BackupOf(data);
+    // Opened only when it exists and its cards are kept: no inventory file
+    // is made, not even an empty one, before the scratch file holding every
+    // card is renamed to its name.
+    file.emplace(dir);
+    file->UseLocated(data);
+    if (held_records >= 0 && !replace && !options.dry_run) file->Open();
+    if (!options.dry_run) made.emplace(*file, ops, !replace);
+    FileCards cards(replace);
+    CsvReader reader(csv, kMaxImportLines);
+    CheckImport(
+        reader, replace ? 0 : std::max(held_records, 0),
+        [&](const ImportProblem& p) {
+          ++outcome.refused;
+          if (report) {
+            report(p);
+          } else {
+            outcome.problems.push_back(p);
+          }
+        },
+        [&](const CardRecord& card) {
+          if (outcome.refused > 0) return;
+          if (made) made->Add(card);
+          cards.Add(card);
+        },
+        &outcome.empty_rows);
+    if (outcome.refused > 0) return outcome;
+    outcome.added = cards.Count();
+    outcome.total = replace ? outcome.added : std::max(held_records, 0) + outcome.added;
+    outcome.same = cards.CompareWith(data, outcome) && held_records >= 0;
+    const bool nothing_to_do =
+        replace ? outcome.same || (held_records < 0 && outcome.added == 0) : outcome.added == 0;
+    if (options.dry_run || nothing_to_do) return outcome;
+    made->Seal();
+  } catch (const InventoryUnchanged&) {
+    throw;
+  } catch (const FatalError& e) {
+    throw FatalError(std::string(e.what()) + "; nothing was written");
   }
-  const int held = HeldRecords(data);
-  outcome.total = std::max(held, 0);
-  // Opened only when it exists: no inventory file is made, not even an
-  // empty one, before the scratch file holding every card is renamed to
-  // its name.
-  InventoryFile file(dir);
-  file.UseLocated(data);
-  if (held >= 0) file.Open();
-  NewInventory made(file, ops);
-  CsvReader reader(csv);
-  CheckImport(
-      reader, outcome.total,
-      [&](const ImportProblem& p) {
-        ++outcome.refused;
-        if (report) {
-          report(p);
-        } else {
-          outcome.problems.push_back(p);
-        }
-      },
-      [&](const CardRecord& card) {
-        if (outcome.refused == 0) made.Add(card);
-      },
-      &outcome.empty_rows);
-  if (outcome.refused > 0 || made.Added() == 0) return outcome;
-  outcome.access_note = made.Finish();
-  outcome.added = made.Added();
-  outcome.total = file.RecordCount();
+  if (replace && held_records >= 0) {
+    ReplaceKeepingOld(made->Temp(), data, outcome.backup, ops, outcome.warnings);
+  } else {
+    made->Temp().RenameOver(data);
+  }
+  outcome.written = true;
+  outcome.access_note = made->Temp().AccessNote();
+  made.reset();
+  try {
+    ReopenReplaced(*file, ops);
+  } catch (const FatalError& e) {
+    outcome.warnings.push_back(std::string(e.what()) +
+                               "; the new inventory is in place, but a crash before the system "
+                               "writes the directory may bring back the old one");
+  }
   return outcome;
 }
 
-ImportOutcome ImportCsv(const fs::path& dir, std::string_view csv, FileOps& ops) {
-  return ImportCsv(dir, TextSource(csv), ops);
+ImportOutcome ImportCsv(const fs::path& dir, std::string_view csv, FileOps& ops,
+                        const ImportOptions& options) {
+  return ImportCsv(dir, TextSource(csv), ops, {}, options);
 }
 
 }  // namespace stackard::companion

@@ -32,10 +32,16 @@ void RequireDirectory(const fs::path& dir) {
 
 void ForEachRecord(const fs::path& dir, const std::function<void(const CardRecord&)>& take) {
   RequireDirectory(dir);
-  fs::path path = FindFileIgnoringCase(dir, kDataFileName);
+  ForEachRecordOf(FindInventory(dir), take);
+}
+
+void ForEachRecordOf(const fs::path& path, const std::function<void(const CardRecord&)>& take) {
   std::string name = path.filename().string();
   // Without blocking: a pipe of that name must be refused, not waited on.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Without the access time where the file's owner allows: only read.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), kFlags);
   if (fd < 0) {
     if (errno == ENOENT) return;
     throw FatalError("cannot open the inventory file \"" + name + "\": " + std::strerror(errno));

@@ -81,18 +81,17 @@ int OpenTemporary() {
 
 }  // namespace
 
-Spool::Spool() : fd_(OpenTemporary()) {}
-
 Spool::~Spool() {
-  ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void Spool::Write(std::string_view bytes) {
   buf_ += bytes;
-  if (buf_.size() >= 65536) Flush();
+  if (buf_.size() >= kInMemory) Flush();
 }
 
 void Spool::Flush() {
+  if (fd_ < 0) fd_ = OpenTemporary();
   std::size_t done = 0;
   while (done < buf_.size()) {
     const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
@@ -104,8 +103,14 @@ void Spool::Flush() {
   buf_.clear();
 }
 
+void Spool::Seal() {
+  // A small output stays in memory whole; a large one goes wholly to disk.
+  if (fd_ >= 0 && !buf_.empty()) Flush();
+}
+
 bool Spool::WriteOut(const Command& cmd) {
-  Flush();
+  Seal();
+  if (fd_ < 0) return companion::WriteOut(cmd, buf_);
   if (::lseek(fd_, 0, SEEK_SET) < 0) {
     throw FatalError(std::string("cannot read a temporary file: ") + std::strerror(errno));
   }

@@ -43,20 +43,28 @@ std::optional<Checklist> LoadChecklist(const Command& cmd, const std::string& fi
                                        const HeldCards& held, int& status,
                                        const RowBytesSink& wanted = {});
 
-// An output kept in an unnamed temporary file, written out only once it is
-// complete: nothing of a list that is then refused reaches standard output.
+// An output kept until it is complete, in memory while it is small, then in
+// an unnamed temporary file of $TMPDIR: nothing of a list that is then
+// refused reaches standard output.
 class Spool {
  public:
-  Spool();  // throws FatalError when no temporary file can be made
+  Spool() = default;
   ~Spool();
   Spool(const Spool&) = delete;
   Spool& operator=(const Spool&) = delete;
 
-  void Write(std::string_view bytes);  // throws FatalError
-  // All of it to standard output; false, after saying so, when that fails.
+  // Throws FatalError when the temporary file cannot be made or written.
+  void Write(std::string_view bytes);
+  // All of it kept where it can be read back; throws FatalError as Write.
+  // Called before anything else goes out, so that a temporary file that
+  // cannot be written leaves standard output untouched.
+  void Seal();
+  // All of it to standard output (sealed first); false, after saying so,
+  // when that fails.
   bool WriteOut(const Command& cmd);
 
  private:
+  static constexpr std::size_t kInMemory = 64 * 1024;
   void Flush();
   int fd_ = -1;
   std::string buf_;
