@@ -127,7 +127,9 @@ TEST(Restore, ThePasteModeByTheTerminalsType) {
     bool paste_mode;
   };
   for (const Case& c : {Case{"xterm-256color", true}, Case{"tmux-256color", true},
-                        Case{"screen-256color", true}, Case{"linux", false}}) {
+                        Case{"screen-256color", true}, Case{"linux", false},
+                        // Not known here: the mode only from its description.
+                        Case{"alacritty", true}}) {
     SCOPED_TRACE(c.term);
     Session s(80, 25, {{"TERM", c.term}});
     ToMainMenu(s);
