@@ -43,6 +43,13 @@ inline const std::string kF2{stackard::KeyNamed("F2").xterm};
 inline const std::string kF8{stackard::KeyNamed("F8").xterm};
 inline const std::string kEnd{stackard::KeyNamed("End").xterm};
 
+// Text as a terminal in bracketed-paste mode sends it when it is pasted.
+inline std::string Pasted(const std::string& text) {
+  return "\x1b[200~" + text + "\x1b[201~";
+}
+// xterm's switches of that mode.
+inline const std::string kPasteOn = "\x1b[?2004h", kPasteOff = "\x1b[?2004l";
+
 inline std::string Utf8(std::uint32_t c) {
   return stackard::utf8::Encode(c);
 }
@@ -137,6 +144,13 @@ class Session {
 
   // Every byte the program wrote so far.
   const std::string& Output() const { return pty_->Output(); }
+
+  // Whether the last switch of the paste mode the program sent put it on.
+  bool PasteMode() const {
+    const std::string& out = Output();
+    std::size_t on = out.rfind(kPasteOn), off = out.rfind(kPasteOff);
+    return on != std::string::npos && (off == std::string::npos || off < on);
+  }
 
   void Signal(int sig) { pty_->Signal(sig); }
 

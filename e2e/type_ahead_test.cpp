@@ -99,7 +99,9 @@ TEST(TypeAheadEndToEnd, ChordsNeitherMoveTheBrowserNorAnswerNorType) {
   };
   for (const Chord& c : {Chord{"Ctrl+End", "\x1b[1;5F"}, Chord{"Alt+End", "\x1b[1;3F"},
                          Chord{"Ctrl+Down", "\x1b[1;5B"}, Chord{"Alt+Down", "\x1b[1;3B"},
-                         Chord{"Ctrl+PgDn", "\x1b[6;5~"}, Chord{"Alt+Space", "\x1b "}}) {
+                         Chord{"Ctrl+PgDn", "\x1b[6;5~"}, Chord{"Alt+Space", "\x1b "},
+                         Chord{"Meta+Down", "\x1b[1;9B"}, Chord{"Meta+End", "\x1b[1;9F"},
+                         Chord{"Meta+Shift+Down", "\x1b[1;10B"}}) {
     SCOPED_TRACE(c.what);
     Idle(s, 100);
     s.Type(c.bytes);
@@ -143,6 +145,132 @@ TEST(TypeAheadEndToEnd, ChordsNeitherMoveTheBrowserNorAnswerNorType) {
   s.Type("y");
   EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
   EXPECT_EQ(Cards(s), 3u);
+}
+
+// Waits for `text` in the add form's field on `row` (column 17 on).
+bool FieldShows(Session& s, int row, const std::string& text) {
+  return s.WaitForText(row, 17, text);
+}
+
+// A row copied from a spreadsheet, pasted into the add form: each cell in
+// its field, the card stored as typed. Then, on the next card, a company
+// pasted that is longer than its field, and a name holding a character
+// code page 437 lacks: each typed as far as it goes.
+TEST(TypeAheadEndToEnd, APastedRowFillsTheAddFormAndPastedNamesAreTypedAsFarAsTheyGo) {
+  Session s(80, 25);
+  ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  Idle(s, 100);
+  s.Type(e2e::kEnter);  // "Add item to inventory", the only choice on an empty inventory
+  ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
+  Idle(s, 100);
+  s.Type(e2e::Pasted(
+      "1989\tTopps\tStandard Issue\t311\t2\tGriffey, Ken\tSeattle Mariners\tOutfield\tRookie "
+      "card\tNear mint\r\n"));
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  const CardValues first{.number = "311",
+                         .quantity = 2,
+                         .player = "Griffey, Ken",
+                         .team = "Seattle Mariners",
+                         .position = "Outfield",
+                         .phrases = "Rookie card",
+                         .comments = "Near mint"};
+  EXPECT_EQ(ReadFile(s.Dir() / "Stackard.Dat"), FileOf({MakeCard(first)}));
+
+  Idle(s, 100);
+  s.Type(e2e::kEnter);
+  ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
+  Idle(s, 100);
+  s.Type(e2e::kEnter);  // the year as offered
+  Idle(s, 100);
+  s.Type(e2e::Pasted("Upper Deck Company Incorporated"));
+  EXPECT_TRUE(FieldShows(s, 5, "Upper Deck Company Inc"));
+  for (int k = 0; k < 4; ++k) {  // to Player's Name
+    Idle(s, 100);
+    s.Type(e2e::kEnter);
+  }
+  Idle(s, 100);
+  s.Type(e2e::Pasted("Mu\u00f1oz\u20ac, Jos\u00e9"));
+  EXPECT_TRUE(FieldShows(s, 10, "Mu\u00f1oz, Jos\u00e9 "));
+  for (int k = 0; k < 5; ++k) {
+    Idle(s, 100);
+    s.Type(e2e::kEnter);
+  }
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  CardValues second = first;
+  second.company = "Upper Deck Company Inc";
+  second.player = "Mu\xa4oz, Jos\x82";
+  EXPECT_EQ(ReadFile(s.Dir() / "Stackard.Dat"), FileOf({MakeCard(first), MakeCard(second)}));
+}
+
+// A paste is never a key where no field is typed: a pasted Space does not
+// step the browser, a pasted "y" answers neither the delete question (while
+// its warning beeps nor after) nor "Are you sure?".
+TEST(TypeAheadEndToEnd, APasteNeverAnswers) {
+  Session s(80, 25, {}, {}, {{"Stackard.Dat", ThreeCards()}});
+  ToBrowser(s, "   1 of    3");
+  s.Type(e2e::Pasted(" "));
+  Idle(s, 200);
+  EXPECT_EQ(s.Text(1, 68, 79), "   1 of    3");
+  s.Type(e2e::kF8);
+  ASSERT_TRUE(s.WaitForText(25, 2, "DELETE- "));
+  Idle(s, 200);
+  s.Type(e2e::Pasted("y"));  // during the warning beeps
+  Idle(s, kDeletePauseMs + 200);
+  EXPECT_EQ(Cards(s), 3u);
+  s.Type(e2e::Pasted("y"));  // once the question waits
+  s.Type(e2e::Pasted("yes\r"));
+  Idle(s, 300);
+  EXPECT_EQ(Cards(s), 3u);
+  EXPECT_TRUE(s.Shows("Are you sure you want to delete this item?"));
+  s.Type("n");
+  ASSERT_TRUE(s.WaitUntil([&] { return !s.Shows("DELETE- "); })) << Screen(s);
+  Idle(s, 100);
+  s.Type(e2e::kEsc);
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  Idle(s, 100);
+  s.Type(e2e::kDown);  // past "Add item to inventory" to "Quit program..."
+  DownAndEnter(s);
+  ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
+  Idle(s, 100);
+  s.Type(e2e::Pasted("y"));
+  Idle(s, 300);
+  EXPECT_FALSE(s.Exited());
+  s.Type("y");
+  EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
+  EXPECT_EQ(Cards(s), 3u);
+}
+
+// A paste whose end marker never comes ends after a second of silence; what
+// came of it is no key, and keys count again after it.
+TEST(TypeAheadEndToEnd, APasteWithoutItsEndIsNoKeys) {
+  Session s(80, 25, {}, {}, {{"Stackard.Dat", ThreeCards()}});
+  ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  DownAndEnter(s);  // the add form
+  ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
+  Idle(s, 100);
+  s.Type("\x1b[200~1991\tFle");
+  Idle(s, 300);
+  s.Type("er");
+  Idle(s, 300);
+  EXPECT_EQ(s.Text(4, 17, 20), "    ");  // not yet: the paste may go on
+  // After the silence, the paste as it came.
+  EXPECT_TRUE(FieldShows(s, 4, "1991"));
+  EXPECT_TRUE(FieldShows(s, 5, "Fleer "));
+  EXPECT_EQ(s.CursorPos(), std::make_pair(5, 22));
+  s.Type(e2e::kEsc);
+  ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
+  DownAndEnter(s);
+  ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
+  Idle(s, 100);
+  s.Type("\x1b[200~y");
+  Idle(s, 1500);
+  EXPECT_FALSE(s.Exited());
+  s.Type("y");
+  EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
 }
 
 TEST(TypeAheadEndToEnd, AKeyStruckDuringTheDeleteBeepsIsNotTheAnswer) {

@@ -1,6 +1,6 @@
 // The key decoder on any bytes, in any pieces, at any pace: it never
-// crashes, never holds bytes for ever, and every key it gives is one the
-// program can take (a scan code or a byte).
+// crashes, never holds bytes for ever, every key it gives is one the
+// program can take (a scan code or a byte), and a paste stays in its bound.
 //
 // Input: one byte of options, then pieces of (milliseconds since the last
 // piece, length, bytes).
@@ -16,6 +16,16 @@ namespace {
 
 void Check(bool ok) {
   if (!ok) __builtin_trap();
+}
+
+// Every key decided by `now`; a paste's text is within its bound.
+void Take(stackard::KeyDecoder& decoder, std::int64_t now, std::size_t& keys) {
+  while (std::optional<stackard::RawKey> k = decoder.Next(now)) {
+    ++keys;
+    if (*k == stackard::key::kPaste) {
+      Check(decoder.TakePaste().size() <= stackard::KeyDecoder::kPasteMaxBytes);
+    }
+  }
 }
 
 }  // namespace
@@ -38,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + at), len), now);
     fed += len;
     at += len;
-    while (decoder.Next(now)) ++keys;
+    Take(decoder, now, keys);
   }
   // Left alone, whatever is held back is decided by its deadline.
   for (int round = 0; !decoder.Empty(); ++round) {
@@ -46,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<std::int64_t> deadline = decoder.Deadline();
     Check(deadline.has_value());
     now = std::max(now, *deadline);
-    while (decoder.Next(now)) ++keys;
+    Take(decoder, now, keys);
   }
   Check(keys <= fed);
   return 0;

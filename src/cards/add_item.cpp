@@ -42,6 +42,8 @@ NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
   ui.keyboard.SetEscape(TrapState::kArmed);
 
   std::int16_t add_quantity = 0;
+  // A row pasted from a spreadsheet: its cells go into the fields in turn.
+  PasteCarry paste;
   for (int k = 0; k < kFieldCount; ++k) {
     const FormRow& row = kFormLayout[static_cast<std::size_t>(k)];
     ui.help_topic_line = row.help_line;
@@ -51,19 +53,22 @@ NextScreen AddItem(Ui& ui, InventoryFile& file, EntryDraft& draft) {
     for (;;) {
       ClearMessageLine(ui);
       Message(ui, {{row.prompt, Role::kPrompt}});
-      EditField(ui, place.row, place.col, row.width, text);
+      EditField(ui, place.row, place.col, row.width, text, &paste);
       if (row.field != Field::kIssueCompany) break;
       // The company completes the first six bytes: typed again, as typed.
       CardRecord start;
       start.SetText(Field::kIssueYear, draft.texts[0]);
       start.SetText(Field::kIssueCompany, CompleteEntryText(text, row.width, false));
       if (!RefusedAsMarked(ui, start)) break;
+      // The refusal ends the paste: its cells were for the fields after.
+      paste = {};
     }
     text = CompleteEntryText(text, row.width, quantity_row);
     PrintAt(ui, place.row, place.col, text, Role::kValue);
     draft.texts[static_cast<std::size_t>(k)] = text;
     if (quantity_row) add_quantity = QuantityValue(text);
   }
+  DropPasteRest(ui, paste);
 
   ui.keyboard.SetEscape(TrapState::kOff);
 

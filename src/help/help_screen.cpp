@@ -55,8 +55,8 @@ void Browse(Ui& ui, const HelpText& help) {
 
 void HelpScreen(Ui& ui, const HelpText& help) {
   TextScreen& s = ui.screen;
-  // What the help changes goes back as it was: the Esc event, the cursor,
-  // the colours. F1 is armed again, as it was to open the help.
+  // What the help changes goes back as it was: the Esc event, the cursor
+  // of an entry, the colours. F1 is armed again, as it was to open the help.
   const TrapState escape_was = ui.keyboard.Escape();
   const bool cursor_was = s.CursorVisible();
   s.ShowCursor(false);
@@ -76,7 +76,10 @@ void HelpScreen(Ui& ui, const HelpText& help) {
   RestoreScreen(ui, ScreenSlot::kUnderHelp);
   ui.keyboard.SetHelp(TrapState::kArmed);
   ui.keyboard.SetEscape(escape_was);
-  s.ShowCursor(cursor_was);
+  // An entry with Esc armed (add, search) shows its cursor again at once;
+  // elsewhere (the modify screen's field) it comes back with the field
+  // editor's next key.
+  s.ShowCursor(cursor_was && escape_was == TrapState::kArmed);
   s.Locate(row, col);
   // The colours of the cell under the cursor, without its blinking.
   UseColours(ui, {AttrFg(attr) & 15, AttrBg(attr)});

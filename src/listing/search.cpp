@@ -29,16 +29,19 @@ SearchParameters EnterRows(Ui& ui) {
     PrintAt(ui, r.row, kSearchLabelCol, r.label, Role::kLabel);
   ui.keyboard.SetEscape(TrapState::kArmed);
   std::array<std::string, kFieldCount> entries;
+  // A row pasted from a spreadsheet: its cells go into the rows in turn.
+  PasteCarry paste;
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const SearchRow& r = kSearchLayout[i];
     std::string entry;
-    EditField(ui, r.row, kSearchEntryCol, r.width, entry);
+    EditField(ui, r.row, kSearchEntryCol, r.width, entry, &paste);
     bool filled = !entry.empty();
     std::string shown = filled ? entry : EmptyRowText(r.width);
     shown.resize(static_cast<std::size_t>(r.width), ' ');
     PrintAt(ui, r.row, kSearchEntryCol, shown, filled ? Role::kTyped : Role::kEmpty);
     entries[i] = std::move(entry);
   }
+  DropPasteRest(ui, paste);
   return MakeSearchParameters(entries);
 }
 

@@ -116,13 +116,23 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t now_ms) {
 }
 
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
+  if (paste_ != PasteState::kNone) return last_byte_ms_ + kPasteSilenceMs;
   if (pending_.empty()) return std::nullopt;
   bool lone_escape = pending_.size() == 1 && pending_.front() == kEsc;
   return last_byte_ms_ + (lone_escape ? kEscTimeoutMs : kSequenceTimeoutMs);
 }
 
 std::optional<RawKey> KeyDecoder::Next(std::int64_t now_ms) {
-  while (!pending_.empty()) {
+  for (;;) {
+    if (paste_ != PasteState::kNone) {
+      const PasteState was = paste_;
+      const bool timed_out = now_ms >= last_byte_ms_ + kPasteSilenceMs;
+      if (!TakePasteBytes(timed_out)) return std::nullopt;
+      // Past the bound the text went already; the rest is only dropped.
+      if (was == PasteState::kText) return key::kPaste;
+      continue;
+    }
+    if (pending_.empty()) return std::nullopt;
     bool timed_out = now_ms >= *Deadline();
     Step step = Decode(timed_out);
     if (step.status == Status::kIncomplete) return std::nullopt;
@@ -130,8 +140,74 @@ std::optional<RawKey> KeyDecoder::Next(std::int64_t now_ms) {
     if (n > pending_.size()) n = pending_.size();
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
     if (step.status == Status::kKey) return step.key;
+    if (step.status == Status::kPasteStart) {
+      paste_ = PasteState::kText;
+      paste_bytes_.clear();
+    }
   }
-  return std::nullopt;
+}
+
+bool KeyDecoder::TakePasteBytes(bool timed_out) {
+  const std::string& end = options_.paste_end;
+  while (!pending_.empty()) {
+    paste_bytes_.push_back(static_cast<char>(pending_.front()));
+    pending_.pop_front();
+    if (!end.empty() && paste_bytes_.ends_with(end)) {
+      paste_bytes_.resize(paste_bytes_.size() - end.size());
+      EndPaste();
+      return true;
+    }
+    if (paste_ == PasteState::kText && paste_bytes_.size() >= kPasteMaxBytes) {
+      // The text so far goes at once; what follows, up to the end marker,
+      // is looked through for it and dropped.
+      std::string tail = paste_bytes_.substr(paste_bytes_.size() - end.size());
+      paste_text_ = PastedText(paste_bytes_, options_.utf8);
+      paste_bytes_ = std::move(tail);
+      paste_ = PasteState::kOverflow;
+      return true;
+    }
+    if (paste_ == PasteState::kOverflow && paste_bytes_.size() > 2 * end.size()) {
+      paste_bytes_.erase(0, paste_bytes_.size() - end.size());
+    }
+  }
+  if (!timed_out) return false;
+  EndPaste();
+  return true;
+}
+
+void KeyDecoder::EndPaste() {
+  if (paste_ == PasteState::kText) paste_text_ = PastedText(paste_bytes_, options_.utf8);
+  paste_ = PasteState::kNone;
+  paste_bytes_.clear();
+}
+
+std::string PastedText(std::string_view bytes, bool utf8) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<std::uint8_t>(bytes[i]);
+    if (b == '\r' || b == '\n') {
+      text.push_back('\r');
+      i += b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+      continue;
+    }
+    if (b == '\t') {
+      text.push_back('\t');
+      ++i;
+      continue;
+    }
+    if (b < 0x80 || !utf8) {
+      // Other control bytes have no character to type: as one 437 lacks.
+      const bool control = b < 32 || b == kDelByte;
+      text.push_back(static_cast<char>(b < 0x80 ? (control ? 0 : b) : TypedChar(b).code));
+      ++i;
+      continue;
+    }
+    const utf8::Decoded d = utf8::DecodeAt(bytes, i);
+    text.push_back(static_cast<char>(d.status == utf8::Decoded::kChar ? TypedChar(d.c).code : 0));
+    i += d.length < 1 ? 1 : d.length;
+  }
+  return text;
 }
 
 KeyDecoder::Step KeyDecoder::Decode(bool timed_out) const {
@@ -140,6 +216,17 @@ KeyDecoder::Step KeyDecoder::Decode(bool timed_out) const {
 }
 
 KeyDecoder::Step KeyDecoder::DecodeEscape(bool timed_out) const {
+  // A paste begins.
+  const std::string& start = options_.paste_start;
+  if (!start.empty()) {
+    std::size_t n = 0;
+    while (n < start.size() && n < pending_.size() &&
+           pending_[n] == static_cast<std::uint8_t>(start[n])) {
+      ++n;
+    }
+    if (n == start.size()) return {Status::kPasteStart, n};
+    if (n == pending_.size() && n > 1 && !timed_out) return {Status::kIncomplete};
+  }
   // The terminal's own sequences first; the longest one that matches wins.
   std::size_t best = 0;
   RawKey best_key{};

@@ -20,6 +20,9 @@ struct KeyDecoderOptions {
   // Sequences the terminal's own description lists; tried before the
   // built-in ones, which cover what terminals commonly send whatever TERM says.
   std::vector<std::pair<std::string, RawKey>> extra;
+  // What a terminal in bracketed-paste mode sends around pasted text.
+  std::string paste_start = "\x1b[200~";
+  std::string paste_end = "\x1b[201~";
 };
 
 class KeyDecoder {
@@ -29,6 +32,10 @@ class KeyDecoder {
   // A sequence or UTF-8 character begun but not finished within this long
   // since its last byte is given up (swallowed).
   static constexpr std::int64_t kSequenceTimeoutMs = 150;
+  // A paste whose end marker does not come ends after this much text, or
+  // this long after its last byte; none of it is read as keys.
+  static constexpr std::size_t kPasteMaxBytes = 64 * 1024;
+  static constexpr std::int64_t kPasteSilenceMs = 1000;
 
   explicit KeyDecoder(KeyDecoderOptions options = {});
 
@@ -37,20 +44,31 @@ class KeyDecoder {
   void Feed(std::string_view bytes, std::int64_t now_ms);
 
   // The next whole key, or nothing when no byte is waiting or the bytes so
-  // far may still become a longer key (see Deadline).
+  // far may still become a longer key (see Deadline). A bracketed paste
+  // comes whole as key::kPaste, its text from TakePaste.
   std::optional<RawKey> Next(std::int64_t now_ms);
+
+  // The text of the paste Next handed over last (see Terminal::TakePaste).
+  std::string TakePaste() { return std::move(paste_text_); }
 
   // When bytes are held back as an unfinished key: the time at which Next
   // decides them without further bytes.
   std::optional<std::int64_t> Deadline() const;
 
-  bool Empty() const { return pending_.empty(); }
+  bool Empty() const { return pending_.empty() && paste_ == PasteState::kNone; }
 
   // Forgets every byte not yet decoded.
-  void Clear() { pending_.clear(); }
+  void Clear() {
+    pending_.clear();
+    paste_ = PasteState::kNone;
+    paste_bytes_.clear();
+  }
 
  private:
-  enum class Status { kKey, kSwallow, kIncomplete };
+  enum class Status { kKey, kSwallow, kIncomplete, kPasteStart };
+  // Inside a paste: its text is kept, or past the bound only looked
+  // through for the end marker.
+  enum class PasteState { kNone, kText, kOverflow };
   struct Step {
     Status status;
     std::size_t length = 0;  // bytes taken
@@ -63,11 +81,21 @@ class KeyDecoder {
   Step DecodeSs3(bool timed_out) const;
   Step DecodeUtf8(std::size_t at, bool timed_out) const;
   Step DecodeSingle(std::size_t at, bool timed_out) const;
+  // Takes the bytes of a paste under way; true when the paste is over.
+  bool TakePasteBytes(bool timed_out);
+  void EndPaste();
 
   KeyDecoderOptions options_;
   std::deque<std::uint8_t> pending_;
   std::int64_t last_byte_ms_ = 0;
+  PasteState paste_ = PasteState::kNone;
+  std::string paste_bytes_;  // as the terminal sent them
+  std::string paste_text_;   // the last paste handed over, as typed characters
 };
+
+// A paste's bytes as typed characters (see Terminal::TakePaste): UTF-8, or
+// Latin-1 bytes where `utf8` is false; CR LF and LF alone are one line end.
+std::string PastedText(std::string_view bytes, bool utf8);
 
 // What terminal families send for keys the built-in reading takes for
 // others: the Linux console and the rxvt family send Shift with F1-F10 as

@@ -27,6 +27,10 @@ inline constexpr RawKey kHome = ExtKey(71), kUp = ExtKey(72), kPgUp = ExtKey(73)
                         kDown = ExtKey(80), kPgDn = ExtKey(81), kIns = ExtKey(82),
                         kDel = ExtKey(83);
 
+// No key: a paste, whose text the terminal hands over apart
+// (Terminal::TakePaste). No key of the PC's has scan code 0.
+inline constexpr RawKey kPaste = ExtKey(0);
+
 constexpr RawKey Char(char c) {
   return CharKey(static_cast<std::uint8_t>(c));
 }

@@ -86,7 +86,7 @@ std::optional<RawKey> NcursesTerminal::ReadKey(int timeout_ms) {
     }
     if (n == 0 || !(fds[0].revents & POLLIN)) looked = true;
     if (fds[0].revents & POLLIN) {
-      char buf[256];
+      char buf[4096];
       ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
       if (got == 0) throw InputClosed();
       if (got < 0) {

@@ -131,6 +131,7 @@ void NcursesTerminal::HandleSignals() {
     // Stopped from outside: the shell may have reset the tty modes.
     g_continued = 0;
     reset_prog_mode();
+    SetPasteMode(true);
     Resize();
     Draw();
   }
@@ -143,6 +144,7 @@ void NcursesTerminal::HandleSignals() {
 
 void NcursesTerminal::Suspend() {
   crash::Disarm();
+  SetPasteMode(false);
   RestoreCursorShape();
   endwin();
   Handle(SIGTSTP, SIG_DFL);
@@ -164,6 +166,7 @@ void NcursesTerminal::Suspend() {
   }
   reset_prog_mode();
   ArmCrashRestore();
+  SetPasteMode(true);
   cursor_state_ = -1;
   Resize();
   Draw();

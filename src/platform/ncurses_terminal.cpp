@@ -17,6 +17,7 @@
 #include "platform/crash_restore.h"
 #include "platform/fatal_error.h"
 #include "platform/ncurses_detail.h"
+#include "platform/paste_mode.h"
 #include "platform/screen_fit.h"
 #include "platform/terminfo_probe.h"
 #include "platform/text_screen.h"
@@ -166,6 +167,14 @@ void NcursesTerminal::Start() {
   keys.utf8 = unicode_;
   keys.extra = TerminfoKeys();
   for (auto& k : FamilyKeys(term ? term : "")) keys.extra.push_back(std::move(k));
+  if (std::optional<PasteMode> paste =
+          PasteModeFor(term ? term : "",
+                       {TermString("BE"), TermString("BD"), TermString("PS"), TermString("PE")})) {
+    paste_on_ = paste->on;
+    paste_off_ = paste->off;
+    keys.paste_start = paste->start;
+    keys.paste_end = paste->end;
+  }
   decoder_ = KeyDecoder(std::move(keys));
 
   int colors = 0;
@@ -178,6 +187,7 @@ void NcursesTerminal::Start() {
   very_visible_ = TermString("cvvis") != nullptr;
   can_hide_cursor_ = TermString("civis") != nullptr;
   ArmCrashRestore();
+  SetPasteMode(true);
   Resize();
   // Keys typed before the program could read the terminal were typed
   // before any wait for a key began: the first screen must not take them.
@@ -191,7 +201,12 @@ void NcursesTerminal::ArmCrashRestore() {
   for (const char* cap : {"sgr0", "cnorm", "Se", "rmcup"}) {
     if (const char* s = TermString(cap)) leave += s;
   }
-  crash::Arm(shell_modes_, leave);
+  crash::Arm(shell_modes_, paste_off_ + leave);
+}
+
+void NcursesTerminal::SetPasteMode(bool on) {
+  const std::string& s = on ? paste_on_ : paste_off_;
+  if (!s.empty()) SendNow(s.c_str());
 }
 
 // Pair n is foreground n / 8 on background n % 8. Black on black has no pair
@@ -346,6 +361,7 @@ void NcursesTerminal::Shutdown() {
     sigemptyset(&ttou.sa_mask);
     struct sigaction old_ttou {};
     sigaction(SIGTTOU, &ttou, &old_ttou);
+    SetPasteMode(false);
     RestoreCursorShape();
     curs_set(1);
     endwin();

@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/color_mode.h"
 #include "platform/key_decoder.h"
@@ -39,6 +40,7 @@ class NcursesTerminal : public Terminal {
   void Present(const TextScreen& screen) override;
   std::optional<RawKey> ReadKey(int timeout_ms) override;
   void Bell() override;
+  std::string TakePaste() override { return decoder_.TakePaste(); }
 
   // Gives the terminal back as it was; safe to call more than once.
   void Shutdown();
@@ -50,6 +52,8 @@ class NcursesTerminal : public Terminal {
   void Resize();
   void Suspend();
   void RestoreCursorShape();
+  // Bracketed paste on while the program has the terminal, off when not.
+  void SetPasteMode(bool on);
   void ArmCrashRestore();
   void SetColors();
   int PairFor(int fg, int bg) const;
@@ -70,6 +74,7 @@ class NcursesTerminal : public Terminal {
   const char* reset_shape_ = nullptr;  // terminfo Se
   bool very_visible_ = false;          // terminfo cvvis
   bool can_hide_cursor_ = false;       // terminfo civis
+  std::string paste_on_, paste_off_;   // empty: the terminal has no paste mode
 };
 
 }  // namespace stackard

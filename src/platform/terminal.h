@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace stackard {
 
@@ -57,6 +58,11 @@ class Terminal {
 
   // The terminal's own bell, for when no sound device can be had.
   virtual void Bell() = 0;
+
+  // The text of the paste ReadKey last handed over as key::kPaste, in code
+  // page 437 as typed characters are: a tab as 9, a line end as 13, a
+  // character that page lacks (or a control one) as 0.
+  virtual std::string TakePaste() { return {}; }
 };
 
 }  // namespace stackard

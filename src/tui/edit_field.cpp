@@ -1,5 +1,8 @@
 #include "tui/edit_field.h"
 
+#include <string_view>
+#include <utility>
+
 #include "tui/primitives.h"
 
 namespace stackard {
@@ -56,7 +59,8 @@ struct Editor {
     }
   }
 
-  void Type(char c) {
+  // `quiet`: a character of a paste, which never clicks by itself.
+  void Type(char c, bool quiet = false) {
     if (p == 1 && replace_all) {
       replace_all = false;
       text.clear();
@@ -66,7 +70,7 @@ struct Editor {
       text.push_back(c);
     } else if (p == width) {
       text[i] = c;
-      Refuse();
+      if (!quiet) Refuse();
     } else if (!insert) {
       text[i] = c;
     } else {
@@ -74,6 +78,34 @@ struct Editor {
       if (L() > width) text.resize(static_cast<std::size_t>(width));
     }
     if (p < width) ++p;
+  }
+
+  static bool Printable(std::uint8_t c) { return (c >= 32 && c <= 126) || (c >= 128 && c <= 254); }
+
+  // Types the paste's characters one after another; once one has gone
+  // into the last cell the rest do not fit. True when a tab or a line end
+  // ended the field, with what follows it in `carry`.
+  bool Paste(std::string_view pasted, PasteCarry& carry) {
+    bool dropped = false, ended = false, full = false;
+    for (std::size_t k = 0; k < pasted.size(); ++k) {
+      const auto c = static_cast<std::uint8_t>(pasted[k]);
+      if (c == '\t' || c == key::kEnter.code) {
+        carry.rest.assign(pasted.substr(k + 1));
+        ended = true;
+        break;
+      }
+      if (full || !Printable(c)) {
+        dropped = true;
+        continue;
+      }
+      full = p == width;
+      Type(static_cast<char>(c), true);
+    }
+    if (dropped && !carry.clicked) {
+      carry.clicked = true;
+      Refuse();
+    }
+    return ended;
   }
 
   void Character(std::uint8_t c) {
@@ -84,7 +116,7 @@ struct Editor {
       } else {
         Refuse();
       }
-    } else if ((c >= 32 && c <= 126) || (c >= 128 && c <= 254)) {
+    } else if (Printable(c)) {
       Type(static_cast<char>(c));
     } else if (c == kForeignChar.code || c == 255) {
       // Typed, but with no printable form to store: refused, not lost unheard.
@@ -104,7 +136,12 @@ struct Editor {
 
 }  // namespace
 
-void EditField(Ui& ui, int row, int col, int width, std::string& text) {
+void DropPasteRest(Ui& ui, PasteCarry& carry) {
+  if (!carry.rest.empty() && !carry.clicked) ErrorClick(ui);
+  carry = {};
+}
+
+void EditField(Ui& ui, int row, int col, int width, std::string& text, PasteCarry* carry) {
   TextScreen& s = ui.screen;
   UseColours(ui, Role::kEntry);
   s.Repeat(row, col, ' ', width);
@@ -116,13 +153,26 @@ void EditField(Ui& ui, int row, int col, int width, std::string& text) {
   FlushKeys(ui);
   s.Locate(row, col);
   s.ShowCursor(true);
-  for (;;) {
+  PasteCarry own;
+  PasteCarry& paste = carry != nullptr ? *carry : own;
+  bool ended = false;
+  if (!paste.rest.empty()) {
+    // The next cell of a paste under way: the field's new value.
+    text.clear();
+    ed.replace_all = false;
+    ended = ed.Paste(std::exchange(paste.rest, {}), paste);
+    ed.Redisplay();
+  }
+  while (!ended) {
     RawKey k = ui.keyboard.Wait();
     // The help screen may have changed the colours; the field keeps its own.
     UseColours(ui, Role::kEntry);
-    // A key held with Ctrl or Alt is another key of the PC's, none of the
-    // editor's: Alt+A types nothing, Ctrl+Left does not move.
-    if (k.mods == 0 && k.extended) {
+    if (k == key::kPaste) {
+      paste = {};
+      ended = ed.Paste(ui.keyboard.TakePaste(), paste);
+    } else if (k.mods == 0 && k.extended) {
+      // A key held with Ctrl or Alt is another key of the PC's, none of the
+      // editor's: Alt+A types nothing, Ctrl+Left does not move.
       ed.Extended(k.code);
     } else if (k.mods == 0) {
       ed.Character(k.code);
@@ -130,6 +180,7 @@ void EditField(Ui& ui, int row, int col, int width, std::string& text) {
     ed.Redisplay();
     if (k == key::kEnter) break;
   }
+  if (carry == nullptr) DropPasteRest(ui, own);
   s.ShowCursor(false);
   s.SetCursorShape(CursorShape::kUnderline);
 }

@@ -65,18 +65,32 @@ RawKey Keyboard::Wait() {
     if (!ahead_.empty()) {
       RawKey k = ahead_.front();
       ahead_.pop_front();
+      if (k == key::kPaste) {
+        paste_ = std::move(pastes_.front());
+        pastes_.pop_front();
+        return k;
+      }
       return ShiftFolded(k);
     }
     Present();
     std::optional<RawKey> key = terminal_.ReadKey(-1);
+    if (key == key::kPaste) {
+      paste_ = terminal_.TakePaste();
+      return *key;
+    }
     if (key && !Trap(*key)) return ShiftFolded(*key);
   }
+}
+
+void Keyboard::Keep(const RawKey& key) {
+  if (key == key::kPaste) pastes_.push_back(terminal_.TakePaste());
+  ahead_.push_back(key);
 }
 
 void Keyboard::TakeWaiting() {
   last_look_ms_ = clock_.CoarseMs();
   while (std::optional<RawKey> key = terminal_.ReadKey(0)) {
-    if (!Trap(*key)) ahead_.push_back(*key);
+    if (!Trap(*key)) Keep(*key);
   }
 }
 
@@ -91,10 +105,16 @@ void Keyboard::Pause(int ms) {
 }
 
 void Keyboard::Flush() {
-  ahead_.clear();
+  std::erase_if(ahead_, [](const RawKey& k) { return k != key::kPaste; });
   last_look_ms_ = clock_.CoarseMs();
   // Keys typed before the flush go, but a trapped key among them still acts.
-  while (std::optional<RawKey> key = terminal_.ReadKey(0)) Trap(*key);
+  while (std::optional<RawKey> key = terminal_.ReadKey(0)) {
+    if (*key == key::kPaste) {
+      Keep(*key);
+    } else {
+      Trap(*key);
+    }
+  }
 }
 
 }  // namespace stackard

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "platform/clock.h"
@@ -36,7 +37,10 @@ class Keyboard {
 
   // Waits for the next ordinary key; the screen is shown first. Shift comes
   // folded into the keys it does not change (Shift+Up is Up), as on the PC.
+  // A paste comes as key::kPaste, its text from TakePaste.
   RawKey Wait();
+  // The text of the paste Wait returned last (see Terminal::TakePaste).
+  std::string TakePaste() { return std::move(paste_); }
   // Takes the keys already typed, serving the traps; ordinary keys stay in
   // the type-ahead. Busy loops call it between steps, as often as they like:
   // it looks at the terminal only every few milliseconds and shows the
@@ -60,6 +64,7 @@ class Keyboard {
   // other keys go to the type-ahead.
   void Pause(int ms);
   // Throws away ordinary keys typed ahead (trapped keys are still served).
+  // A paste is kept: it is text sent on purpose, not a key struck too soon.
   void Flush();
 
   void Present();
@@ -87,12 +92,16 @@ class Keyboard {
   bool Trap(const RawKey& key);
   // Takes everything waiting at the terminal, without waiting.
   void TakeWaiting();
+  // Into the type-ahead, a paste with its text.
+  void Keep(const RawKey& key);
 
   Terminal& terminal_;
   const TextScreen& screen_;
   Clock& clock_;
   Event help_, escape_;
   std::deque<RawKey> ahead_;
+  std::deque<std::string> pastes_;  // the texts of the pastes in ahead_, in order
+  std::string paste_;
   std::int64_t last_present_ms_ = -1000;
   std::int64_t last_look_ms_ = -1000;
 };

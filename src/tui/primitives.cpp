@@ -126,14 +126,27 @@ void FlushKeys(Ui& ui) {
   ui.keyboard.Flush();
 }
 
+namespace {
+
+// The next key; a paste is no key and is ignored whole.
+RawKey WaitNotPasted(Ui& ui) {
+  for (;;) {
+    const RawKey k = ui.keyboard.Wait();
+    if (k != key::kPaste) return k;
+    ui.keyboard.TakePaste();
+  }
+}
+
+}  // namespace
+
 void WaitAnyKey(Ui& ui) {
   FlushKeys(ui);
-  ui.keyboard.Wait();
+  WaitNotPasted(ui);
 }
 
 RawKey GetKey(Ui& ui) {
   FlushKeys(ui);
-  RawKey k = ui.keyboard.Wait();
+  RawKey k = WaitNotPasted(ui);
   if (!k.extended) k.code = cp437::LowerCase(k.code);
   KeyClick(ui);
   return ReadAs(k);

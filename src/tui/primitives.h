@@ -85,10 +85,12 @@ void ErrorBuzz(Ui& ui);
 [[noreturn]] void AbandonEntry(Ui& ui);
 
 void FlushKeys(Ui& ui);
+// Waits for a fresh key and discards it; a paste is ignored.
 void WaitAnyKey(Ui& ui);
 // Waits for a fresh key (type-ahead thrown away) and clicks: a letter as
 // its small letter, modifiers kept, so that Alt+Y is no "y"; a key whose
 // row of the key table reads it as another key as that one ("<" as F2).
+// A paste is no key: it is ignored whole, unheard.
 RawKey GetKey(Ui& ui);
 
 // Waits for y or n (any other key is read and ignored); true for y.

@@ -127,9 +127,15 @@ TEST(ScreenEvents, EachScreenArmsHoldsOrSwitchesOffF1AndEsc) {
          j.TeamListing().Keys({key::kF4, key::kEnter, F1});
        },
        S::kOff, S::kOff, false},
+      // Hidden until the field editor has handled the next key.
       {"modify text after the help",
        [F1, Esc](Journey& j) {
          j.TeamListing().Keys({key::kF4, key::kEnter, F1, Esc});
+       },
+       S::kArmed, S::kOff, false},
+      {"modify text after the help and a key",
+       [F1, Esc](Journey& j) {
+         j.TeamListing().Keys({key::kF4, key::kEnter, F1, Esc, key::kRight});
        },
        S::kArmed, S::kOff, true},
       {"main menu after Esc in the add form",

@@ -102,6 +102,7 @@ class MonkeyTerminal : public Terminal {
     if (steps_left_ <= 0 || clock_.ms < next_at_) return std::nullopt;
     return Next();
   }
+  std::string TakePaste() override { return std::move(paste_); }
   std::string LastKeys() const {
     std::string s;
     for (const std::string& k : last_) s += k + " ";
@@ -134,6 +135,15 @@ class MonkeyTerminal : public Terminal {
     } else if (pick < 14) {
       k = CharKey(static_cast<std::uint8_t>(rng_() & 0xFF));
       name = "#" + std::to_string(k.code);
+    } else if (pick < 16) {
+      // A paste: letters, accents, cells apart by tabs, line ends, and now
+      // and then a character 437 lacks.
+      const char* chars = "0123456789abcdefghijklmnopqrstuvwxyzABC ,.-\t\t\r\r\x82";
+      paste_.clear();
+      for (auto n = rng_() % 90; n > 0; --n) paste_ += chars[rng_() % 48];
+      if (rng_() % 4 == 0) paste_ += '\0';
+      k = key::kPaste;
+      name = "paste of " + std::to_string(paste_.size());
     } else {
       int w = static_cast<int>(rng_() % static_cast<unsigned>(total_weight_));
       for (const WeightedKey& c : kKeys) {
@@ -155,6 +165,7 @@ class MonkeyTerminal : public Terminal {
   std::int64_t next_at_ = 0;
   int total_weight_ = 0;
   std::deque<std::string> last_;
+  std::string paste_;
 };
 
 // The plain file calls, one of which fails now and then (a disk that

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "support/bare_ui.h"
 #include "support/form_keys.h"
 #include "support/golden.h"
 #include "support/test_app.h"
@@ -155,6 +157,66 @@ TEST(AddItem, QuantityTextsGiveTheirNumbers) {
     EXPECT_EQ(static_cast<std::int16_t>(lo | (hi << 8)), cases[i].stored)
         << '"' << cases[i].text << '"';
   }
+}
+
+// A row copied from a spreadsheet: cells apart by tabs, a line end after
+// the last. Each tab or line end ends a field as Enter does, each cell is
+// the next field's value, and the form's rules run on it as typed.
+TEST(AddItem, APastedSpreadsheetRowFillsTheFieldsAndIsStoredAsTyped) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pastes;  // each at a wait, in turn
+    std::vector<std::string> texts;   // stored, Quantity apart
+    int quantity;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"a whole row",
+       {"1989\tTopps\tStandard Issue\t311\t2.5\tGriffey, Ken\tSeattle Mariners\tOutfield\t"
+        "Rookie card\tNear mint\r"},
+       {"1989", "Topps", "Standard Issue", "311", "Griffey, Ken", "Seattle Mariners", "Outfield",
+        "Rookie card", "Near mint"},
+       2,
+       0},
+      // Empty cells are n/a and one Quantity; what is too long for its field
+      // and the cells after the last field go, with one click for it all.
+      {"empty cells, too long, too many",
+       {"1989\tUpper Deck Company Incorporated\t\t\t\t\t\t\t\tNear mint\textra\tmore\r"},
+       {"1989", "Upper Deck Company Inc", "n/a", "n/a", "n/a", "n/a", "n/a", "n/a", "Near mint"},
+       1,
+       1},
+      // Two pastes: the second goes on at the field where the first ended.
+      {"a row in two pastes",
+       {"1990\tFleer\t", "Update\t7\t3\tAaron, Hank\tBraves\tRF\t\t\r"},
+       {"1990", "Fleer", "Update", "7", "Aaron, Hank", "Braves", "RF", "n/a", "n/a"},
+       3,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    OpenFirstAdd(t);
+    for (const std::string& p : c.pastes) t.term.Paste(p);
+    t.Run();
+    EXPECT_EQ(t.DataFile(), RecordBytes(c.texts, c.quantity));
+    EXPECT_EQ(std::count(t.tones.tones.begin(), t.tones.tones.end(), kErrorClickTone), c.clicks);
+    EXPECT_EQ(t.Row(1, 36, 44), "Main Menu");
+  }
+}
+
+// A row that would begin "Delete" is refused as typed; the refusal ends
+// the paste, and the company is offered again as pasted.
+TEST(AddItem, APastedRowThatReadsAsDeletedIsRefusedAndEndsThePaste) {
+  TestApp t;
+  OpenFirstAdd(t);
+  t.term.Paste("Dele\tte Corp\tBase\t1\r");
+  t.term.Press(key::Char('x'));  // taken by the refusal's "Press any key..."
+  t.Run();
+  EXPECT_EQ(std::count(t.tones.tones.begin(), t.tones.tones.end(), kErrorBuzzTones.front()), 1);
+  EXPECT_EQ(t.Row(5, 17, 38), Pad("te Corp", 22));
+  EXPECT_EQ(t.Bg(5, 17), kLightGray);
+  EXPECT_EQ(t.Row(6, 17, 20), "    ");  // Type Set: not reached
+  EXPECT_FALSE(t.dir.Exists("Stackard.Dat") && !t.DataFile().empty());
 }
 
 TEST(AddItem, EscInTheFifthFieldWritesNothingAndKeepsTheConfirmedTexts) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cards/modify_item.h"
 #include "form/entry_form.h"
 #include "support/direct_ui.h"
@@ -107,6 +109,30 @@ TEST(Modify, WritesTheChangedFieldInPlaceAndFlagsTheListing) {
   std::string expected = m.before;
   expected.replace(300, 300, want.Whole());
   EXPECT_EQ(m.DataFile(), expected);
+}
+
+// One field is edited: a paste ends at its first tab or line end, which
+// confirms the field as Enter does; the cells after it are dropped with a
+// click. A paste in the menu of the fields chooses nothing.
+TEST(Modify, APasteEndsAtItsFirstTabOrLineEnd) {
+  struct Case {
+    const char* name;
+    std::string paste;
+    int clicks;
+  };
+  for (const Case& c : {Case{"a name and a line end", "Jones, Al\r", 0},
+                        Case{"a row's cells", "Jones, Al\tBraves\tRF\r", 1}}) {
+    SCOPED_TRACE(c.name);
+    ModifyScreen m;
+    m.field = 6;
+    m.term.Paste("y\r").Press(key::kEnter).Paste(c.paste);
+    EXPECT_EQ(m.Run(), NextScreen::kRedrawBrowser);
+    std::string expected = m.before;
+    expected.replace(300, 300, Named("Jones, Al").Whole());
+    EXPECT_EQ(m.DataFile(), expected);
+    EXPECT_EQ(std::count(m.tones.tones.begin(), m.tones.tones.end(), Tone{400, 6}), c.clicks);
+    EXPECT_TRUE(m.term.Empty());
+  }
 }
 
 TEST(Modify, EnterOnTheUnchangedTextRewritesTheSameCardAndFlagsTheListing) {

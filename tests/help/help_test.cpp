@@ -402,18 +402,19 @@ TEST(HelpScreen, PutsBackCellsCursorAndColour) {
   EXPECT_TRUE(b.term.Empty());
 }
 
-// The Esc event and the cursor as the screen below had them, whichever
-// screen that was.
-TEST(HelpScreen, GivesBackTheEscEventAndTheCursorAsTheyWere) {
+// The Esc event as the screen below had it, whichever screen that was; the
+// cursor of an entry with Esc armed as it was, any other left hidden.
+TEST(HelpScreen, GivesBackTheEscEventAndTheCursorOfAnEntry) {
   struct Case {
     const char* below;
     TrapState escape;
-    bool cursor;
+    bool cursor, cursor_after;
   };
-  for (const Case& c :
-       {Case{"an entry field", TrapState::kArmed, true},
-        Case{"the search's scan", TrapState::kArmed, false}, Case{"a menu", TrapState::kOff, false},
-        Case{"the modify field", TrapState::kOff, true}}) {
+  for (const Case& c : {Case{"an entry field", TrapState::kArmed, true, true},
+                        Case{"the search's scan", TrapState::kArmed, false, false},
+                        Case{"a menu", TrapState::kOff, false, false},
+                        // Shown again by the field editor's next key.
+                        Case{"the modify field", TrapState::kOff, true, false}}) {
     SCOPED_TRACE(c.below);
     BareUi b;
     HelpText h = ParseHelpText("x\r\n");
@@ -422,7 +423,7 @@ TEST(HelpScreen, GivesBackTheEscEventAndTheCursorAsTheyWere) {
     b.term.Press(key::kEsc);
     HelpScreen(b.ui, h);
     EXPECT_EQ(b.ui.keyboard.Escape(), c.escape);
-    EXPECT_EQ(b.screen().CursorVisible(), c.cursor);
+    EXPECT_EQ(b.screen().CursorVisible(), c.cursor_after);
   }
 }
 
@@ -457,7 +458,7 @@ TEST(HelpScreen, InTheAddEntryEscStillAbandonsAfterTheHelp) {
   EXPECT_TRUE(b.term.Empty());
 }
 
-TEST(HelpScreen, InTheModifyFieldTheCursorIsShownAgainWhereItWas) {
+TEST(HelpScreen, InTheModifyFieldTheCursorComesBackWithTheNextKey) {
   BareUi b;
   HelpText h = ParseHelpText("x\r\n");
   b.ui.keyboard.BindHelp([&] { HelpScreen(b.ui, h); });
@@ -465,7 +466,8 @@ TEST(HelpScreen, InTheModifyFieldTheCursorIsShownAgainWhereItWas) {
   b.term.Press(key::kF1).Press(key::kEsc);
   std::string text = "abc";
   EXPECT_THROW(EditField(b.ui, 25, 4, 10, text), InputClosed);
-  EXPECT_TRUE(b.screen().CursorVisible());
+  // Hidden on the screen shown for the next key, where it was.
+  EXPECT_FALSE(b.screen().CursorVisible());
   EXPECT_EQ(b.screen().CursorCol(), 4);
   EXPECT_EQ(b.ui.keyboard.Escape(), TrapState::kOff);
   b.term.Press(key::kF1).Press(key::kEsc).Press(key::kRight);

@@ -189,6 +189,20 @@ TEST(SearchScreen, FindsTheMatchingCardsInFileOrderAndSavesTheParameters) {
   EXPECT_EQ(AttrFg(shown.At(8, 14).attr), 4);
 }
 
+// A pasted row fills the search rows in turn, a tab or a line end ending
+// each as Enter does; an empty cell leaves its row empty (no criterion).
+TEST(SearchScreen, APastedRowFillsTheRowsInTurn) {
+  SearchScreen s;
+  s.term.Paste("1989\t\t\t\t2\tsmith\r");  // year, quantity, player
+  s.term.Paste("\t\t\r\r");                // the last four rows left empty
+  EXPECT_EQ(s.Run(), NextScreen::kBrowseListing);
+  EXPECT_EQ(s.listing.count, 1);
+  EXPECT_EQ(s.listing.RecordNo(1), 1);
+  EXPECT_EQ(s.state.parameters.text[kPlayer], "SMITH");
+  EXPECT_EQ(s.state.parameters.filled_count, 3);
+  EXPECT_TRUE(s.term.Empty());
+}
+
 TEST(SearchScreen, ShowsProgressForEveryRecordAndServesF1DuringTheScan) {
   SearchScreen s;
   std::vector<std::string> progress;

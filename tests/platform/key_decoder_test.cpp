@@ -71,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Ctrl+Up", "\x1b[1;5A", {key::kUp.With(C)}},
         Case{"Shift+F5", "\x1b[15;2~", {key::kF5.With(S)}},
         Case{"Ctrl+Alt+Del", "\x1b[3;7~", {key::kDel.With(C | A)}},
+        // Meta (xterm's parameters 9 to 16) is held as Alt: a chord, no plain key.
+        Case{"Meta+Down", "\x1b[1;9B", {key::kDown.With(A)}},
+        Case{"Meta+End", "\x1b[1;9F", {key::kEnd.With(A)}},
+        Case{"Meta+Shift+PgDn", "\x1b[6;10~", {key::kPgDn.With(A | S)}},
+        Case{"Meta+Ctrl+Home", "\x1b[1;13H", {key::kHome.With(A | C)}},
+        Case{"Meta+Ctrl+Alt+Shift+F5", "\x1b[15;16~", {key::kF5.With(S | C | A)}},
         Case{"Shift+F1 old SS3 form", "\x1bO2P", {key::kF1.With(S)}},
         Case{"rxvt Ctrl+Home", "\x1b[7^", {key::kHome.With(C)}},
         Case{"keypad Enter in application mode", "\x1bOM", {CharKey(13)}},
@@ -180,6 +186,141 @@ TEST(KeyDecoder, XtermModifierParameter) {
   EXPECT_EQ(XtermModifiers(3), kModAlt);
   EXPECT_EQ(XtermModifiers(5), kModCtrl);
   EXPECT_EQ(XtermModifiers(8), kModShift | kModAlt | kModCtrl);
+  // Meta, alone and with each of the others.
+  EXPECT_EQ(XtermModifiers(9), kModAlt);
+  EXPECT_EQ(XtermModifiers(10), kModAlt | kModShift);
+  EXPECT_EQ(XtermModifiers(11), kModAlt);
+  EXPECT_EQ(XtermModifiers(13), kModAlt | kModCtrl);
+  EXPECT_EQ(XtermModifiers(16), kModShift | kModAlt | kModCtrl);
+}
+
+// A bracketed paste is one event, whatever it holds: keys, Esc, the
+// sequences of keys, Enter. Its text comes apart, as typed characters.
+struct PasteCase {
+  const char* name;
+  std::string bytes;
+  std::vector<RawKey> keys;
+  std::vector<std::string> texts;  // of the pastes among `keys`, in order
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KeyDecoderPastes : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(KeyDecoderPastes, APasteIsOneEventWithItsText) {
+  const PasteCase& c = GetParam();
+  KeyDecoder d;
+  d.Feed(c.bytes, 0);
+  std::vector<RawKey> keys;
+  std::vector<std::string> texts;
+  while (std::optional<RawKey> k = d.Next(0)) {
+    keys.push_back(*k);
+    if (*k == key::kPaste) texts.push_back(d.TakePaste());
+  }
+  EXPECT_EQ(keys, c.keys);
+  EXPECT_EQ(texts, c.texts);
+}
+
+const RawKey P = key::kPaste;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, KeyDecoderPastes,
+    ::testing::Values(
+        PasteCase{"a word between keys",
+                  "a\x1b[200~Topps\x1b[201~b",
+                  {CharKey('a'), P, CharKey('b')},
+                  {"Topps"}},
+        PasteCase{"keys pasted are text",
+                  "\x1b[200~y\r\x1bOP\x1b[B \x1b[201~",
+                  {P},
+                  {std::string("y\r\0OP\0[B ", 9)}},
+        PasteCase{"a spreadsheet row", "\x1b[200~1989\tTopps\r\n\x1b[201~", {P}, {"1989\tTopps\r"}},
+        PasteCase{
+            "line ends CR LF, LF and CR", "\x1b[200~a\r\nb\nc\rd\x1b[201~", {P}, {"a\rb\rc\rd"}},
+        PasteCase{"UTF-8 in code page 437",
+                  "\x1b[200~Mu\xc3\xb1oz \xc2\xbd\x1b[201~",
+                  {P},
+                  {"Mu\xa4oz \xab"}},
+        PasteCase{"a character 437 lacks",
+                  "\x1b[200~5\xe2\x82\xac\x1b[201~",
+                  {P},
+                  {std::string("5\0", 2)}},
+        PasteCase{"an empty paste", "\x1b[200~\x1b[201~x", {P, CharKey('x')}, {""}},
+        PasteCase{"two pastes", "\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~", {P, P}, {"a", "b"}}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) {
+      std::string n;
+      for (const char* p = info.param.name; *p; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return n;
+    });
+
+TEST(KeyDecoder, APasteSplitAcrossReadsWaitsForItsEndMarker) {
+  KeyDecoder d;
+  d.Feed("\x1b[20", 0);
+  EXPECT_EQ(d.Next(1), std::nullopt);
+  d.Feed("0~y", 2);
+  EXPECT_EQ(d.Next(3), std::nullopt);  // "y" is text of the paste, no key
+  d.Feed("es\x1b[2", 900);
+  EXPECT_EQ(d.Next(901), std::nullopt);
+  d.Feed("01~n", 1800);  // 0.9 s apart: no silence long enough to end it
+  EXPECT_EQ(d.Next(1800), key::kPaste);
+  EXPECT_EQ(d.TakePaste(), "yes");
+  EXPECT_EQ(d.Next(1800), CharKey('n'));
+}
+
+// No end marker: the paste ends after a second of silence, none of it a key.
+TEST(KeyDecoder, APasteWithoutItsEndEndsAfterASecondOfSilence) {
+  KeyDecoder d;
+  d.Feed("\x1b[200~y\r", 100);
+  EXPECT_EQ(d.Next(100 + KeyDecoder::kPasteSilenceMs - 1), std::nullopt);
+  EXPECT_EQ(d.Deadline(), 100 + KeyDecoder::kPasteSilenceMs);
+  EXPECT_EQ(d.Next(100 + KeyDecoder::kPasteSilenceMs), key::kPaste);
+  EXPECT_EQ(d.TakePaste(), "y\r");
+  EXPECT_TRUE(d.Empty());
+  d.Feed("n", 2000);
+  EXPECT_EQ(d.Next(2000), CharKey('n'));
+}
+
+// Nor after 64 KiB: that much goes as the paste, the rest up to its end
+// marker is dropped, never read as keys.
+TEST(KeyDecoder, APasteEndsAfterItsBoundAndTheRestIsDropped) {
+  KeyDecoder d;
+  std::string bytes = "\x1b[200~" + std::string(KeyDecoder::kPasteMaxBytes + 5000, 'y');
+  d.Feed(bytes, 0);
+  EXPECT_EQ(d.Next(0), key::kPaste);
+  EXPECT_EQ(d.TakePaste(), std::string(KeyDecoder::kPasteMaxBytes, 'y'));
+  EXPECT_EQ(d.Next(0), std::nullopt);
+  d.Feed("yyy\x1b[201~n", 500);
+  EXPECT_EQ(d.Next(500), CharKey('n'));
+  EXPECT_TRUE(d.Empty());
+  // Without an end marker either: a second of silence ends the rest.
+  d.Feed(bytes, 1000);
+  EXPECT_EQ(d.Next(1000), key::kPaste);
+  d.TakePaste();
+  EXPECT_EQ(d.Next(1000 + KeyDecoder::kPasteSilenceMs - 1), std::nullopt);
+  d.Feed("y", 1000 + KeyDecoder::kPasteSilenceMs - 1);  // still the paste
+  EXPECT_EQ(d.Next(1000 + 2 * KeyDecoder::kPasteSilenceMs - 2), std::nullopt);
+  d.Feed("n", 1000 + 2 * KeyDecoder::kPasteSilenceMs - 1);
+  EXPECT_EQ(d.Next(1000 + 3 * KeyDecoder::kPasteSilenceMs), std::nullopt);
+  d.Feed("n", 5000);
+  EXPECT_EQ(d.Next(5000), CharKey('n'));
+}
+
+TEST(KeyDecoder, ThePasteMarkersOfTheTerminalsDescription) {
+  KeyDecoderOptions o;
+  o.paste_start = "\x1b[P<";
+  o.paste_end = "\x1b[P>";
+  KeyDecoder d(o);
+  d.Feed("\x1b[P<ab\x1b[201~\x1b[P>c", 0);
+  EXPECT_EQ(d.Next(0), key::kPaste);
+  EXPECT_EQ(d.TakePaste(), std::string("ab\0[201~", 8));
+  EXPECT_EQ(d.Next(0), CharKey('c'));
+}
+
+TEST(KeyDecoder, PastedLatin1WhenTheLocaleIsNotUtf8) {
+  EXPECT_EQ(PastedText("\xe9t\xe9\xa4", false), std::string("\x82t\x82\0", 4));
 }
 
 }  // namespace

@@ -44,15 +44,21 @@ TEST(KeyTable, EveryFormOfARowDecodesToItsKey) {
       EXPECT_TRUE(k.tilde[0] != 0 || k.final != 0);
     }
     const RawKey shift = ExtKey(k.key.code, kModShift), ctrl = ExtKey(k.key.code, kModCtrl);
+    // Meta (xterm's 9) is held as Alt (3): a chord, never the plain key.
+    const RawKey alt = ExtKey(k.key.code, kModAlt);
     for (int n : k.tilde) {
       if (n == 0) continue;
       const std::string tilde = "\x1b[" + std::to_string(n);
       EXPECT_EQ(DecodeKeys(tilde + "~"), std::vector<RawKey>{k.key});
       EXPECT_EQ(DecodeKeys(tilde + ";5~"), std::vector<RawKey>{ctrl});
+      EXPECT_EQ(DecodeKeys(tilde + ";3~"), std::vector<RawKey>{alt});
+      EXPECT_EQ(DecodeKeys(tilde + ";9~"), std::vector<RawKey>{alt});
     }
     if (k.final != 0) {
       EXPECT_EQ(DecodeKeys(std::string("\x1bO") + k.final), std::vector<RawKey>{k.key});
       EXPECT_EQ(DecodeKeys(std::string("\x1b[1;2") + k.final), std::vector<RawKey>{shift});
+      EXPECT_EQ(DecodeKeys(std::string("\x1b[1;3") + k.final), std::vector<RawKey>{alt});
+      EXPECT_EQ(DecodeKeys(std::string("\x1b[1;9") + k.final), std::vector<RawKey>{alt});
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/color_mode.h"
 #include "platform/key_decoder.h"
+#include "platform/paste_mode.h"
 #include "platform/screen_fit.h"
 #include "platform/terminfo_probe.h"
 #include "support/test_helpers.h"
@@ -123,6 +124,45 @@ TEST(TerminalKeys, ShiftF1AsTheLinuxConsoleAndRxvtSendItIsShiftF1) {
   }
   EXPECT_TRUE(FamilyKeys("xterm-256color").empty());
   EXPECT_TRUE(FamilyKeys("").empty());
+}
+
+// Bracketed paste per terminal type: the description's own strings where it
+// names them, xterm's where the terminal is known to take them, else none.
+TEST(TerminalPaste, ThePasteModeOfEachTerminal) {
+  const std::string on = "\x1b[?2004h", off = "\x1b[?2004l";
+  const PasteCaps named{"\x1b[?2004h", "\x1b[?2004l", "\x1b[200~", "\x1b[201~"};
+  const PasteCaps other{"\x1b[?9h", "\x1b[?9l", "\x1b[P<", "\x1b[P>"};
+  struct C {
+    const char* term;
+    PasteCaps caps;
+    std::optional<std::string> on;
+  } table[] = {
+      {"xterm-256color", named, on},
+      {"tmux-256color", named, on},
+      {"alacritty", named, on},  // not known here, but its description names them
+      {"screen", {}, on},
+      {"screen.xterm-256color", {}, on},
+      {"xterm-kitty", {}, on},
+      {"kitty", {}, on},
+      {"vte-256color", {}, on},
+      {"gnome-256color", {}, on},
+      {"linux", {}, std::nullopt},
+      {"rxvt-unicode-256color", {}, std::nullopt},
+      {"dumb", {}, std::nullopt},
+      {"", {}, std::nullopt},
+      {"xterm", other, "\x1b[?9h"},
+  };
+  for (const C& c : table) {
+    SCOPED_TRACE(c.term);
+    std::optional<PasteMode> m = PasteModeFor(c.term, c.caps);
+    ASSERT_EQ(m.has_value(), c.on.has_value());
+    if (!m) continue;
+    EXPECT_EQ(m->on, *c.on);
+    const bool own = c.caps.on != nullptr;
+    EXPECT_EQ(m->off, own ? c.caps.off : off);
+    EXPECT_EQ(m->start, own ? c.caps.start : "\x1b[200~");
+    EXPECT_EQ(m->end, own ? c.caps.end : "\x1b[201~");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ namespace stackard::testing {
 
 RawKey ScriptedTerminal::Take() {
   RawKey k = script_.front().key;
+  if (k == key::kPaste) paste_ = std::move(script_.front().paste);
   script_.pop_front();
   if (clock != nullptr) taken_ms_ = clock->ms;
   taken_at.push_back(taken_ms_);
@@ -50,6 +51,16 @@ ScriptedTerminal& ScriptedTerminal::Press(RawKey k) {
 
 ScriptedTerminal& ScriptedTerminal::Type(std::string_view chars) {
   for (char c : chars) Press(CharKey(static_cast<std::uint8_t>(c)));
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Paste(std::string text) {
+  script_.push_back({key::kPaste, ScriptKey::kAtWait, 0, {}, std::move(text)});
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::AheadPaste(std::string text) {
+  script_.push_back({key::kPaste, ScriptKey::kAhead, 0, {}, std::move(text)});
   return *this;
 }
 

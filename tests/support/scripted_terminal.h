@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct ScriptKey {
   When when = kAtWait;
   int delay_ms = 0;               // kAfter
   std::function<void()> check{};  // kCheckpoint
+  std::string paste{};            // the text of a key::kPaste
 };
 
 class ScriptedTerminal : public Terminal {
@@ -36,12 +38,17 @@ class ScriptedTerminal : public Terminal {
   }
   std::optional<RawKey> ReadKey(int timeout_ms) override;
   void Bell() override { ++bells; }
+  std::string TakePaste() override { return std::move(paste_); }
 
   // Keys pressed one per wait.
   ScriptedTerminal& Press(RawKey k);
   ScriptedTerminal& Type(std::string_view chars);  // one key per character
+  // A paste at the next wait: `text` as the terminal hands it over (code
+  // page 437, tab 9, line end 13, 0 for a character that page lacks).
+  ScriptedTerminal& Paste(std::string text);
   // Keys already typed when the next read of any kind comes.
   ScriptedTerminal& Ahead(RawKey k);
+  ScriptedTerminal& AheadPaste(std::string text);
   // A key struck `ms` after the one before it was taken (needs `clock`).
   ScriptedTerminal& After(int ms, RawKey k);
   ScriptedTerminal& After(int ms, std::string_view chars);  // each `ms` after the last
@@ -63,6 +70,7 @@ class ScriptedTerminal : public Terminal {
   RawKey Take();
 
   std::deque<ScriptKey> script_;
+  std::string paste_;          // of the paste taken last
   std::int64_t taken_ms_ = 0;  // when the last key was taken
 };
 

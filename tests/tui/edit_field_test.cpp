@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/bare_ui.h"
+#include "support/test_helpers.h"
 
 namespace stackard::testing {
 namespace {
@@ -183,6 +184,143 @@ TEST_P(EditFieldTable, GivesTextCursorAndTones) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditFieldTable, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A paste is typed at the cursor up to the field's width: what does not
+// fit and what code page 437 lacks (0) are dropped, with one click for the
+// whole paste. A tab or a line end ends the field as Enter does; alone,
+// the field drops what follows (with the click).
+struct PasteCase {
+  const char* name;
+  std::string text;
+  int width;
+  std::vector<RawKey> keys;  // before the paste
+  std::string paste;
+  bool ends;  // the paste ends the field; else Enter follows it
+  std::string result;
+  int cursor;
+  int error_clicks;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::vector<PasteCase> kPasteCases = {
+    {"LongerThanTheField",
+     "Upper Deck",
+     22,
+     {},
+     "Upper Deck Company Incorporated",
+     false,
+     "Upper Deck Company Inc",
+     22,
+     1},
+    {"ExactlyFillsTheField", "", 5, {}, "abcde", false, "abcde", 5, 0},
+    {"ReplacesAllInTheFirstCell", "Topps", 10, {}, "Fleer", false, "Fleer", 6, 0},
+    {"AppendsAtTheEnd", "Top", 10, {key::kEnd}, "ps", false, "Topps", 6, 0},
+    {"OverwritesInTheMiddle", "Topps", 10, {key::kRight, key::kRight}, "XY", false, "ToXYs", 5, 0},
+    {"OverwritesUpToTheLastCell",
+     "Topps",
+     5,
+     {key::kRight, key::kRight},
+     "XYZW",
+     false,
+     "ToXYZ",
+     5,
+     1},
+    {"InsertsInTheMiddle", "Topps", 7, {key::kRight, key::kIns}, "XYZ", false, "TXYZopp", 5, 0},
+    {"InsertsUpToTheLastCell", "", 3, {key::kIns}, "abcd", false, "abc", 3, 1},
+    {"OnTheLastCellOfAFullFieldOneGoesIn",
+     "abc",
+     3,
+     {key::kRight, key::kRight},
+     "de",
+     false,
+     "abd",
+     3,
+     1},
+    {"ForeignDroppedWithOneClick", "", 10, {}, std::string("a\0b\0c", 5), false, "abc", 4, 1},
+    {"ForeignAndTooLongOneClick", "", 2, {}, std::string("a\0bcd", 5), false, "ab", 2, 1},
+    {"AccentsTaken", "", 10, {}, "Mu\xa4oz", false, "Mu\xa4oz", 6, 0},
+    {"EmptyPasteChangesNothing", "Topps", 10, {}, "", false, "Topps", 1, 0},
+    {"LineEndEndsTheField", "", 10, {}, "1989\r", true, "1989", 5, 0},
+    {"TabEndsTheFieldAndTheRestIsDropped", "", 10, {}, "1989\tTopps\r", true, "1989", 5, 1},
+    {"EmptyCellEndsTheFieldAsItIs", "Topps", 10, {}, "\tFleer", true, "Topps", 1, 1},
+};
+
+class EditFieldPastes : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(EditFieldPastes, TypesThePasteUpToTheWidth) {
+  const PasteCase& c = GetParam();
+  BareUi b;
+  for (const RawKey& k : c.keys) b.term.Press(k);
+  b.term.Paste(c.paste);
+  if (!c.ends) b.term.Press(key::kEnter);
+  std::string text = c.text;
+  EditField(b.ui, kRow, kCol, c.width, text);
+  EXPECT_EQ(text, c.result);
+  EXPECT_EQ(b.screen().CursorCol(), kCol + c.cursor - 1);
+  EXPECT_EQ(b.CountTones(kErrorClickTone), c.error_clicks);
+  EXPECT_EQ(static_cast<int>(b.tones.tones.size()), c.error_clicks);
+  EXPECT_EQ(b.Row(kRow, kCol, kCol + c.width - 1),
+            Pad(c.result, static_cast<std::size_t>(c.width)));
+  EXPECT_TRUE(b.term.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditFieldPastes, ::testing::ValuesIn(kPasteCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// With a carry, as the forms have: each cell after a tab or a line end
+// goes to the next field as its new value, an empty one empty; one click
+// for the whole paste, whatever each field dropped.
+TEST(EditField, APastedRowGoesIntoTheNextFieldsThroughTheCarry) {
+  BareUi b;
+  b.term.Paste("1989\tUpper Deck Company Incorporated\t\t#7\r");
+  PasteCarry carry;
+  std::string year = "1990", company = "Topps", set = "Base", number = "12";
+  EditField(b.ui, kRow, kCol, 4, year, &carry);
+  EditField(b.ui, kRow, kCol, 22, company, &carry);
+  EditField(b.ui, kRow, kCol, 10, set, &carry);
+  EditField(b.ui, kRow, kCol, 1, number, &carry);
+  EXPECT_EQ(year, "1989");
+  EXPECT_EQ(company, "Upper Deck Company Inc");
+  EXPECT_EQ(set, "");
+  EXPECT_EQ(number, "#");
+  EXPECT_TRUE(carry.rest.empty());
+  EXPECT_EQ(b.CountTones(kErrorClickTone), 1);
+  DropPasteRest(b.ui, carry);
+  EXPECT_EQ(b.CountTones(kErrorClickTone), 1);
+  EXPECT_TRUE(b.term.Empty());
+
+  // The last cell without a line end waits for Enter; a rest with no field
+  // left for it is dropped with the paste's click.
+  BareUi c;
+  c.term.Paste("ab\tcd").Press(key::Char('e')).Press(key::kEnter).Paste("x\ty");
+  std::string first, second = "old";
+  EditField(c.ui, kRow, kCol, 5, first, &carry);
+  EditField(c.ui, kRow, kCol, 5, second, &carry);
+  EXPECT_EQ(first, "ab");
+  EXPECT_EQ(second, "cde");
+  EXPECT_EQ(c.CountTones(kErrorClickTone), 0);
+  std::string third;
+  EditField(c.ui, kRow, kCol, 5, third, &carry);
+  EXPECT_EQ(third, "x");
+  EXPECT_EQ(carry.rest, "y");
+  DropPasteRest(c.ui, carry);
+  EXPECT_EQ(c.CountTones(kErrorClickTone), 1);
+  EXPECT_TRUE(carry.rest.empty());
+}
+
+// A paste is text sent on purpose: typed ahead of the field, it is kept.
+TEST(EditField, APasteTypedBeforeTheFieldIsKept) {
+  BareUi b;
+  b.term.Ahead(key::Char('q')).AheadPaste("Fleer").Ahead(key::Char('q'));
+  b.term.Press(key::kEnter);
+  std::string text = "Topps";
+  EditField(b.ui, kRow, kCol, 10, text);
+  EXPECT_EQ(text, "Fleer");
+  EXPECT_TRUE(b.term.Empty());
+}
 
 TEST(EditField, EntryDrawsBarWithCursorInFirstCell) {
   BareUi b;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -329,6 +330,43 @@ TEST(WaitAnyKey, DiscardsTypedAheadTakesOneKeySilently) {
   EXPECT_EQ(GetKey(b.ui), key::Char('z'));
 }
 
+// Three lines down a column, the second with a help line of its own.
+constexpr MenuLine kTestMenu[3] = {{8, 30, "First"}, {10, 30, "Second", 77}, {14, 30, "Third"}};
+
+// Outside a field a paste is no key: ignored whole, without a click, by
+// each reader of keys, waited for or typed ahead; the next key counts.
+TEST(GetKey, APasteIsIgnoredWholeByEveryReader) {
+  struct Case {
+    const char* reader;
+    std::function<void(BareUi&)> read;
+  };
+  const Case readers[] = {
+      {"GetKey", [](BareUi& b) { EXPECT_EQ(GetKey(b.ui), key::Char('n')); }},
+      {"AnswerYes", [](BareUi& b) { EXPECT_FALSE(AnswerYes(b.ui)); }},
+      {"WaitAnyKey",
+       [](BareUi& b) {
+         WaitAnyKey(b.ui);
+         b.tones.tones.push_back(kClickTone);  // as the others' one click
+       }},
+      {"a menu",
+       [](BareUi& b) {
+         int chosen = 1;
+         EXPECT_FALSE(ChooseFromMenu(b.ui, kTestMenu, chosen));
+         EXPECT_EQ(chosen, 1);
+       }},
+  };
+  for (const Case& c : readers) {
+    SCOPED_TRACE(c.reader);
+    BareUi b;
+    b.term.AheadPaste("y");
+    b.term.Paste("y").Paste(" ").Paste("\r").Paste("yes\r").Paste(std::string(1, 27));
+    b.term.Press(c.reader == std::string_view("a menu") ? key::kEsc : key::Char('n'));
+    c.read(b);
+    EXPECT_TRUE(b.term.Empty());
+    EXPECT_EQ(b.tones.tones, std::vector<Tone>{kClickTone});
+  }
+}
+
 TEST(WaitAnyKey, PresentsTheScreenBeforeWaiting) {
   BareUi b;
   b.term.Press(key::kSpace);
@@ -416,9 +454,6 @@ TEST(AnswerYes, ReadsKeysUntilYOrNClickingEach) {
     EXPECT_EQ(b.CountTones(kClickTone), static_cast<int>(c.read));
   }
 }
-
-// Three lines down a column, the second with a help line of its own.
-constexpr MenuLine kTestMenu[3] = {{8, 30, "First"}, {10, 30, "Second", 77}, {14, 30, "Third"}};
 
 TEST(ChooseFromMenu, WalksTheHighlightAndEndsOnEnterOrEsc) {
   struct Case {
