@@ -86,6 +86,7 @@ class RowBytes {
   }
   // Drops what comes before `end`, where a row ended.
   void DropTo(std::size_t end) {
+    if (end < at_) return;
     kept_.erase(0, end - at_);
     at_ = end;
     between_rows_ = true;
@@ -209,6 +210,14 @@ Checklist ReadChecklist(const CsvSource& source, const HeldCards& held, const Pr
   std::string key;
   long long rows = 0;
   while (reader.Next(row)) {
+    // Every row's bytes go once it is read, a refused one's too.
+    struct DropRow {
+      RowBytes* bytes;
+      const CsvRow& row;
+      ~DropRow() {
+        if (bytes != nullptr) bytes->DropTo(row.end);
+      }
+    } drop{wanted ? &bytes : nullptr, row};
     if (++rows > kMaxChecklistCards) {
       problem(row.line,
               "the checklist lists more than " + std::to_string(kMaxChecklistCards) + " cards");
@@ -277,7 +286,6 @@ Checklist ReadChecklist(const CsvSource& source, const HeldCards& held, const Pr
     } else if (!list.Refused()) {
       list.AddMissing(found->second, of(Field::kCardNumber), of(Field::kPlayerName));
     }
-    if (wanted) bytes.DropTo(row.end);
   }
   if (rows == 0 && !list.Refused()) {
     problem(header_line, "the checklist lists no card: one row per card follows the header");
