@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
         if (!list) return status;
       }
       const PageOptions options{MadeDate(), list ? &*list : nullptr};
-      out.text = HtmlPageHead(tally, options);
+      out.text = HtmlPageHead(tally, options, [](std::string_view piece) {
+        if (!WriteOut(kCommand, piece)) throw OutputFailed{};
+      });
       out.Flush(true);
       if (!rows.WriteOut(kCommand)) throw OutputFailed{};
       out.text = HtmlPageTail();

@@ -341,6 +341,44 @@ TEST_F(Checklists, ThePageShowsEachSetsProgress) {
   EXPECT_EQ(without.out.find("Sets to complete"), std::string::npos);
 }
 
+// Missing cards in the order collectors read their numbers, in the text
+// report and on the page alike; two rows of one number in checklist order.
+TEST_F(Checklists, MissingCardsInCollectorsOrderEverywhere) {
+  std::string list = "IssueYear,IssueCompany,CardNumber,PlayerName\n";
+  for (const char* number : {"T10", "101", "12a", "2", "T1", "10", "1", "12", "T2"}) {
+    list += std::string("1995,Pinnacle,") + number + ",P" + number + "\n";
+  }
+  list += "1995,Pinnacle,012,Second 12\n";
+  dir.Write("order.csv", list);
+  const std::string order = (dir / "order.csv").string();
+  CommandResult r = Summary({"--checklist", order});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Set: 1995, Pinnacle\n"
+            "Cards listed: 10, owned: 0, complete: 0%\n"
+            "Missing: 10 cards\n"
+            "  Card #  Player's Name\n"
+            "  1       P1\n"
+            "  2       P2\n"
+            "  10      P10\n"
+            "  012     Second 12\n"
+            "  12      P12\n"
+            "  12a     P12a\n"
+            "  101     P101\n"
+            "  T1      PT1\n"
+            "  T2      PT2\n"
+            "  T10     PT10\n");
+  CommandResult page =
+      RunCommand({kExport, "--format", "html", "--checklist", order, dir.path().string()});
+  ASSERT_EQ(page.status, 0) << page.err;
+  EXPECT_NE(page.out.find("<tbody>\n<tr><td>1<td>P1</tr>\n<tr><td>2<td>P2</tr>\n"
+                          "<tr><td>10<td>P10</tr>\n<tr><td>012<td>Second 12</tr>\n"
+                          "<tr><td>12<td>P12</tr>\n<tr><td>12a<td>P12a</tr>\n"
+                          "<tr><td>101<td>P101</tr>\n<tr><td>T1<td>PT1</tr>\n"
+                          "<tr><td>T2<td>PT2</tr>\n<tr><td>T10<td>PT10</tr>\n</tbody>"),
+            std::string::npos);
+}
+
 TEST_F(Checklists, OptionsThatDoNotGoTogetherAreUsageErrors) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{kSummary, "--wants"},

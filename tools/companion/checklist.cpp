@@ -146,18 +146,30 @@ void Checklist::AddMissing(std::size_t s, std::string_view number, std::string_v
                 &at, 4);
   }
   set.last_missing = at;
+  set.widest_missing = std::max(set.widest_missing, number.size());
 }
 
 void Checklist::ForEachMissing(
     const ChecklistSet& set,
     const std::function<void(std::string_view, std::string_view)>& each) const {
-  for (std::uint32_t at = set.first_missing; at != ChecklistSet::kNone;) {
+  auto number_at = [this](std::uint32_t at) {
     const char* p = pieces_[at >> kPieceBits].data() + (at & (kPiece - 1));
-    std::memcpy(&at, p, 4);
+    return std::string_view(p + 5, static_cast<unsigned char>(p[4]));
+  };
+  // The set's cards by their places in the store, 4 bytes each, sorted.
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t at = set.first_missing; at != ChecklistSet::kNone;) {
+    order.push_back(at);
+    std::memcpy(&at, pieces_[at >> kPieceBits].data() + (at & (kPiece - 1)), 4);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return CardNumberBefore(number_at(a), number_at(b));
+  });
+  for (const std::uint32_t at : order) {
+    const char* p = pieces_[at >> kPieceBits].data() + (at & (kPiece - 1));
     const auto number_size = static_cast<unsigned char>(p[4]);
-    const std::string_view number(p + 5, number_size);
     const auto player_size = static_cast<unsigned char>(p[5 + number_size]);
-    each(number, std::string_view(p + 6 + number_size, player_size));
+    each(std::string_view(p + 5, number_size), std::string_view(p + 6 + number_size, player_size));
   }
 }
 
@@ -312,10 +324,7 @@ void ChecklistReport(const Checklist& list, const RowBytesSink& write) {
       out += "Missing: none\n";
       continue;
     }
-    std::size_t number_w = std::string_view("Card #").size();
-    list.ForEachMissing(set, [&number_w](std::string_view number, std::string_view) {
-      number_w = std::max(number_w, number.size());
-    });
+    const std::size_t number_w = std::max(std::string_view("Card #").size(), set.widest_missing);
     out += "Missing: " + Plural(set.listed - set.held, "card", "cards") + "\n";
     out += "  " + PadRight("Card #", number_w) + "  Player's Name\n";
     list.ForEachMissing(set, [&](std::string_view number, std::string_view player) {

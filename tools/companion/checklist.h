@@ -30,6 +30,7 @@ struct ChecklistSet {
   // The set's missing cards in the checklist's store, first and last.
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::uint32_t first_missing = kNone, last_missing = kNone;
+  std::size_t widest_missing = 0;  // the longest missing card number
 };
 
 class Checklist {
@@ -40,7 +41,8 @@ class Checklist {
   bool Refused() const { return refused_rows > 0; }
 
   // The card number and player's name (code page 437, no blanks at the
-  // ends) of each card of `set` not held, in checklist order.
+  // ends) of each card of `set` not held, in collectors' order of their
+  // numbers (CardNumberBefore), equal numbers in checklist order.
   void ForEachMissing(
       const ChecklistSet& set,
       const std::function<void(std::string_view number, std::string_view player)>& each) const;

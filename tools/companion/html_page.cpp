@@ -522,8 +522,10 @@ std::string TopTenChart(const std::map<std::string, long long>& by, const char* 
   return out + "</tbody></table></figure>\n";
 }
 
-std::string ProgressSection(const Checklist& list) {
-  std::string out = "<section id=\"progress\"><h2>Sets to complete</h2>\n";
+// Appended to `out`, which goes to `spill` whenever it has grown large: a
+// checklist's missing cards may be many.
+void AppendProgressSection(std::string& out, const Checklist& list, const RowBytesSink& spill) {
+  out += "<section id=\"progress\"><h2>Sets to complete</h2>\n";
   for (const ChecklistSet& set : list.sets) {
     std::string name = set.year + ", " + set.company;
     if (!set.type_set.empty()) name += ", " + set.type_set;
@@ -541,19 +543,16 @@ std::string ProgressSection(const Checklist& list) {
         "<table class=\"missing\"><thead><tr><th>Card #</th><th>Player's "
         "Name</th></tr></thead><tbody>\n";
     // In card number order, as collectors read the numbers.
-    std::vector<std::pair<std::string, std::string>> missing;
-    list.ForEachMissing(set, [&missing](std::string_view number, std::string_view player) {
-      missing.emplace_back(number, player);
-    });
-    std::stable_sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) {
-      return CardNumberBefore(a.first, b.first);
-    });
-    for (const auto& [number, player] : missing) {
+    list.ForEachMissing(set, [&](std::string_view number, std::string_view player) {
       out += "<tr><td>" + Shown(number) + "<td>" + Shown(player) + "</tr>\n";
-    }
+      if (spill && out.size() >= 65536) {
+        spill(out);
+        out.clear();
+      }
+    });
     out += "</tbody></table></div>\n";
   }
-  return out + "</section>\n";
+  out += "</section>\n";
 }
 
 }  // namespace
@@ -596,7 +595,8 @@ void PageTally::Add(const CardRecord& card) {
   ++companies[std::string(Trimmed(card.Text(Field::kIssueCompany)))];
 }
 
-std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
+std::string HtmlPageHead(const PageTally& tally, const PageOptions& options,
+                         const RowBytesSink& spill) {
   const std::string style = kStyle, script = kScript;
   const std::string summary = Plural(tally.cards, "card", "cards") + ", total quantity " +
                               std::to_string(tally.total) + ", made " + HtmlEscaped(options.date);
@@ -618,7 +618,7 @@ std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
     out += TopTenChart(tally.companies, "company", "companies");
     out += "</section>\n";
   }
-  if (options.checklist != nullptr) out += ProgressSection(*options.checklist);
+  if (options.checklist != nullptr) AppendProgressSection(out, *options.checklist, spill);
 
   const long long n = tally.cards;
   std::string widths, kinds, sorts;

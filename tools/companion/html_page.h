@@ -32,8 +32,11 @@ struct PageTally {
 
 // The page up to its first row. Every text escaped; a
 // Content-Security-Policy admits only the page's own script and style, by
-// their SHA-256.
-std::string HtmlPageHead(const PageTally& tally, const PageOptions& options);
+// their SHA-256. With `spill`, its first parts go there in pieces as they
+// are made (a checklist's missing cards may be many) and the rest is
+// returned.
+std::string HtmlPageHead(const PageTally& tally, const PageOptions& options,
+                         const RowBytesSink& spill = {});
 // One card's row of the table, in the order of the inventory: the page's
 // script sorts them.
 void AppendHtmlRow(std::string& out, const CardRecord& card);
