@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fatal_error.h"
+#include "store/compact.h"
 #include "tools/companion/checklist.h"
 #include "tools/companion/command.h"
 #include "tools/companion/inventory_read.h"
@@ -75,15 +76,28 @@ int main(int argc, char** argv) {
       // A card at a time: only the tallies are kept.
       Summary summary;
       ForEachCard(*dir, [&](const stackard::CardRecord& card) { summary.Add(card); });
-      return WriteOut(kCommand, summary.Text()) ? 0 : kExitFailure;
+      bool written = true;
+      summary.WriteText(
+          [&written](std::string_view text) { written = written && WriteOut(kCommand, text); });
+      return written ? 0 : kExitFailure;
     }
     if (spares) {
       // A card at a time: of each card held only its first record is kept.
-      SpareTally tally;
-      ForEachCard(*dir, [&](const stackard::CardRecord& card) { tally.Add(card); });
-      return WriteOut(kCommand, format == "csv" ? SparesCsv(tally) : SparesText(tally))
-                 ? 0
-                 : kExitFailure;
+      InventoryRecords records(*dir);
+      SpareTally tally(records);
+      records.ForEachRecord([&](std::uint64_t number, const stackard::CardRecord& card) {
+        if (!stackard::IsMarked(card)) tally.Add(number, card);
+      });
+      bool written = true;
+      auto write = [&written](std::string_view text) {
+        written = written && WriteOut(kCommand, text);
+      };
+      if (format == "csv") {
+        WriteSparesCsv(tally, write);
+      } else {
+        WriteSparesText(tally, write);
+      }
+      return written ? 0 : kExitFailure;
     }
     // The inventory first, only the keys of the cards owned: each row of the
     // checklist is held against them as it is read.

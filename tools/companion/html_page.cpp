@@ -435,10 +435,30 @@ struct Count {
 
 // Cards per stored text, in the order of the texts, as the summary counts
 // them.
-std::vector<Count> CountsOf(const std::map<std::string, long long>& by) {
+std::vector<Count> CountsOf(const TextCounts& by) {
   std::vector<Count> out;
-  out.reserve(by.size());
-  for (const auto& [key, n] : by) out.push_back({key, n});
+  out.reserve(by.Texts().Size());
+  for (const std::uint32_t n : by.Texts().InTextOrder()) {
+    out.push_back({std::string(by.Texts().Text(n)), by.Cards(n)});
+  }
+  return out;
+}
+
+// The `most` texts with the most cards, most first, equal counts in the
+// order of the texts; only those are copied out.
+std::vector<Count> TopCounts(const TextCounts& by, std::size_t most) {
+  std::vector<std::uint32_t> top;
+  auto before = [&by](std::uint32_t a, std::uint32_t b) {
+    if (by.Cards(a) != by.Cards(b)) return by.Cards(a) > by.Cards(b);
+    return by.Texts().Text(a) < by.Texts().Text(b);
+  };
+  for (std::uint32_t n = 0; n < by.Texts().Size(); ++n) {
+    top.push_back(n);
+    std::sort(top.begin(), top.end(), before);
+    if (top.size() > most) top.pop_back();
+  }
+  std::vector<Count> out;
+  for (const std::uint32_t n : top) out.push_back({std::string(by.Texts().Text(n)), by.Cards(n)});
   return out;
 }
 
@@ -458,7 +478,7 @@ std::string Num(double v) {
 
 // One column a year, in year order, each labelled below and its count
 // above, both turned upright so that neighbours never meet.
-std::string YearChart(const std::map<std::string, long long>& by) {
+std::string YearChart(const TextCounts& by) {
   const std::vector<Count> years = CountsOf(by);
   long long most = 1;
   for (const Count& c : years) most = std::max(most, c.cards);
@@ -492,12 +512,8 @@ std::string YearChart(const std::map<std::string, long long>& by) {
 // The texts of `f` with the most cards, at most ten, most first; equal
 // counts in the order of the texts. A table, so that long names wrap
 // instead of running into their bars.
-std::string TopTenChart(const std::map<std::string, long long>& by, const char* one,
-                        const char* many) {
-  std::vector<Count> counts = CountsOf(by);
-  std::stable_sort(counts.begin(), counts.end(),
-                   [](const Count& a, const Count& b) { return a.cards > b.cards; });
-  if (counts.size() > 10) counts.resize(10);
+std::string TopTenChart(const TextCounts& by, const char* one, const char* many) {
+  const std::vector<Count> counts = TopCounts(by, 10);
   long long most = 1;
   for (const Count& c : counts) most = std::max(most, c.cards);
   const std::string title = counts.size() == 1 ? std::string("The ") + one
@@ -590,9 +606,9 @@ std::string MadeDate() {
 void PageTally::Add(const CardRecord& card) {
   ++cards;
   total += card.Quantity();
-  ++years[std::string(Trimmed(card.Text(Field::kIssueYear)))];
-  ++teams[std::string(Trimmed(card.Text(Field::kTeam)))];
-  ++companies[std::string(Trimmed(card.Text(Field::kIssueCompany)))];
+  years.Add(Trimmed(card.Text(Field::kIssueYear)));
+  teams.Add(Trimmed(card.Text(Field::kTeam)));
+  companies.Add(Trimmed(card.Text(Field::kIssueCompany)));
 }
 
 std::string HtmlPageHead(const PageTally& tally, const PageOptions& options,

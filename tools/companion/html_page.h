@@ -9,6 +9,7 @@
 
 #include "store/card_record.h"
 #include "tools/companion/checklist.h"
+#include "tools/companion/compact_text.h"
 
 namespace stackard::companion {
 
@@ -26,7 +27,7 @@ std::string MadeDate();
 // rows are written afterwards, as they are read again.
 struct PageTally {
   long long cards = 0, total = 0;
-  std::map<std::string, long long> years, teams, companies;  // cards per trimmed text
+  TextCounts years, teams, companies;  // cards per trimmed text
   void Add(const CardRecord& card);
 };
 
