@@ -379,12 +379,69 @@ TEST_F(Checklists, MissingCardsInCollectorsOrderEverywhere) {
             std::string::npos);
 }
 
+// The want list to print: 62 lines a page at most, each headed, a form
+// feed between two; a set's runs as ranges, a card by itself with its
+// player, and its heading again on a page it continues on.
+TEST_F(Checklists, TheWantSheetInPages) {
+  const std::string head = "IssueYear,IssueCompany,CardNumber,PlayerName\n";
+  auto page = [](int n) {
+    const std::string number = "Page " + std::to_string(n);
+    return "Want list" + std::string(79 - 9 - number.size(), ' ') + number + "\n\n";
+  };
+  // 540 cards of six digits, none in a run: nine to a line, 59 lines on the
+  // first page, one on the next.
+  std::string long_list = head, long_sheet = page(1) + "1995, Pinnacle: 540 missing\n";
+  for (int line = 0; line < 60; ++line) {
+    if (line == 59) long_sheet += "\f" + page(2) + "1995, Pinnacle (continued)\n";
+    long_sheet += " ";
+    for (int k = 0; k < 9; ++k) {
+      const std::string number = std::to_string(100000 + 2 * (line * 9 + k));
+      long_list += "1995,Pinnacle," + number + ",\n";
+      long_sheet += " " + number + (k < 8 ? "," : line < 59 ? ",\n" : "\n");
+    }
+  }
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::string sheet;
+  } cases[] = {
+      {"a run", head + "1995,Pinnacle,1,\n1995,Pinnacle,2,\n1995,Pinnacle,3,\n1995,Pinnacle,4,\n",
+       page(1) + "1995, Pinnacle: 4 missing\n  1-4\n"},
+      {"a single card", head + "1995,Pinnacle,7,\"Gwynn, Tony\"\n",
+       page(1) + "1995, Pinnacle: 1 missing\n  7 (Gwynn, Tony)\n"},
+      {"letters, in collectors' order",
+       head + "1995,Pinnacle,T3,\n1995,Pinnacle,12a,Grace\n1995,Pinnacle,T1,\n"
+              "1995,Pinnacle,T2,\n",
+       page(1) + "1995, Pinnacle: 4 missing\n  12a (Grace), T1-T3\n"},
+      {"cards held break a run; two sets",
+       "IssueYear,IssueCompany,TypeSet,CardNumber\n"
+       "1989,Topps,Standard Issue,1\n1989,Topps,Standard Issue,2\n"
+       "1989,Topps,Standard Issue,3\n1989,Topps,Standard Issue,4\n"
+       "1989,Topps,Standard Issue,5\n1990,Fleer,Update,U7\n1990,Fleer,Update,U8\n",
+       page(1) + "1989, Topps, Standard Issue: 3 missing\n  3-5\n\n"
+                 "1990, Fleer, Update: 1 missing\n  U8\n"},
+      {"a set that continues on the next page", long_list, long_sheet},
+      {"nothing missing", head + "1989,Topps,1,\n",
+       page(1) + "Nothing is missing: every set of the checklist is complete.\n"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("sheet.csv", c.csv);
+    CommandResult r =
+        Summary({"--checklist", (dir / "sheet.csv").string(), "--wants", "--format=sheet"});
+    EXPECT_EQ(r.status, 0) << c.what << r.err;
+    EXPECT_EQ(r.out, c.sheet) << c.what;
+  }
+}
+
 TEST_F(Checklists, OptionsThatDoNotGoTogetherAreUsageErrors) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{kSummary, "--wants"},
         {kSummary, "--spares", "--checklist", List()},
         {kSummary, "--format", "csv"},
         {kSummary, "--spares", "--format", "xml"},
+        {kSummary, "--spares", "--format", "sheet"},
+        {kSummary, "--checklist", List(), "--format", "sheet"},
+        {kSummary, "--checklist", List(), "--wants", "--format", "text"},
         {kExport, "--checklist", List()},
         {kExport, "--format", "json", "--checklist", List()}}) {
     CommandResult r = RunCommand(args, {}, dir.path());

@@ -18,6 +18,7 @@
 #include "tools/companion/export.h"
 #include "tools/companion/import.h"
 #include "tools/companion/summary.h"
+#include "tools/companion/want_sheet.h"
 
 namespace stackard::testing {
 namespace {
@@ -374,6 +375,29 @@ TEST(Summary, CountsAndQuantitiesByYearCompanyAndTeam) {
             "Montréal Expos      1       100\n"
             "New York Mets       1         1\n");
   EXPECT_EQ(Summarize({}), "Cards:           0\nTotal quantity:  0\n");
+}
+
+// A want list's numbers, in collectors' order, with their runs as ranges:
+// the reference the page's printed list is held to.
+TEST(WantList, RunsOfThreeOrMoreBecomeRanges) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> numbers;
+    std::string ranges;
+  } cases[] = {
+      {"runs, a single card, letters",
+       {"1", "2", "3", "4", "7", "12a", "101", "102", "103", "104", "T1", "T2", "T3"},
+       "1-4, 7, 12a, 101-104, T1-T3"},
+      {"a single card", {"7"}, "7"},
+      {"none", {}, ""},
+      {"two in a row stay two", {"5", "6", "T8", "T9"}, "5, 6, T8, T9"},
+      {"letters after the digits count up no run", {"12a", "12b", "12c"}, "12a, 12b, 12c"},
+      {"a leading zero counts up no run", {"08", "09", "10", "11"}, "08, 09, 10, 11"},
+      {"a run ends where the letters change", {"9", "T10", "T11", "T12", "U13"}, "9, T10-T12, U13"},
+      {"a number listed twice", {"3", "3", "4", "5"}, "3, 3-5"},
+      {"numbers past 99999", {"999998", "999999"}, "999998, 999999"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CardRanges(c.numbers), c.ranges) << c.what;
 }
 
 }  // namespace
