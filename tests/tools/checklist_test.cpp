@@ -177,6 +177,14 @@ TEST(Spares, OnlyCardsHeldTwiceAreOffered) {
        "1989,Topps,Standard,7,\"Ruth, Babe\",,,1\r\n"},
       {"quantity 0 beside 1",
        "1989,Topps,Standard,7,0,\"Ruth, Babe\"\n1989,Topps,Standard,7,1,\"Ruth, Babe\"\n", ""},
+      {"as many spares as a quantity holds",
+       "1989,Topps,Standard,7,32767,Ruth\n1989,Topps,Standard,7,1,Ruth\n",
+       "1989,Topps,Standard,7,Ruth,,,32767\r\n"},
+      {"more spares than a quantity holds, on further rows",
+       "1989,Topps,Standard,7,32767,Ruth\n1989,Topps,Standard,7,32767,Ruth\n"
+       "1989,Topps,Standard,7,32767,Ruth\n",
+       "1989,Topps,Standard,7,Ruth,,,32767\r\n1989,Topps,Standard,7,Ruth,,,32767\r\n"
+       "1989,Topps,Standard,7,Ruth,,,32766\r\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -186,6 +194,11 @@ TEST(Spares, OnlyCardsHeldTwiceAreOffered) {
     CommandResult r = RunCommand({kSummary, "--spares", "--format", "csv"}, {}, dir.path());
     EXPECT_EQ(r.status, 0) << c.what;
     EXPECT_EQ(r.out, spares_head + c.spares) << c.what;
+    // The trade list imports.
+    TempDir other;
+    other.Write("trade.csv", r.out);
+    CommandResult traded = RunCommand({kImport, "trade.csv"}, {}, other.path());
+    EXPECT_EQ(traded.status, 0) << c.what << ": " << traded.err;
     CommandResult text = RunCommand({kSummary, "--spares"}, {}, dir.path());
     if (c.spares.empty()) {
       EXPECT_EQ(text.out, "0 spares of 0 cards\n") << c.what;
