@@ -158,7 +158,7 @@ double GnuTimeKiB(const std::vector<std::string>& argv, const fs::path& cwd) {
 // Each list and the page over many different cards, and over a checklist
 // of as many missing ones: their peak memory against the bound.
 void ListMemoryRows(const Options& o, const AddRow& add) {
-  const int n = o.quick ? 100000 : 1000000;
+  const int n = o.quick ? 20000 : 1000000;
   const std::string many = std::to_string(n);
   testing::TempDir big{"bench"}, small{"bench"};
   {
@@ -190,7 +190,7 @@ void ListMemoryRows(const Options& o, const AddRow& add) {
     // Rows refused for a name longer than its field, 60 KiB each.
     refused << "IssueYear,IssueCompany,CardNumber,PlayerName\r\n";
     const std::string name(60 * 1024, 'x');
-    for (int i = 0; i < (o.quick ? 200 : 2000); ++i) {
+    for (int i = 0; i < (o.quick ? 50 : 2000); ++i) {
       refused << "1989,Topps," << i << ',' << name << "\r\n";
     }
   }
@@ -211,7 +211,7 @@ void ListMemoryRows(const Options& o, const AddRow& add) {
       {"the want list of " + many + " cards missing as a sheet",
        {summary, "--checklist", "missing.csv", "--wants", "--format=sheet"},
        small},
-      {"the want list over " + std::string(o.quick ? "200" : "2000") + " refused rows of 60 KiB",
+      {"the want list over " + std::string(o.quick ? "50" : "2000") + " refused rows of 60 KiB",
        {summary, "--checklist", "refused.csv", "--wants"},
        small},
       {"the page of " + many + " different cards", {page, "--format=html"}, big},

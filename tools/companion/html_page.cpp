@@ -448,6 +448,7 @@ std::vector<Count> CountsOf(const TextCounts& by) {
 // order of the texts; only those are copied out.
 std::vector<Count> TopCounts(const TextCounts& by, std::size_t most) {
   std::vector<std::uint32_t> top;
+  top.reserve(most + 1);
   auto before = [&by](std::uint32_t a, std::uint32_t b) {
     if (by.Cards(a) != by.Cards(b)) return by.Cards(a) > by.Cards(b);
     return by.Texts().Text(a) < by.Texts().Text(b);
