@@ -459,6 +459,7 @@ std::vector<Count> TopCounts(const TextCounts& by, std::size_t most) {
     if (top.size() > most) top.pop_back();
   }
   std::vector<Count> out;
+  out.reserve(top.size());
   for (const std::uint32_t n : top) out.push_back({std::string(by.Texts().Text(n)), by.Cards(n)});
   return out;
 }
