@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "support/faulty_ops.h"
 #include "support/temp_dir.h"
 #include "tools/companion/card_text.h"
+#include "tools/companion/compact_text.h"
 #include "tools/companion/csv.h"
 #include "tools/companion/export.h"
 #include "tools/companion/import.h"
@@ -398,6 +400,34 @@ TEST(WantList, RunsOfThreeOrMoreBecomeRanges) {
       {"numbers past 99999", {"999998", "999999"}, "999998, 999999"},
   };
   for (const Case& c : cases) EXPECT_EQ(CardRanges(c.numbers), c.ranges) << c.what;
+}
+
+// Totals per text beyond their memory go to sorted runs of a temporary
+// file and come back merged, each text once in byte order, as a map of
+// every text would give them; read twice, the same.
+TEST(CompactText, TotalsPastTheirBudgetComeBackMergedFromTheFile) {
+  for (const std::size_t budget : {std::size_t{1} << 30, std::size_t{2000}, std::size_t{1}}) {
+    TextTotals totals(budget);
+    std::map<std::string, std::pair<long long, long long>> want;
+    for (int i = 0; i < 3000; ++i) {
+      // Repeated texts, the empty one, bytes above 127 and a long one.
+      std::string text = i % 7 == 0   ? ""
+                         : i % 5 == 0 ? std::string(200, static_cast<char>(0xE1))
+                                      : "Team " + std::to_string((i * 37) % 401);
+      totals.Add(text, 1, i - 1000);
+      want[text].first += 1;
+      want[text].second += i - 1000;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<std::pair<std::string, std::pair<long long, long long>>> got;
+      totals.ForEach([&](std::string_view text, long long cards, long long quantity) {
+        got.emplace_back(std::string(text), std::pair{cards, quantity});
+      });
+      EXPECT_EQ(got, (std::vector<std::pair<std::string, std::pair<long long, long long>>>(
+                         want.begin(), want.end())))
+          << budget;
+    }
+  }
 }
 
 }  // namespace

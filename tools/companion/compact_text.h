@@ -96,16 +96,36 @@ class TextSet {
   NumberIndex index_;
 };
 
-// Cards per text, as the charts count them.
-class TextCounts {
+// Cards and quantities per text, in memory up to `budget` bytes and beyond
+// that in sorted runs of an unnamed temporary file (in $TMPDIR), merged as
+// they are read: any number of different texts is counted in bounded
+// memory.
+class TextTotals {
  public:
-  void Add(std::string_view text, long long cards = 1);
-  const TextSet& Texts() const { return texts_; }
-  long long Cards(std::uint32_t number) const { return cards_[number]; }
+  static constexpr std::size_t kBudget = std::size_t{12} << 20;
+  explicit TextTotals(std::size_t budget = kBudget) : budget_(budget) {}
+  ~TextTotals();
+  TextTotals(const TextTotals&) = delete;
+  TextTotals& operator=(const TextTotals&) = delete;
+
+  void Add(std::string_view text, long long cards, long long quantity);
+  using Each = std::function<void(std::string_view text, long long cards, long long quantity)>;
+  // Each text once, in byte order, with its totals; may be called again.
+  // Throws FatalError when the temporary file fails.
+  void ForEach(const Each& each) const;
 
  private:
+  struct Totals {
+    long long cards = 0, quantity = 0;
+  };
+  void Spill();
+  std::size_t budget_;
+  std::size_t used_ = 0;  // about what the texts in memory take
   TextSet texts_;
-  std::deque<long long> cards_;  // by number: grows without moving
+  std::deque<Totals> totals_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;                                     // of the file
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> runs_;  // where each begins and ends
 };
 
 }  // namespace stackard::companion

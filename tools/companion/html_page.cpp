@@ -435,33 +435,28 @@ struct Count {
 
 // Cards per stored text, in the order of the texts, as the summary counts
 // them.
-std::vector<Count> CountsOf(const TextCounts& by) {
+std::vector<Count> CountsOf(const TextTotals& by) {
   std::vector<Count> out;
-  out.reserve(by.Texts().Size());
-  for (const std::uint32_t n : by.Texts().InTextOrder()) {
-    out.push_back({std::string(by.Texts().Text(n)), by.Cards(n)});
-  }
+  by.ForEach([&out](std::string_view text, long long cards, long long) {
+    out.push_back({std::string(text), cards});
+  });
   return out;
 }
 
 // The `most` texts with the most cards, most first, equal counts in the
-// order of the texts; only those are copied out.
-std::vector<Count> TopCounts(const TextCounts& by, std::size_t most) {
-  std::vector<std::uint32_t> top;
+// order of the texts; only those are kept.
+std::vector<Count> TopCounts(const TextTotals& by, std::size_t most) {
+  std::vector<Count> top;
   top.reserve(most + 1);
-  auto before = [&by](std::uint32_t a, std::uint32_t b) {
-    if (by.Cards(a) != by.Cards(b)) return by.Cards(a) > by.Cards(b);
-    return by.Texts().Text(a) < by.Texts().Text(b);
-  };
-  for (std::uint32_t n = 0; n < by.Texts().Size(); ++n) {
-    top.push_back(n);
-    std::sort(top.begin(), top.end(), before);
+  by.ForEach([&](std::string_view text, long long cards, long long) {
+    if (top.size() == most && cards <= top.back().cards) return;
+    top.push_back({std::string(text), cards});
+    // Texts come in order: among equal counts the earlier stays first.
+    std::stable_sort(top.begin(), top.end(),
+                     [](const Count& a, const Count& b) { return a.cards > b.cards; });
     if (top.size() > most) top.pop_back();
-  }
-  std::vector<Count> out;
-  out.reserve(top.size());
-  for (const std::uint32_t n : top) out.push_back({std::string(by.Texts().Text(n)), by.Cards(n)});
-  return out;
+  });
+  return top;
 }
 
 // A blank text is told apart from any stored one: the dash is no code page
@@ -480,7 +475,7 @@ std::string Num(double v) {
 
 // One column a year, in year order, each labelled below and its count
 // above, both turned upright so that neighbours never meet.
-std::string YearChart(const TextCounts& by) {
+std::string YearChart(const TextTotals& by) {
   const std::vector<Count> years = CountsOf(by);
   long long most = 1;
   for (const Count& c : years) most = std::max(most, c.cards);
@@ -514,7 +509,7 @@ std::string YearChart(const TextCounts& by) {
 // The texts of `f` with the most cards, at most ten, most first; equal
 // counts in the order of the texts. A table, so that long names wrap
 // instead of running into their bars.
-std::string TopTenChart(const TextCounts& by, const char* one, const char* many) {
+std::string TopTenChart(const TextTotals& by, const char* one, const char* many) {
   const std::vector<Count> counts = TopCounts(by, 10);
   long long most = 1;
   for (const Count& c : counts) most = std::max(most, c.cards);
@@ -608,9 +603,9 @@ std::string MadeDate() {
 void PageTally::Add(const CardRecord& card) {
   ++cards;
   total += card.Quantity();
-  years.Add(Trimmed(card.Text(Field::kIssueYear)));
-  teams.Add(Trimmed(card.Text(Field::kTeam)));
-  companies.Add(Trimmed(card.Text(Field::kIssueCompany)));
+  years.Add(Trimmed(card.Text(Field::kIssueYear)), 1, 0);
+  teams.Add(Trimmed(card.Text(Field::kTeam)), 1, 0);
+  companies.Add(Trimmed(card.Text(Field::kIssueCompany)), 1, 0);
 }
 
 std::string HtmlPageHead(const PageTally& tally, const PageOptions& options,

@@ -27,7 +27,7 @@ std::string MadeDate();
 // rows are written afterwards, as they are read again.
 struct PageTally {
   long long cards = 0, total = 0;
-  TextCounts years, teams, companies;  // cards per trimmed text
+  TextTotals years, teams, companies;  // cards per trimmed text
   void Add(const CardRecord& card);
 };
 

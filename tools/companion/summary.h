@@ -1,7 +1,6 @@
 #pragma once
 // What a collection holds at a glance.
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +15,8 @@ namespace stackard::companion {
 // the stored texts; aligned for a fixed-width font, in UTF-8.
 std::string Summarize(const std::vector<CardRecord>& cards);
 
-// The same taken a card at a time: only the tallies are kept.
+// The same taken a card at a time: only the tallies are kept, in bounded
+// memory, the texts beyond it in a temporary file (TextTotals).
 class Summary {
  public:
   void Add(const CardRecord& card);
@@ -25,20 +25,10 @@ class Summary {
   void WriteText(const std::function<void(std::string_view)>& write) const;
 
  private:
-  struct Tally {
-    long long cards = 0;
-    long long quantity = 0;
-  };
-  // Each text kept once, compactly: a million different teams take some
-  // 50 MB.
-  struct Tallies {
-    TextSet texts;
-    std::deque<Tally> by_number;  // grows without moving
-  };
-  Tally all_;
-  Tallies by_year_, by_company_, by_team_;
+  long long cards_ = 0, quantity_ = 0;
+  TextTotals by_year_, by_company_, by_team_;
 
-  static void Table(std::string& out, const char* heading, const Tallies& by,
+  static void Table(std::string& out, const char* heading, const TextTotals& by,
                     const std::function<void(std::string_view)>& write);
 };
 
