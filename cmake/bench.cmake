@@ -25,8 +25,10 @@ target_compile_definitions(stackard_bench PRIVATE
   MINIMAL_CURSES_BINARY="$<TARGET_FILE:minimal_curses>"
   STACKARD_EXPORT="$<TARGET_FILE:stackard-export>"
   STACKARD_IMPORT_BINARY="$<TARGET_FILE:stackard-import>"
+  STACKARD_SUMMARY_BINARY="$<TARGET_FILE:stackard-summary>"
   STACKARD_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-add_dependencies(stackard_bench stackard minimal_curses stackard-export stackard-import)
+add_dependencies(stackard_bench stackard minimal_curses stackard-export stackard-import
+  stackard-summary)
 stackard_test_code(stackard_bench)
 # The card-file generator for trying the program by hand.
 add_executable(make_cards tools/make_cards.cpp)

@@ -116,9 +116,12 @@ int main(int argc, char** argv) {
         if (!list) return status;
       }
       const PageOptions options{MadeDate(), list ? &*list : nullptr};
-      // All of the page is made before any of it goes out.
-      out.text = HtmlPageHead(tally, options);
+      // All of the rows are kept before any of the page goes out, so that a
+      // temporary file that cannot be written leaves standard output empty.
       rows.Seal();
+      out.text = HtmlPageHead(tally, options, [](std::string_view piece) {
+        if (!WriteOut(kCommand, piece)) throw OutputFailed{};
+      });
       out.Flush(true);
       if (!rows.WriteOut(kCommand)) throw OutputFailed{};
       out.text = HtmlPageTail();

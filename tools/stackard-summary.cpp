@@ -6,18 +6,20 @@
 #include <vector>
 
 #include "platform/fatal_error.h"
+#include "store/compact.h"
 #include "tools/companion/checklist.h"
 #include "tools/companion/command.h"
 #include "tools/companion/inventory_read.h"
 #include "tools/companion/source_file.h"
 #include "tools/companion/summary.h"
+#include "tools/companion/want_sheet.h"
 
 namespace {
 
 constexpr stackard::companion::Command kCommand = {
     "stackard-summary",
     "Usage: stackard-summary [DIR]\n"
-    "       stackard-summary --checklist FILE [--wants] [DIR]\n"
+    "       stackard-summary --checklist FILE [--wants [--format csv|sheet]] [DIR]\n"
     "       stackard-summary --spares [--format text|csv] [DIR]\n"
     "Prints the number of cards and the total quantity of the Stackard inventory\n"
     "in DIR (default: the current directory), then the cards and their quantity\n"
@@ -30,6 +32,8 @@ constexpr stackard::companion::Command kCommand = {
     "                    missing cards\n"
     "  --wants           with --checklist: the checklist's rows not held, as CSV\n"
     "                    with the checklist's own header, byte for byte\n"
+    "  --format sheet    with --wants: as plain text to print, each set's missing\n"
+    "                    cards with their runs as ranges (csv is the default)\n"
     "  --spares          the cards held more than once and their spares\n"
     "  --format csv      with --spares: as CSV (text is the default)\n"
     "  --help            show this text\n"
@@ -55,7 +59,8 @@ int main(int argc, char** argv) {
   if (auto status = ReadArguments(
           kCommand, argc, argv, 1, "more than one directory given", words,
           {{"checklist", &checklist_file, "--checklist needs a file", &checklist_given},
-           {"format", &format, "--format needs text or csv", &format_given}},
+           {"format", &format, "--format needs text or csv, or with --wants csv or sheet",
+            &format_given}},
           {{"wants", &wants}, {"spares", &spares}})) {
     return *status;
   }
@@ -66,30 +71,58 @@ int main(int argc, char** argv) {
   if (spares && checklist_given) {
     return UsageError(kCommand, "--spares and --checklist are two different lists");
   }
-  if (format_given && !spares) return UsageError(kCommand, "--format goes with --spares");
-  if (format_given && format != "text" && format != "csv") {
+  if (format_given && !spares && !wants) {
+    return UsageError(kCommand, "--format goes with --spares or --wants");
+  }
+  if (format_given && spares && format != "text" && format != "csv") {
     return UsageError(kCommand, "unknown format \"" + format + "\": text or csv");
+  }
+  if (format_given && wants && format != "csv" && format != "sheet") {
+    return UsageError(kCommand, "unknown format \"" + format + "\": with --wants, csv or sheet");
   }
   return RunGuarded(kCommand, [&] {
     if (!checklist_given && !spares) {
       // A card at a time: only the tallies are kept.
       Summary summary;
       ForEachCard(*dir, [&](const stackard::CardRecord& card) { summary.Add(card); });
-      return WriteOut(kCommand, summary.Text()) ? 0 : kExitFailure;
+      bool written = true;
+      summary.WriteText(
+          [&written](std::string_view text) { written = written && WriteOut(kCommand, text); });
+      return written ? 0 : kExitFailure;
     }
     if (spares) {
       // A card at a time: of each card held only its first record is kept.
-      SpareTally tally;
-      ForEachCard(*dir, [&](const stackard::CardRecord& card) { tally.Add(card); });
-      return WriteOut(kCommand, format == "csv" ? SparesCsv(tally) : SparesText(tally))
-                 ? 0
-                 : kExitFailure;
+      InventoryRecords records(*dir);
+      SpareTally tally(records);
+      records.ForEachRecord([&](std::uint64_t number, const stackard::CardRecord& card) {
+        if (!stackard::IsMarked(card)) tally.Add(number, card);
+      });
+      bool written = true;
+      auto write = [&written](std::string_view text) {
+        written = written && WriteOut(kCommand, text);
+      };
+      if (format == "csv") {
+        WriteSparesCsv(tally, write);
+      } else {
+        WriteSparesText(tally, write);
+      }
+      return written ? 0 : kExitFailure;
     }
     // The inventory first, only the keys of the cards owned: each row of the
     // checklist is held against them as it is read.
     HeldCards held;
     ForEachCard(*dir, [&](const stackard::CardRecord& card) { held.Add(card); });
     int status = 0;
+    if (wants && format == "sheet") {
+      // Each set's cards in collectors' order: the missing ones are kept.
+      const std::optional<Checklist> list = LoadChecklist(kCommand, checklist_file, held, status);
+      if (!list) return status;
+      bool written = true;
+      WriteWantSheet(*list, [&written](std::string_view text) {
+        written = written && WriteOut(kCommand, text);
+      });
+      return written ? 0 : kExitFailure;
+    }
     if (wants) {
       Spool spool;
       if (!LoadChecklist(kCommand, checklist_file, held, status,

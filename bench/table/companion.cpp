@@ -56,7 +56,8 @@ int ExitStatus(int status, const std::string& name) {
   return WEXITSTATUS(status);
 }
 
-// The wall time of one run in ms, start-up included. Spawned, not forked:
+// The wall time of one run in ms, start-up included; its status is
+// `want_status` (any, when negative). Spawned, not forked:
 // copying this program's large address space is no part of either figure.
 double RunMs(const std::vector<std::string>& argv, const fs::path& cwd, int want_status) {
   posix_spawn_file_actions_t files;
@@ -76,7 +77,7 @@ double RunMs(const std::vector<std::string>& argv, const fs::path& cwd, int want
   int status = 0;
   waitpid(pid, &status, 0);
   const double ms = MsSince(t0);
-  if (ExitStatus(status, argv[0]) != want_status) {
+  if (ExitStatus(status, argv[0]) != want_status && want_status >= 0) {
     throw std::runtime_error(argv[0] + " ended with an unexpected status");
   }
   return ms;
@@ -138,6 +139,92 @@ struct Import {
   testing::TempDir dir{"bench"};
 };
 
+// The peak resident size in KiB as GNU time reports it: a small parent
+// that forks and execs the command, spawned from here so that this large
+// process's pages count for neither.
+double GnuTimeKiB(const std::vector<std::string>& argv, const fs::path& cwd) {
+  const fs::path report = cwd / "time.out";
+  std::vector<std::string> all = {"/usr/bin/time", "-f", "%M", "-o", report.string()};
+  all.insert(all.end(), argv.begin(), argv.end());
+  RunMs(all, cwd, -1);
+  std::ifstream in(report);
+  std::string line, last;
+  while (std::getline(in, line)) {
+    if (!line.empty()) last = line;  // after "Command exited with ..."
+  }
+  return last.empty() ? 0 : std::stod(last);
+}
+
+// Each list and the page over many different cards, and over a checklist
+// of as many missing ones: their peak memory against the bound.
+void ListMemoryRows(const Options& o, const AddRow& add) {
+  const int n = o.quick ? 20000 : 1000000;
+  const std::string many = std::to_string(n);
+  testing::TempDir big{"bench"}, small{"bench"};
+  {
+    std::ofstream out(big / "Stackard.Dat", std::ios::binary);
+    for (int i = 0; i < n; ++i) {
+      const std::string k = std::to_string(i);
+      CardRecord card = testing::MakeCard({.year = std::to_string(1900 + i % 100),
+                                           .company = "Company " + std::to_string(i % 1000),
+                                           .type_set = "Set " + std::to_string(i % 10),
+                                           .number = k,
+                                           .quantity = 2,
+                                           .player = "Player " + k + " of the team",
+                                           .team = "Team number " + k,
+                                           .position = "Position " + std::to_string(i % 50),
+                                           .phrases = "phrase " + k,
+                                           .comments = "comment " + k});
+      out.write(card.Whole().data(), static_cast<std::streamsize>(kRecordSize));
+    }
+  }
+  {
+    std::ofstream held(big / "held.csv"), missing(small / "missing.csv"),
+        refused(small / "refused.csv");
+    held << "IssueYear,IssueCompany,TypeSet,CardNumber\r\n";
+    missing << "IssueYear,IssueCompany,TypeSet,CardNumber,PlayerName\r\n";
+    for (int i = 0; i < n; ++i) {
+      held << 1900 + i % 100 << ",Company " << i % 1000 << ",Set " << i % 10 << ',' << i << "\r\n";
+      missing << "1989,Topps,Traded," << i << ",Player name number " << i << "\r\n";
+    }
+    // Rows refused for a name longer than its field, 60 KiB each.
+    refused << "IssueYear,IssueCompany,CardNumber,PlayerName\r\n";
+    const std::string name(60 * 1024, 'x');
+    for (int i = 0; i < (o.quick ? 50 : 2000); ++i) {
+      refused << "1989,Topps," << i << ',' << name << "\r\n";
+    }
+  }
+  const std::string summary = STACKARD_SUMMARY_BINARY, page = STACKARD_EXPORT;
+  struct Mode {
+    std::string what;
+    std::vector<std::string> argv;
+    const testing::TempDir& where;
+  } modes[] = {
+      {"the summary of " + many + " different cards", {summary}, big},
+      {"the spares of " + many + " cards held twice", {summary, "--spares"}, big},
+      {"the spares of " + many + " cards as CSV", {summary, "--spares", "--format=csv"}, big},
+      {"a checklist of " + many + " cards held", {summary, "--checklist", "held.csv"}, big},
+      {"a checklist of " + many + " cards missing", {summary, "--checklist", "missing.csv"}, small},
+      {"the want list of " + many + " cards missing",
+       {summary, "--checklist", "missing.csv", "--wants"},
+       small},
+      {"the want list of " + many + " cards missing as a sheet",
+       {summary, "--checklist", "missing.csv", "--wants", "--format=sheet"},
+       small},
+      {"the want list over " + std::string(o.quick ? "50" : "2000") + " refused rows of 60 KiB",
+       {summary, "--checklist", "refused.csv", "--wants"},
+       small},
+      {"the page of " + many + " different cards", {page, "--format=html"}, big},
+      {"the page with " + many + " missing cards",
+       {page, "--format=html", "--checklist", "missing.csv"},
+       small},
+  };
+  for (const Mode& m : modes) {
+    add(BoundRow("memory: peak resident size, " + m.what, GnuTimeKiB(m.argv, m.where.path()),
+                 64 * 1024, "64 MiB", "KiB", 1.0));
+  }
+}
+
 Row MemoryRow(std::string operation, double ours, double peer, std::string peer_name) {
   return {std::move(operation),       ours,        peer, std::move(peer_name), "KiB",
           peer > 0 ? ours / peer : 0, std::nullopt};
@@ -180,6 +267,7 @@ void CompanionRows(const Options& o, const AddRow& add) {
                   "sqlite3 .import, every row"));
     add(BoundRow("memory: peak resident size, import of " + many_rows, kib, 32 * 1024, "32 MiB",
                  "KiB", 1.0));
+    ListMemoryRows(o, add);
   }
 }
 

@@ -54,12 +54,19 @@ NextScreen ModifyItem(Ui& ui, InventoryFile& file, Listing& listing, int& modify
   CardRecord card = original;
   const bool quantity = r.field == Field::kQuantity;
   std::string text = quantity ? std::to_string(card.Quantity()) : std::string(card.Text(r.field));
+  // A file may hold any 16-bit quantity; one wider than the field is not
+  // offered, so that the field never holds more than it shows, and stays
+  // as stored unless a new one is typed.
+  const bool kept_unshown = quantity && text.size() > static_cast<std::size_t>(r.width);
+  if (kept_unshown) text.clear();
   ClearNoteLine(ui);
   NoteLine(ui, {{"Enter the modified data below--", Role::kPrompt}}, 2);
   for (;;) {
     EditField(ui, kMessageRow, 4, r.width, text);
     const std::string completed = CompleteEntryText(text, r.width, quantity);
-    if (quantity) {
+    if (quantity && kept_unshown && text.find_first_not_of(' ') == std::string::npos) {
+      card.SetQuantity(original.Quantity());
+    } else if (quantity) {
       // A quantity that reads as none counts one card.
       std::int16_t q = QuantityValue(completed);
       card.SetQuantity(q == 0 ? std::int16_t{1} : q);

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace stackard {
 
@@ -75,14 +77,43 @@ struct Acl {
   Acl& operator=(const Acl&) = delete;
 };
 
-acl_entry_t EntryOf(acl_t list, acl_tag_t tag) {
-  acl_entry_t e;
-  for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(list, which, &e) == 1; which = ACL_NEXT_ENTRY) {
-    acl_tag_t t;
-    if (::acl_get_tag_type(e, &t) == 0 && t == tag) return e;
+// Who may do what with a file: the entries of its access control list, or
+// those its mode stands for, each with the bits it grants (a named entry's
+// and the owning group's already within the mask).
+struct Access {
+  mode_t user_obj = 0, group_obj = 0, other = 0;
+  std::vector<std::pair<uid_t, mode_t>> users;
+  std::vector<std::pair<gid_t, mode_t>> groups;
+
+  bool Plain() const { return users.empty() && groups.empty(); }
+  mode_t Mask() const {
+    mode_t m = group_obj;
+    for (const auto& u : users) m |= u.second;
+    for (const auto& g : groups) m |= g.second;
+    return m;
   }
-  return nullptr;
-}
+  // What a process of `uid` in `gids` may do, owner and group as given.
+  mode_t Of(uid_t owner, gid_t group, uid_t uid, const std::vector<gid_t>& gids) const {
+    if (uid == owner) return user_obj;
+    for (const auto& u : users) {
+      if (u.first == uid) return u.second;
+    }
+    auto in = [&gids](gid_t g) { return std::find(gids.begin(), gids.end(), g) != gids.end(); };
+    bool matched = false;
+    mode_t bits = 0;
+    if (in(group)) {
+      matched = true;
+      bits |= group_obj;
+    }
+    for (const auto& g : groups) {
+      if (in(g.first)) {
+        matched = true;
+        bits |= g.second;
+      }
+    }
+    return matched ? bits : other;
+  }
+};
 
 // The read, write and execute bits of an entry, as the mode has them for others.
 mode_t BitsOf(acl_entry_t e) {
@@ -92,14 +123,64 @@ mode_t BitsOf(acl_entry_t e) {
          (::acl_get_perm(p, ACL_EXECUTE) == 1 ? 1 : 0);
 }
 
-void SetBits(acl_entry_t e, mode_t bits) {
-  acl_permset_t p;
-  if (e == nullptr || ::acl_get_permset(e, &p) != 0) return;
-  ::acl_clear_perms(p);
-  if (bits & 4) ::acl_add_perm(p, ACL_READ);
-  if (bits & 2) ::acl_add_perm(p, ACL_WRITE);
-  if (bits & 1) ::acl_add_perm(p, ACL_EXECUTE);
-  ::acl_set_permset(e, p);
+Access FromMode(mode_t mode) {
+  Access a;
+  a.user_obj = (mode >> 6) & 07;
+  a.group_obj = (mode >> 3) & 07;
+  a.other = mode & 07;
+  return a;
+}
+
+Access FromAcl(acl_t list) {
+  Access a;
+  mode_t mask = 07;
+  acl_entry_t e;
+  for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(list, which, &e) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag;
+    if (::acl_get_tag_type(e, &tag) != 0) continue;
+    const mode_t bits = BitsOf(e);
+    if (tag == ACL_USER_OBJ) a.user_obj = bits;
+    if (tag == ACL_GROUP_OBJ) a.group_obj = bits;
+    if (tag == ACL_OTHER) a.other = bits;
+    if (tag == ACL_MASK) mask = bits;
+    if (tag == ACL_USER || tag == ACL_GROUP) {
+      void* id = ::acl_get_qualifier(e);
+      if (id == nullptr) continue;
+      if (tag == ACL_USER) a.users.emplace_back(*static_cast<uid_t*>(id), bits);
+      if (tag == ACL_GROUP) a.groups.emplace_back(*static_cast<gid_t*>(id), bits);
+      ::acl_free(id);
+    }
+  }
+  a.group_obj &= mask;
+  for (auto& u : a.users) u.second &= mask;
+  for (auto& g : a.groups) g.second &= mask;
+  return a;
+}
+
+std::string BitsText(mode_t bits) {
+  std::string t = "---";
+  if (bits & 4) t[0] = 'r';
+  if (bits & 2) t[1] = 'w';
+  if (bits & 1) t[2] = 'x';
+  return t;
+}
+
+// The list in the text form libacl reads, its mask what the entries grant.
+std::string AclText(const Access& a) {
+  std::string t = "u::" + BitsText(a.user_obj);
+  for (const auto& u : a.users) t += ",u:" + std::to_string(u.first) + ":" + BitsText(u.second);
+  t += ",g::" + BitsText(a.group_obj);
+  for (const auto& g : a.groups) t += ",g:" + std::to_string(g.first) + ":" + BitsText(g.second);
+  return t + ",m::" + BitsText(a.Mask()) + ",o::" + BitsText(a.other);
+}
+
+// The groups of this process.
+std::vector<gid_t> OwnGroups() {
+  std::vector<gid_t> gids(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
+  const int n = ::getgroups(static_cast<int>(gids.size()), gids.data());
+  gids.resize(static_cast<std::size_t>(std::max(0, n)));
+  gids.push_back(::getegid());
+  return gids;
 }
 
 void AddNote(std::string& note, const std::string& what) {
@@ -114,7 +195,9 @@ void TempFile::TakeOver(const Ownership& like) {
   if (::fstat(fd_, &st) != 0) Fail("inspect");
   // Root gives the file to the old owner; anyone else may still be able to
   // keep the group (as a member of it). Neither failing is an error: the
-  // file then belongs to whoever runs this, as any editor's new file would.
+  // file then belongs to whoever runs this, as any editor's new file would,
+  // and the list below names the old owner and group, so that no one gains
+  // or loses access.
   if ((st.st_uid != like.owner || st.st_gid != like.group) &&
       ops_.FChown(fd_, like.owner, like.group) != 0) {
     ops_.FChown(fd_, static_cast<uid_t>(-1), like.group);
@@ -126,45 +209,100 @@ void TempFile::TakeOver(const Ownership& like) {
     mode &= ~mode_t{S_ISUID};
     AddNote(access_note_, "its setuid bit could not be kept, as its owner could not");
   }
-  const bool group_kept = st.st_gid == like.group;
   Acl acl(like.acl.empty() ? nullptr : ::acl_copy_int(like.acl.data()));
   if (!like.acl.empty() && acl.list == nullptr) {
     AddNote(access_note_, "its access control list could not be read (" +
                               std::string(std::strerror(errno)) + ")");
   }
-  // With a list, the mode's group bits are its mask; the owning group has
-  // its own entry, no more than the mask allows.
-  acl_entry_t group_entry = acl.list ? EntryOf(acl.list, ACL_GROUP_OBJ) : nullptr;
-  mode_t group =
-      acl.list ? BitsOf(group_entry) & BitsOf(EntryOf(acl.list, ACL_MASK)) : (mode >> 3) & 07;
-  if (!group_kept) {
-    // A group that could not be kept gets no more than others had.
-    const mode_t others = mode & 07;
-    if ((group & ~others) != 0 || (mode & S_ISGID)) {
-      AddNote(access_note_,
-              "its group could not be kept, and the file's group has only what "
-              "others have");
-    }
-    mode &= ~mode_t{S_ISGID};
-    group &= others;
-    if (group_entry) SetBits(group_entry, BitsOf(group_entry) & others);
+  const Access before = acl.list ? FromAcl(acl.list) : FromMode(mode);
+  Access after = before;
+  if (st.st_uid != like.owner) {
+    // The new owner has what it had; the old one keeps its own by name.
+    const uid_t owner = st.st_uid;
+    after.user_obj = before.Of(like.owner, like.group, owner, OwnGroups());
+    std::erase_if(after.users,
+                  [&](const auto& u) { return u.first == owner || u.first == like.owner; });
+    after.users.emplace_back(like.owner, before.user_obj);
   }
+  if (st.st_gid != like.group) {
+    const gid_t group = st.st_gid;
+    // The old group keeps its own by name; the new one has what its entry
+    // gave, or without one no more than others and every named group had:
+    // its members may be any of them.
+    mode_t old_group = before.group_obj;
+    std::erase_if(after.groups, [&](const auto& g) {
+      if (g.first == like.group) old_group |= g.second;
+      return g.first == like.group;
+    });
+    const auto named = std::find_if(after.groups.begin(), after.groups.end(),
+                                    [&](const auto& g) { return g.first == group; });
+    const bool had_entry = named != after.groups.end();
+    if (had_entry) {
+      after.group_obj = named->second;
+      after.groups.erase(named);
+    } else {
+      after.group_obj = before.other & old_group;
+      for (const auto& g : after.groups) after.group_obj &= g.second;
+    }
+    after.groups.emplace_back(like.group, old_group);
+    if (!had_entry && after.group_obj != before.other) {
+      AddNote(access_note_, "its group could not be kept, and the file's group " +
+                                std::to_string(group) + " has only " + BitsText(after.group_obj) +
+                                ", what every group had");
+    }
+    if (mode & S_ISGID) {
+      AddNote(access_note_, "its setgid bit could not be kept, as its group could not");
+      mode &= ~mode_t{S_ISGID};
+    }
+  }
+  const mode_t special = mode & 07000;
+  auto plain_mode = [special](mode_t user, mode_t group, mode_t other) {
+    return special | (user << 6) | (group << 3) | other;
+  };
   // Set outright: the umask must not narrow the old file's mode. Until the
   // list is set (and should that fail) the group has only what its own
   // entry gives, never the mask's bits.
-  if (ops_.FChmod(fd_, (mode & ~mode_t{070}) | (group << 3)) != 0) Fail("set the mode of");
-  if (!acl.list) {
+  if (ops_.FChmod(fd_, plain_mode(after.user_obj, after.group_obj, after.other)) != 0) {
+    Fail("set the mode of");
+  }
+  if (after.Plain()) {
     // One the directory's default list gave the new file is not the old
     // file's access: the mode alone is.
     Acl given(::acl_get_fd(fd_));
     if (given.list && ::acl_equiv_mode(given.list, nullptr) == 1) {
-      Acl plain(::acl_from_mode((mode & ~mode_t{070}) | (group << 3)));
+      Acl plain(::acl_from_mode(plain_mode(after.user_obj, after.group_obj, after.other)));
       if (!plain.list || ops_.FSetAcl(fd_, plain.list) != 0) Fail("set the access of");
     }
-  } else if (ops_.FSetAcl(fd_, acl.list) != 0) {
-    AddNote(access_note_, "its access control list could not be copied (" +
-                              std::string(std::strerror(errno)) +
-                              "): only the owner, group and mode apply");
+  } else {
+    Acl wanted(::acl_from_text(AclText(after).c_str()));
+    if (!wanted.list || ops_.FSetAcl(fd_, wanted.list) != 0) {
+      // The mode alone: each user and group named loses its entry, and may
+      // be of the file's group or among the others, so those get no more
+      // than any of them had.
+      const std::string why = std::strerror(errno);
+      mode_t group = after.group_obj, other = after.other;
+      std::string names;
+      for (const auto& u : after.users) {
+        group &= u.second;
+        other &= u.second;
+        names += (names.empty() ? "" : ", ") + std::string("user ") + std::to_string(u.first) +
+                 " (" + BitsText(u.second) + ")";
+      }
+      for (const auto& g : after.groups) {
+        group &= g.second;
+        other &= g.second;
+        names += (names.empty() ? "" : ", ") + std::string("group ") + std::to_string(g.first) +
+                 " (" + BitsText(g.second) + ")";
+      }
+      AddNote(access_note_, "its access control list could not be copied (" + why +
+                                "): only the owner, group and mode apply, and these lost "
+                                "their own access: " +
+                                names + "; the file's group has " + BitsText(group) + ", others " +
+                                BitsText(other));
+      if (ops_.FChmod(fd_, plain_mode(after.user_obj, group, other)) != 0) {
+        Fail("set the mode of");
+      }
+    }
   }
   if (::fstat(fd_, &st) != 0) Fail("inspect");
   const mode_t lost = mode & 07000 & ~st.st_mode;

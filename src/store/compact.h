@@ -54,11 +54,14 @@ Ownership OwnershipOf(const InventoryFile& file);
 // refused, so that no other file is ever written and no open can block.
 // It takes the owner, group, mode (setgid and sticky bits included) and
 // access control list of the file it replaces where the system allows.
-// What cannot be kept is narrowed, never widened, and said in AccessNote:
-// a group that cannot be kept gets only what others had, and without the
-// access control list the group has no more than both its own entry and the
-// list's mask allowed. Removed again when it goes out of scope without
-// having been renamed.
+// An owner or group it cannot keep keeps its access as a named entry of the
+// list, and whoever owns the new file has what it had before; the file's
+// new group has what its own entry gave, or without one no more than others
+// and every group had. No one gains access; what cannot be kept is narrowed
+// and said in AccessNote, naming who lost access: without a list on the new
+// file, each user and group named loses its entry, and the file's group and
+// others get no more than any of them had. Removed again when it goes out
+// of scope without having been renamed.
 class TempFile {
  public:
   TempFile(const std::filesystem::path& dir, FileOps& ops, const Ownership& like);

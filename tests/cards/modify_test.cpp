@@ -199,5 +199,43 @@ TEST(Modify, QuantityStoresItsValueAndOneForNothing) {
   }
 }
 
+// The form's four cells hold -999 to 9999; a file may hold any 16-bit
+// quantity. One wider is not offered, never drawn past the field nor kept
+// as text the field does not show, and stays as stored until a new one is
+// typed.
+TEST(Modify, AQuantityWiderThanTheFieldStaysUntilANewOneIsTyped) {
+  struct Case {
+    int stored;
+    const char* typed;
+    std::string shown;  // columns 4 to 9 once typed
+    int after;
+  };
+  const Case cases[] = {
+      {-32768, "", "      ", -32768}, {32767, "", "      ", 32767}, {10000, "", "      ", 10000},
+      {-1000, "", "      ", -1000},   {-32768, "12", "12    ", 12}, {9999, "", "9999  ", 9999},
+      {-999, "", "-999  ", -999},
+  };
+  for (const Case& c : cases) {
+    ModifyScreen m;
+    CardRecord card = m.Stored(2);
+    card.SetQuantity(static_cast<std::int16_t>(c.stored));
+    m.file.Write(2, card);
+    m.field = 5;
+    m.term.Press(key::kEnter).Type(c.typed).Press(key::kEnter);
+    EXPECT_EQ(m.Run(), NextScreen::kRedrawBrowser) << c.stored;
+    EXPECT_EQ(m.Row(25, 4, 9), c.shown) << c.stored;
+    EXPECT_EQ(m.Bg(25, 8), kBlack) << c.stored << ": nothing past the field";
+    EXPECT_EQ(m.Stored(2).Quantity(), c.after) << c.stored;
+  }
+  ModifyScreen m;
+  CardRecord card = m.Stored(2);
+  card.SetQuantity(-32768);
+  m.file.Write(2, card);
+  m.field = 5;
+  m.term.Press(key::kEnter);
+  EXPECT_THROW(m.Run(), InputClosed);
+  EXPECT_SCREEN(m.screen(), "modify_quantity_wider_than_its_field");
+}
+
 }  // namespace
 }  // namespace stackard::testing

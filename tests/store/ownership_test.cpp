@@ -4,6 +4,7 @@
 // has worked on, and no one gains or loses access. The owners need root, to
 // own files as other users; the lists need a file system that has them.
 // Each is skipped otherwise.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,24 +69,95 @@ void Prepare(const TempDir& dir, const Owned& file, uid_t runner) {
   ASSERT_EQ(::chown(dir.path().c_str(), runner == 0 ? kCollector : runner, kClub), 0);
 }
 
+// The access control list as getfacl prints it, ids as numbers.
+std::string AclOf(const std::filesystem::path& p) {
+  return ShellOutput("getfacl -n -p --omit-header '" + p.string() + "' 2>&1");
+}
+
+bool HasAcls() {
+  TempDir probe;
+  probe.Write("f", "");
+  return ShellOutput("setfacl -m u:65534:r '" + (probe / "f").string() + "' 2>&1 && echo ok") ==
+         "ok\n";
+}
+
 TEST(Ownership, ACompactedFileKeepsItsOwnerGroupAndMode) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  constexpr uid_t kRunner = 1000;  // of group 1000 alone
   struct Case {
     const char* who;
     uid_t runner;
     Owned before, after;
+    const char* acl = nullptr;  // before, for setfacl -m
+    std::string acl_after{};    // as getfacl prints it; empty: not looked at
+    bool import = false;        // the import instead of a compaction
   } cases[] = {
       // root gives the new file back to the collector.
       {"root", 0, {kCollector, kClub, 0640}, {kCollector, kClub, 0640}},
-      // An ordinary user keeps the group and the mode, not the owner.
-      {"a member of the group", kNobody, {kCollector, kNobody, 0660}, {kNobody, kNobody, 0660}},
-      // A group that cannot be kept gets no more than others had.
-      {"no member of the group", kNobody, {kNobody, kClub, 0640}, {kNobody, kNobody, 0600}},
+      // An ordinary user keeps the group and the mode, not the owner: the
+      // old owner keeps its access by name.
+      {"a member of the group",
+       kNobody,
+       {kCollector, kNobody, 0660},
+       {kNobody, kNobody, 0660},
+       nullptr,
+       "user::rw-\nuser:1234:rw-\ngroup::rw-\nmask::rw-\nother::---\n\n"},
+      // A group that cannot be kept keeps its access by name; the new
+      // group gets no more than others had.
+      {"no member of the group",
+       kNobody,
+       {kNobody, kClub, 0640},
+       {kNobody, kNobody, 0640},
+       nullptr,
+       "user::rw-\ngroup::---\ngroup:4321:r--\nmask::r--\nother::---\n\n"},
+      // Members of group 1000, whom its entry kept out, stay out when the
+      // file comes back as theirs.
+      {"a group named without access becomes the file's",
+       kRunner,
+       {kCollector, kClub, 0664},
+       {kRunner, kRunner, 0664},
+       "u:1000:rw,g::rw,g:1000:-,m::rw,o::r",
+       "user::rw-\nuser:1234:rw-\ngroup::---\ngroup:4321:rw-\nmask::rw-\nother::r--\n\n"},
+      {"the same, imported",
+       kRunner,
+       {kCollector, kClub, 0664},
+       {kRunner, kRunner, 0664},
+       "u:1000:rw,g::rw,g:1000:-,m::rw,o::r",
+       "user::rw-\nuser:1234:rw-\ngroup::---\ngroup:4321:rw-\nmask::rw-\nother::r--\n\n",
+       true},
+      // The new owner has what it had, the old one what it had: no more.
+      {"an old owner who only read",
+       kRunner,
+       {kCollector, kClub, 0464},
+       {kRunner, kRunner, 0664},
+       "u:1000:rw,u:65534:r",
+       "user::rw-\nuser:1234:r--\nuser:65534:r--\ngroup::r--\ngroup:4321:rw-\nmask::rw-\n"
+       "other::r--\n\n",
+       true},
   };
+  const bool acls = HasAcls();
   for (const Case& c : cases) {
+    if ((c.acl || !c.acl_after.empty()) && !acls) continue;
     TempDir dir;
     Prepare(dir, c.before, c.runner);
-    const bool done = AsUser(c.runner, c.runner == 0 ? 0 : kNobody, [&] {
+    const auto data = dir / kDataFileName;
+    if (c.acl) {
+      ASSERT_EQ(
+          ShellOutput("setfacl -m " + std::string(c.acl) + " '" + data.string() + "' && echo ok"),
+          "ok\n");
+    }
+    dir.Write("cards.csv", "Team\nCubs\n");
+    const gid_t gid = c.runner == 0 ? 0 : c.runner == kRunner ? kRunner : kNobody;
+    const bool done = AsUser(c.runner, gid, [&] {
+      if (c.import) {
+        const std::string import = STACKARD_IMPORT, dir_arg = dir.path().string();
+        const std::string csv = (dir / "cards.csv").string();
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(import.c_str(), import.c_str(), csv.c_str(), dir_arg.c_str(), nullptr);
+        throw 0;
+      }
       InventoryFile file(dir.path());
       file.Open();
       CardRecord mark = file.Load(2);
@@ -94,11 +166,14 @@ TEST(Ownership, ACompactedFileKeepsItsOwnerGroupAndMode) {
       if (CompactInventory(file) != std::vector<int>{2}) throw 0;
     });
     ASSERT_TRUE(done) << c.who;
-    ASSERT_EQ(dir.Read(kDataFileName).size(), 600u) << c.who;
-    const Owned now = OwnerOf(dir / kDataFileName);
+    ASSERT_EQ(dir.Read(kDataFileName).size(), c.import ? 1200u : 600u) << c.who;
+    const Owned now = OwnerOf(data);
     EXPECT_EQ(now.uid, c.after.uid) << c.who;
     EXPECT_EQ(now.gid, c.after.gid) << c.who;
     EXPECT_EQ(now.mode, c.after.mode) << c.who;
+    if (!c.acl_after.empty()) {
+      EXPECT_EQ(AclOf(data), c.acl_after) << c.who;
+    }
   }
 }
 
@@ -115,11 +190,6 @@ TEST(Ownership, RootImportingIntoAnotherUsersDirectoryLeavesTheFileTheirs) {
   EXPECT_EQ(now.uid, kCollector);
   EXPECT_EQ(now.gid, kClub);
   EXPECT_EQ(now.mode, 0640u);
-}
-
-// The access control list as getfacl prints it, ids as numbers.
-std::string AclOf(const std::filesystem::path& p) {
-  return ShellOutput("getfacl -n -p --omit-header '" + p.string() + "' 2>&1");
 }
 
 // Marks record 2 and compacts; the note of what the new file could not keep.
@@ -168,7 +238,15 @@ TEST(Ownership, TheAccessControlListAndTheSetgidAndStickyBitsAreKept) {
       {"setgid with a list, compacted", How::kCompaction, 02600, "u:65534:rw", 02660, kNamed, ""},
       // The narrower access: the named user out, the group with its own entry.
       {"the list cannot be copied", How::kCompactionFailingTheCopy, 0600, "u:65534:rw", 0600,
-       kPlain, "its access control list could not be copied"},
+       kPlain,
+       "its access control list could not be copied (Operation not supported): only the owner, "
+       "group and mode apply, and these lost their own access: user 65534 (rw-); the file's "
+       "group has ---, others ---"},
+      // Who could be of the group or among the others gets no more than
+      // the users named had.
+      {"the list cannot be copied, others reading", How::kCompactionFailingTheCopy, 0644,
+       "u:65534:-", 0600, kPlain,
+       "these lost their own access: user 65534 (---); the file's group has ---, others ---"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -177,6 +177,14 @@ TEST(Spares, OnlyCardsHeldTwiceAreOffered) {
        "1989,Topps,Standard,7,\"Ruth, Babe\",,,1\r\n"},
       {"quantity 0 beside 1",
        "1989,Topps,Standard,7,0,\"Ruth, Babe\"\n1989,Topps,Standard,7,1,\"Ruth, Babe\"\n", ""},
+      {"as many spares as a quantity holds",
+       "1989,Topps,Standard,7,32767,Ruth\n1989,Topps,Standard,7,1,Ruth\n",
+       "1989,Topps,Standard,7,Ruth,,,32767\r\n"},
+      {"more spares than a quantity holds, on further rows",
+       "1989,Topps,Standard,7,32767,Ruth\n1989,Topps,Standard,7,32767,Ruth\n"
+       "1989,Topps,Standard,7,32767,Ruth\n",
+       "1989,Topps,Standard,7,Ruth,,,32767\r\n1989,Topps,Standard,7,Ruth,,,32767\r\n"
+       "1989,Topps,Standard,7,Ruth,,,32766\r\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -186,6 +194,11 @@ TEST(Spares, OnlyCardsHeldTwiceAreOffered) {
     CommandResult r = RunCommand({kSummary, "--spares", "--format", "csv"}, {}, dir.path());
     EXPECT_EQ(r.status, 0) << c.what;
     EXPECT_EQ(r.out, spares_head + c.spares) << c.what;
+    // The trade list imports.
+    TempDir other;
+    other.Write("trade.csv", r.out);
+    CommandResult traded = RunCommand({kImport, "trade.csv"}, {}, other.path());
+    EXPECT_EQ(traded.status, 0) << c.what << ": " << traded.err;
     CommandResult text = RunCommand({kSummary, "--spares"}, {}, dir.path());
     if (c.spares.empty()) {
       EXPECT_EQ(text.out, "0 spares of 0 cards\n") << c.what;
@@ -341,12 +354,107 @@ TEST_F(Checklists, ThePageShowsEachSetsProgress) {
   EXPECT_EQ(without.out.find("Sets to complete"), std::string::npos);
 }
 
+// Missing cards in the order collectors read their numbers, in the text
+// report and on the page alike; two rows of one number in checklist order.
+TEST_F(Checklists, MissingCardsInCollectorsOrderEverywhere) {
+  std::string list = "IssueYear,IssueCompany,CardNumber,PlayerName\n";
+  for (const char* number : {"T10", "101", "12a", "2", "T1", "10", "1", "12", "T2"}) {
+    list += std::string("1995,Pinnacle,") + number + ",P" + number + "\n";
+  }
+  list += "1995,Pinnacle,012,Second 12\n";
+  dir.Write("order.csv", list);
+  const std::string order = (dir / "order.csv").string();
+  CommandResult r = Summary({"--checklist", order});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Set: 1995, Pinnacle\n"
+            "Cards listed: 10, owned: 0, complete: 0%\n"
+            "Missing: 10 cards\n"
+            "  Card #  Player's Name\n"
+            "  1       P1\n"
+            "  2       P2\n"
+            "  10      P10\n"
+            "  012     Second 12\n"
+            "  12      P12\n"
+            "  12a     P12a\n"
+            "  101     P101\n"
+            "  T1      PT1\n"
+            "  T2      PT2\n"
+            "  T10     PT10\n");
+  CommandResult page =
+      RunCommand({kExport, "--format", "html", "--checklist", order, dir.path().string()});
+  ASSERT_EQ(page.status, 0) << page.err;
+  EXPECT_NE(page.out.find("<tbody>\n<tr><td>1<td>P1</tr>\n<tr><td>2<td>P2</tr>\n"
+                          "<tr><td>10<td>P10</tr>\n<tr><td>012<td>Second 12</tr>\n"
+                          "<tr><td>12<td>P12</tr>\n<tr><td>12a<td>P12a</tr>\n"
+                          "<tr><td>101<td>P101</tr>\n<tr><td>T1<td>PT1</tr>\n"
+                          "<tr><td>T2<td>PT2</tr>\n<tr><td>T10<td>PT10</tr>\n</tbody>"),
+            std::string::npos);
+}
+
+// The want list to print: 62 lines a page at most, each headed, a form
+// feed between two; a set's runs as ranges, a card by itself with its
+// player, and its heading again on a page it continues on.
+TEST_F(Checklists, TheWantSheetInPages) {
+  const std::string head = "IssueYear,IssueCompany,CardNumber,PlayerName\n";
+  auto page = [](int n) {
+    const std::string number = "Page " + std::to_string(n);
+    return "Want list" + std::string(79 - 9 - number.size(), ' ') + number + "\n\n";
+  };
+  // 540 cards of six digits, none in a run: nine to a line, 59 lines on the
+  // first page, one on the next.
+  std::string long_list = head, long_sheet = page(1) + "1995, Pinnacle: 540 missing\n";
+  for (int line = 0; line < 60; ++line) {
+    if (line == 59) long_sheet += "\f" + page(2) + "1995, Pinnacle (continued)\n";
+    long_sheet += " ";
+    for (int k = 0; k < 9; ++k) {
+      const std::string number = std::to_string(100000 + 2 * (line * 9 + k));
+      long_list += "1995,Pinnacle," + number + ",\n";
+      long_sheet += " " + number + (k < 8 ? "," : line < 59 ? ",\n" : "\n");
+    }
+  }
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::string sheet;
+  } cases[] = {
+      {"a run", head + "1995,Pinnacle,1,\n1995,Pinnacle,2,\n1995,Pinnacle,3,\n1995,Pinnacle,4,\n",
+       page(1) + "1995, Pinnacle: 4 missing\n  1-4\n"},
+      {"a single card", head + "1995,Pinnacle,7,\"Gwynn, Tony\"\n",
+       page(1) + "1995, Pinnacle: 1 missing\n  7 (Gwynn, Tony)\n"},
+      {"letters, in collectors' order",
+       head + "1995,Pinnacle,T3,\n1995,Pinnacle,12a,Grace\n1995,Pinnacle,T1,\n"
+              "1995,Pinnacle,T2,\n",
+       page(1) + "1995, Pinnacle: 4 missing\n  12a (Grace), T1-T3\n"},
+      {"cards held break a run; two sets",
+       "IssueYear,IssueCompany,TypeSet,CardNumber\n"
+       "1989,Topps,Standard Issue,1\n1989,Topps,Standard Issue,2\n"
+       "1989,Topps,Standard Issue,3\n1989,Topps,Standard Issue,4\n"
+       "1989,Topps,Standard Issue,5\n1990,Fleer,Update,U7\n1990,Fleer,Update,U8\n",
+       page(1) + "1989, Topps, Standard Issue: 3 missing\n  3-5\n\n"
+                 "1990, Fleer, Update: 1 missing\n  U8\n"},
+      {"a set that continues on the next page", long_list, long_sheet},
+      {"nothing missing", head + "1989,Topps,1,\n",
+       page(1) + "Nothing is missing: every set of the checklist is complete.\n"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("sheet.csv", c.csv);
+    CommandResult r =
+        Summary({"--checklist", (dir / "sheet.csv").string(), "--wants", "--format=sheet"});
+    EXPECT_EQ(r.status, 0) << c.what << r.err;
+    EXPECT_EQ(r.out, c.sheet) << c.what;
+  }
+}
+
 TEST_F(Checklists, OptionsThatDoNotGoTogetherAreUsageErrors) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{kSummary, "--wants"},
         {kSummary, "--spares", "--checklist", List()},
         {kSummary, "--format", "csv"},
         {kSummary, "--spares", "--format", "xml"},
+        {kSummary, "--spares", "--format", "sheet"},
+        {kSummary, "--checklist", List(), "--format", "sheet"},
+        {kSummary, "--checklist", List(), "--wants", "--format", "text"},
         {kExport, "--checklist", List()},
         {kExport, "--format", "json", "--checklist", List()}}) {
     CommandResult r = RunCommand(args, {}, dir.path());

@@ -327,7 +327,9 @@ TEST(CompanionCommands, ImportModesOverASmallInventory) {
     EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_EQ(dir.Exists("Stackard.Dat"), c.after.has_value()) << c.what;
-    if (c.after) EXPECT_TRUE(dir.Read("Stackard.Dat") == *c.after) << c.what;
+    if (c.after) {
+      EXPECT_TRUE(dir.Read("Stackard.Dat") == *c.after) << c.what;
+    }
     EXPECT_FALSE(dir.Exists("Temp.Dat")) << c.what;  // no scratch file left, nor made in a dry run
     if (c.bak) {
       ASSERT_TRUE(dir.Exists("Stackard.Bak")) << c.what;
@@ -545,7 +547,9 @@ TEST(CompanionCommands, StandardStreamsThatCannotBeUsed) {
     EXPECT_EQ(r.err, c.err) << c.what;
     const std::string now = dir.Read("Stackard.Dat");
     EXPECT_EQ(now.size(), c.records * kRecordSize) << c.what;
-    if (now.size() >= old.size()) EXPECT_EQ(now.substr(0, old.size()), old) << c.what;
+    if (now.size() >= old.size()) {
+      EXPECT_EQ(now.substr(0, old.size()), old) << c.what;
+    }
   }
 }
 
@@ -684,7 +688,7 @@ TEST(CompanionCommands, HelpVersionAndWrongArguments) {
        "stackard-summary: unknown format \"\": text or csv (see stackard-summary --help)\n"},
       {{kSummary, "--format="},
        2,
-       "stackard-summary: --format goes with --spares (see stackard-summary --help)\n"},
+       "stackard-summary: --format goes with --spares or --wants (see stackard-summary --help)\n"},
       {{kImport, "-n"}, 2, "stackard-import: no CSV file given (see stackard-import --help)\n"},
       {{kImport, "--dry-run=yes", "-"},
        2,

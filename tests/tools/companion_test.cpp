@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "support/faulty_ops.h"
 #include "support/temp_dir.h"
 #include "tools/companion/card_text.h"
+#include "tools/companion/compact_text.h"
 #include "tools/companion/csv.h"
 #include "tools/companion/export.h"
 #include "tools/companion/import.h"
 #include "tools/companion/summary.h"
+#include "tools/companion/want_sheet.h"
 
 namespace stackard::testing {
 namespace {
@@ -142,7 +145,9 @@ TEST(Csv, ATextEndsAtItsBoundOfLines) {
       lines.push_back(row.line);
       EXPECT_FALSE(past) << "a row after the bound";
       past = row.past_bound;
-      if (past) EXPECT_EQ(row.error, "the text has more than 3 lines; it is read no further");
+      if (past) {
+        EXPECT_EQ(row.error, "the text has more than 3 lines; it is read no further");
+      }
     }
     EXPECT_EQ(lines, c.lines) << c.text;
     EXPECT_EQ(past, c.past) << c.text;
@@ -385,7 +390,9 @@ TEST(Import, AFailureOnceTheNewFileIsInPlaceIsAWarning) {
     EXPECT_EQ(o.warnings, std::vector<std::string>{c.warning}) << c.fail_at;
     EXPECT_EQ(dir.Read("Stackard.Dat").size(),
               (c.mode == ImportMode::kAppend ? 5u : 1u) * kRecordSize);
-    if (c.mode == ImportMode::kReplace) EXPECT_EQ(dir.Read("Temp.Dat"), old);
+    if (c.mode == ImportMode::kReplace) {
+      EXPECT_EQ(dir.Read("Temp.Dat"), old);
+    }
   }
 }
 
@@ -439,6 +446,57 @@ TEST(Summary, CountsAndQuantitiesByYearCompanyAndTeam) {
             "Montréal Expos      1       100\n"
             "New York Mets       1         1\n");
   EXPECT_EQ(Summarize({}), "Cards:           0\nTotal quantity:  0\n");
+}
+
+// A want list's numbers, in collectors' order, with their runs as ranges:
+// the reference the page's printed list is held to.
+TEST(WantList, RunsOfThreeOrMoreBecomeRanges) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> numbers;
+    std::string ranges;
+  } cases[] = {
+      {"runs, a single card, letters",
+       {"1", "2", "3", "4", "7", "12a", "101", "102", "103", "104", "T1", "T2", "T3"},
+       "1-4, 7, 12a, 101-104, T1-T3"},
+      {"a single card", {"7"}, "7"},
+      {"none", {}, ""},
+      {"two in a row stay two", {"5", "6", "T8", "T9"}, "5, 6, T8, T9"},
+      {"letters after the digits count up no run", {"12a", "12b", "12c"}, "12a, 12b, 12c"},
+      {"a leading zero counts up no run", {"08", "09", "10", "11"}, "08, 09, 10, 11"},
+      {"a run ends where the letters change", {"9", "T10", "T11", "T12", "U13"}, "9, T10-T12, U13"},
+      {"a number listed twice", {"3", "3", "4", "5"}, "3, 3-5"},
+      {"numbers past 99999", {"999998", "999999"}, "999998, 999999"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CardRanges(c.numbers), c.ranges) << c.what;
+}
+
+// Totals per text beyond their memory go to sorted runs of a temporary
+// file and come back merged, each text once in byte order, as a map of
+// every text would give them; read twice, the same.
+TEST(CompactText, TotalsPastTheirBudgetComeBackMergedFromTheFile) {
+  for (const std::size_t budget : {std::size_t{1} << 30, std::size_t{2000}, std::size_t{1}}) {
+    TextTotals totals(budget);
+    std::map<std::string, std::pair<long long, long long>> want;
+    for (int i = 0; i < 3000; ++i) {
+      // Repeated texts, the empty one, bytes above 127 and a long one.
+      std::string text = i % 7 == 0   ? ""
+                         : i % 5 == 0 ? std::string(200, static_cast<char>(0xE1))
+                                      : "Team " + std::to_string((i * 37) % 401);
+      totals.Add(text, 1, i - 1000);
+      want[text].first += 1;
+      want[text].second += i - 1000;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<std::pair<std::string, std::pair<long long, long long>>> got;
+      totals.ForEach([&](std::string_view text, long long cards, long long quantity) {
+        got.emplace_back(std::string(text), std::pair{cards, quantity});
+      });
+      EXPECT_EQ(got, (std::vector<std::pair<std::string, std::pair<long long, long long>>>(
+                         want.begin(), want.end())))
+          << budget;
+    }
+  }
 }
 
 }  // namespace

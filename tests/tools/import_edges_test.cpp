@@ -254,6 +254,13 @@ TEST(ImportEdges, AnyChecklistIsReadInBoundedMemory) {
             std::to_string(i % 10) + "\"\n";
   }
   dir.Write("million.csv", list);
+  // Rows refused for a name longer than its field: the want list once kept
+  // each one's bytes, 1500 of them 92 MB.
+  list = "IssueYear,IssueCompany,CardNumber,PlayerName\n";
+  for (int i = 0; i < 1500; ++i) {
+    list += "1989,Topps," + std::to_string(i) + "," + std::string(60 * 1024, 'x') + "\n";
+  }
+  dir.Write("refused.csv", list);
   list.clear();
   list.shrink_to_fit();
   struct Case {
@@ -264,6 +271,9 @@ TEST(ImportEdges, AnyChecklistIsReadInBoundedMemory) {
       {"a million rows", {kSummary, "--checklist", "million.csv"}, 0},
       {"a million rows, the want list", {kSummary, "--checklist", "million.csv", "--wants"}, 0},
       {"/dev/zero", {kSummary, "--checklist", "/dev/zero"}, 1},
+      {"rows of 60 KiB refused, the want list",
+       {kSummary, "--checklist", "refused.csv", "--wants"},
+       1},
   };
   for (const Case& c : cases) {
     Measured m = RunMeasured(c.argv, dir.path());

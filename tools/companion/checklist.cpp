@@ -55,14 +55,25 @@ bool Has(const std::vector<Field>& columns, Field f) {
 }
 
 // Where the card of a row or a record belongs: with its type set, or
-// without it for a row that gives none.
+// without it for a row that gives none (the key then ends at the number).
 struct Identity {
   std::string year, company, type_set, number;
   const std::string& Key(bool with_type_set, std::string& key) const {
-    CardKey(key, {&year, &company, with_type_set ? &type_set : nullptr, &number});
+    CardKey(key, {&year, &company, &number});
+    if (with_type_set) {
+      key += static_cast<char>(type_set.size());
+      key += type_set;
+    }
     return key;
   }
 };
+
+// A held card's key up to its type set.
+std::string_view WithoutTypeSet(std::string_view key) {
+  std::size_t at = 0;
+  for (int part = 0; part < 3; ++part) at += 1 + static_cast<unsigned char>(key[at]);
+  return key.substr(0, at);
+}
 
 Identity IdentityOf(const CardRecord& card) {
   return {Compared(card.Text(Field::kIssueYear)), Compared(card.Text(Field::kIssueCompany)),
@@ -86,6 +97,7 @@ class RowBytes {
   }
   // Drops what comes before `end`, where a row ended.
   void DropTo(std::size_t end) {
+    if (end < at_) return;
     kept_.erase(0, end - at_);
     at_ = end;
     between_rows_ = true;
@@ -113,8 +125,21 @@ class RowBytes {
 void HeldCards::Add(const CardRecord& card) {
   if (card.Quantity() < 1) return;
   const Identity id = IdentityOf(card);
-  with_type_set_.insert(id.Key(true, key_));
-  without_.insert(id.Key(false, key_));
+  const auto [number, added] = keys_.Insert(id.Key(true, key_));
+  if (!added) return;
+  const std::string_view part = WithoutTypeSet(key_);
+  const std::size_t hash = TextHash(part);
+  auto same = [&](std::uint32_t n) { return WithoutTypeSet(keys_.Text(n)) == part; };
+  if (without_.Find(hash, same) != NumberIndex::kNone) return;
+  without_.Insert(number, hash,
+                  [this](std::uint32_t n) { return TextHash(WithoutTypeSet(keys_.Text(n))); });
+}
+
+bool HeldCards::Has(const std::string& key, bool with_type_set) const {
+  if (with_type_set) return keys_.Find(key) != NumberIndex::kNone;
+  return without_.Find(TextHash(key), [&](std::uint32_t n) {
+    return WithoutTypeSet(keys_.Text(n)) == key;
+  }) != NumberIndex::kNone;
 }
 
 // The store's pieces: an offset is the piece's number, then the place in it.
@@ -145,18 +170,30 @@ void Checklist::AddMissing(std::size_t s, std::string_view number, std::string_v
                 &at, 4);
   }
   set.last_missing = at;
+  set.widest_missing = std::max(set.widest_missing, number.size());
 }
 
 void Checklist::ForEachMissing(
     const ChecklistSet& set,
     const std::function<void(std::string_view, std::string_view)>& each) const {
-  for (std::uint32_t at = set.first_missing; at != ChecklistSet::kNone;) {
+  auto number_at = [this](std::uint32_t at) {
     const char* p = pieces_[at >> kPieceBits].data() + (at & (kPiece - 1));
-    std::memcpy(&at, p, 4);
+    return std::string_view(p + 5, static_cast<unsigned char>(p[4]));
+  };
+  // The set's cards by their places in the store, 4 bytes each, sorted.
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t at = set.first_missing; at != ChecklistSet::kNone;) {
+    order.push_back(at);
+    std::memcpy(&at, pieces_[at >> kPieceBits].data() + (at & (kPiece - 1)), 4);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return CardNumberBefore(number_at(a), number_at(b));
+  });
+  for (const std::uint32_t at : order) {
+    const char* p = pieces_[at >> kPieceBits].data() + (at & (kPiece - 1));
     const auto number_size = static_cast<unsigned char>(p[4]);
-    const std::string_view number(p + 5, number_size);
     const auto player_size = static_cast<unsigned char>(p[5 + number_size]);
-    each(number, std::string_view(p + 6 + number_size, player_size));
+    each(std::string_view(p + 5, number_size), std::string_view(p + 6 + number_size, player_size));
   }
 }
 
@@ -209,6 +246,14 @@ Checklist ReadChecklist(const CsvSource& source, const HeldCards& held, const Pr
   std::string key;
   long long rows = 0;
   while (reader.Next(row)) {
+    // Every row's bytes go once it is read, a refused one's too.
+    struct DropRow {
+      RowBytes* bytes;
+      const CsvRow& row;
+      ~DropRow() {
+        if (bytes != nullptr) bytes->DropTo(row.end);
+      }
+    } drop{wanted ? &bytes : nullptr, row};
     if (++rows > kMaxChecklistCards) {
       problem(row.line,
               "the checklist lists more than " + std::to_string(kMaxChecklistCards) + " cards");
@@ -277,7 +322,6 @@ Checklist ReadChecklist(const CsvSource& source, const HeldCards& held, const Pr
     } else if (!list.Refused()) {
       list.AddMissing(found->second, of(Field::kCardNumber), of(Field::kPlayerName));
     }
-    if (wanted) bytes.DropTo(row.end);
   }
   if (rows == 0 && !list.Refused()) {
     problem(header_line, "the checklist lists no card: one row per card follows the header");
@@ -304,10 +348,7 @@ void ChecklistReport(const Checklist& list, const RowBytesSink& write) {
       out += "Missing: none\n";
       continue;
     }
-    std::size_t number_w = std::string_view("Card #").size();
-    list.ForEachMissing(set, [&number_w](std::string_view number, std::string_view) {
-      number_w = std::max(number_w, number.size());
-    });
+    const std::size_t number_w = std::max(std::string_view("Card #").size(), set.widest_missing);
     out += "Missing: " + Plural(set.listed - set.held, "card", "cards") + "\n";
     out += "  " + PadRight("Card #", number_w) + "  Player's Name\n";
     list.ForEachMissing(set, [&](std::string_view number, std::string_view player) {
@@ -323,23 +364,43 @@ void ChecklistReport(const Checklist& list, const RowBytesSink& write) {
   if (!out.empty()) write(out);
 }
 
-void SpareTally::Add(const CardRecord& card) {
+namespace {
+
+// The key that makes records one card, into `key`; false when the record
+// names no card.
+bool SpareKey(const CardRecord& card, std::string& key) {
   const Identity id = IdentityOf(card);
   // An unnumbered card is stored as "n/a": such cards cannot be told apart.
-  if (id.number.empty() || id.number == "N/A") return;
+  if (id.number.empty() || id.number == "N/A") return false;
   const std::string player = Compared(card.Text(Field::kPlayerName));
-  CardKey(key_, {&id.year, &id.company, &id.type_set, &id.number, &player});
-  auto [it, added] = index_.try_emplace(key_, held_.size());
-  if (added) held_.push_back({card, 0});
-  if (card.Quantity() >= 1) held_[it->second].spares += card.Quantity();
+  CardKey(key, {&id.year, &id.company, &id.type_set, &id.number, &player});
+  return true;
 }
 
-std::vector<SpareTally::Spare> SpareTally::Spares() const {
-  std::vector<Spare> spares;
-  for (const Spare& s : held_) {
-    if (s.spares > 1) spares.push_back({s.card, s.spares - 1});
+}  // namespace
+
+void SpareTally::Add(std::uint64_t number, const CardRecord& card) {
+  if (!SpareKey(card, key_)) return;
+  const std::size_t hash = TextHash(key_);
+  const std::uint32_t found = index_.Find(hash, [&](std::uint32_t n) {
+    return held_[n].hash == hash && SpareKey(records_.Read(held_[n].record), other_) &&
+           other_ == key_;
+  });
+  std::uint32_t at = found;
+  if (found == NumberIndex::kNone) {
+    if (held_.size() == NumberIndex::kNone) throw std::bad_alloc();
+    at = static_cast<std::uint32_t>(held_.size());
+    held_.push_back({hash, 0, number});
+    index_.Insert(at, hash, [this](std::uint32_t n) { return held_[n].hash; });
   }
-  return spares;
+  if (card.Quantity() >= 1) held_[at].copies += card.Quantity();
+}
+
+void SpareTally::ForEachSpare(
+    const std::function<void(const CardRecord& card, long long spares)>& each) {
+  for (const Held& h : held_) {
+    if (h.copies > 1) each(records_.Read(h.record), h.copies - 1);
+  }
 }
 
 namespace {
@@ -348,51 +409,66 @@ constexpr std::array<Field, 7> kSpareFields = {
     Field::kIssueYear,  Field::kIssueCompany, Field::kTypeSet, Field::kCardNumber,
     Field::kPlayerName, Field::kTeam,         Field::kPosition};
 
-}  // namespace
-
-std::string SparesText(const SpareTally& tally) {
-  const std::vector<SpareTally::Spare> spares = tally.Spares();
-  long long total = 0;
-  for (const SpareTally::Spare& s : spares) total += s.spares;
-  std::string out = Plural(total, "spare", "spares") + " of " +
-                    Plural(static_cast<long long>(spares.size()), "card", "cards") + "\n";
-  if (spares.empty()) return out;
-  static constexpr std::array<std::string_view, 7> kHeads = {
-      "Issue year", "Issue company", "Type set", "Card #", "Player's name", "Team", "Position"};
-  std::array<std::size_t, 7> width{};
-  for (std::size_t k = 0; k < width.size(); ++k) {
-    width[k] = kHeads[k].size();
-    for (const SpareTally::Spare& s : spares) {
-      width[k] = std::max(width[k], Trimmed(s.card.Text(kSpareFields[k])).size());
-    }
-  }
-  auto line = [&](auto cell, const std::string& count) {
-    std::string text;
-    for (std::size_t k = 0; k < width.size(); ++k) text += PadRight(cell(k), width[k]) + "  ";
-    text += count;
-    while (text.ends_with(' ')) text.pop_back();
-    return text + '\n';
-  };
-  out += '\n';
-  out += line([](std::size_t k) { return kHeads[k]; }, "Spares");
-  for (const SpareTally::Spare& s : spares) {
-    const CardRecord& card = s.card;
-    out += line([&](std::size_t k) { return Trimmed(card.Text(kSpareFields[k])); },
-                std::to_string(s.spares));
-  }
-  return out;
+// Gives `out` to `write` once it has grown large.
+void Spill(std::string& out, const RowBytesSink& write) {
+  if (out.size() < 65536) return;
+  write(out);
+  out.clear();
 }
 
-std::string SparesCsv(const SpareTally& tally) {
+}  // namespace
+
+void WriteSparesText(SpareTally& tally, const RowBytesSink& write) {
+  static constexpr std::array<std::string_view, 7> kHeads = {
+      "Issue year", "Issue company", "Type set", "Card #", "Player's name", "Team", "Position"};
+  // First the total and the widths, then the lines: the cards are read twice.
+  std::array<std::size_t, 7> width{};
+  for (std::size_t k = 0; k < width.size(); ++k) width[k] = kHeads[k].size();
+  long long total = 0, cards = 0;
+  tally.ForEachSpare([&](const CardRecord& card, long long spares) {
+    total += spares;
+    ++cards;
+    for (std::size_t k = 0; k < width.size(); ++k) {
+      width[k] = std::max(width[k], Trimmed(card.Text(kSpareFields[k])).size());
+    }
+  });
+  std::string out =
+      Plural(total, "spare", "spares") + " of " + Plural(cards, "card", "cards") + "\n";
+  if (cards > 0) {
+    auto line = [&](auto cell, const std::string& count) {
+      std::string text;
+      for (std::size_t k = 0; k < width.size(); ++k) text += PadRight(cell(k), width[k]) + "  ";
+      text += count;
+      while (text.ends_with(' ')) text.pop_back();
+      return text + '\n';
+    };
+    out += '\n';
+    out += line([](std::size_t k) { return kHeads[k]; }, "Spares");
+    tally.ForEachSpare([&](const CardRecord& card, long long spares) {
+      out += line([&](std::size_t k) { return Trimmed(card.Text(kSpareFields[k])); },
+                  std::to_string(spares));
+      Spill(out, write);
+    });
+  }
+  write(out);
+}
+
+void WriteSparesCsv(SpareTally& tally, const RowBytesSink& write) {
   std::string out;
   for (Field f : kSpareFields) out += std::string(NameOf(f)) + ',';
   out += std::string(NameOf(Field::kQuantity)) + "\r\n";
-  for (const SpareTally::Spare& s : tally.Spares()) {
-    const CardRecord& card = s.card;
-    for (Field f : kSpareFields) out += CsvField(FieldUtf8(card, f)) + ',';
-    out += std::to_string(s.spares) + "\r\n";
-  }
-  return out;
+  tally.ForEachSpare([&](const CardRecord& card, long long spares) {
+    std::string texts;
+    for (Field f : kSpareFields) texts += CsvField(FieldUtf8(card, f)) + ',';
+    // A quantity holds at most 32767: more copies go on further rows, so
+    // that the file imports.
+    constexpr long long kMostPerRow = 32767;
+    for (long long left = spares; left > 0; left -= kMostPerRow) {
+      out += texts + std::to_string(std::min(left, kMostPerRow)) + "\r\n";
+      Spill(out, write);
+    }
+  });
+  write(out);
 }
 
 }  // namespace stackard::companion

@@ -3,6 +3,7 @@
 // inventory; and the cards held more than once, for trading.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "store/card_record.h"
+#include "tools/companion/compact_text.h"
 #include "tools/companion/csv.h"
 #include "tools/companion/import.h"
+#include "tools/companion/inventory_read.h"
 
 namespace stackard::companion {
 
@@ -30,6 +33,7 @@ struct ChecklistSet {
   // The set's missing cards in the checklist's store, first and last.
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::uint32_t first_missing = kNone, last_missing = kNone;
+  std::size_t widest_missing = 0;  // the longest missing card number
 };
 
 class Checklist {
@@ -40,7 +44,8 @@ class Checklist {
   bool Refused() const { return refused_rows > 0; }
 
   // The card number and player's name (code page 437, no blanks at the
-  // ends) of each card of `set` not held, in checklist order.
+  // ends) of each card of `set` not held, in collectors' order of their
+  // numbers (CardNumberBefore), equal numbers in checklist order.
   void ForEachMissing(
       const ChecklistSet& set,
       const std::function<void(std::string_view number, std::string_view player)>& each) const;
@@ -56,16 +61,17 @@ class Checklist {
 };
 
 // The cards owned, as a checklist's row looks them up: their keys alone,
-// with the type set and without, each once; added a record at a time.
+// each once, found with the type set and without; added a record at a
+// time. A key is the compared year, company, card number and type set, each
+// behind its length; one without the type set is the same up to the number.
 class HeldCards {
  public:
   void Add(const CardRecord& card);
-  bool Has(const std::string& key, bool with_type_set) const {
-    return (with_type_set ? with_type_set_ : without_).contains(key);
-  }
+  bool Has(const std::string& key, bool with_type_set) const;
 
  private:
-  std::unordered_set<std::string> with_type_set_, without_;
+  TextSet keys_;
+  NumberIndex without_;  // the keys by their part before the type set
   std::string key_;
 };
 
@@ -95,32 +101,40 @@ void ChecklistReport(const Checklist& list, const RowBytesSink& out);
 int PercentHeld(const ChecklistSet& set);
 
 // The cards held more than once, counted a record at a time: of each card
-// only its first record and its quantity are kept. Records are one card
-// when their card numbers name one (neither blank nor "n/a") and their issue
-// year, company, type set, card number and player's name agree, compared as
-// above; only a quantity of 1 or more counts.
+// only the number of its first record, its key's hash and its quantity are
+// kept, the record read again from `records` when it is needed. Records are
+// one card when their card numbers name one (neither blank nor "n/a") and
+// their issue year, company, type set, card number and player's name agree,
+// compared as above; only a quantity of 1 or more counts.
 class SpareTally {
  public:
-  void Add(const CardRecord& card);
+  explicit SpareTally(InventoryRecords& records) : records_(records) {}
+  void Add(std::uint64_t number, const CardRecord& card);
 
-  struct Spare {
-    CardRecord card;  // the card's first record
-    long long spares = 0;
-  };
-  // The copies beyond the first, in the order of each card's first record.
-  std::vector<Spare> Spares() const;
+  // Each card with copies beyond the first, in the order of its first
+  // record: that record and the number of spares.
+  void ForEachSpare(const std::function<void(const CardRecord& card, long long spares)>& each);
 
  private:
-  std::unordered_map<std::string, std::size_t> index_;
-  std::vector<Spare> held_;  // each card's whole quantity
-  std::string key_;
+  struct Held {
+    std::size_t hash;
+    long long copies;      // the card's whole quantity
+    std::uint64_t record;  // its first record
+  };
+  InventoryRecords& records_;
+  std::deque<Held> held_;  // grows without moving
+  NumberIndex index_;
+  std::string key_, other_;
 };
 
-std::string SparesText(const SpareTally& tally);
+// The trade list, written in pieces: the total, then a table of the cards
+// and their spares.
+void WriteSparesText(SpareTally& tally, const RowBytesSink& write);
 
 // IssueYear, IssueCompany, TypeSet, CardNumber, PlayerName, Team, Position
 // and Quantity, the number of spares: a file another collector can use as a
-// checklist or import.
-std::string SparesCsv(const SpareTally& tally);
+// checklist or import. A row holds at most 32767 copies, as a quantity
+// does; more go on further rows.
+void WriteSparesCsv(SpareTally& tally, const RowBytesSink& write);
 
 }  // namespace stackard::companion

@@ -435,11 +435,28 @@ struct Count {
 
 // Cards per stored text, in the order of the texts, as the summary counts
 // them.
-std::vector<Count> CountsOf(const std::map<std::string, long long>& by) {
+std::vector<Count> CountsOf(const TextTotals& by) {
   std::vector<Count> out;
-  out.reserve(by.size());
-  for (const auto& [key, n] : by) out.push_back({key, n});
+  by.ForEach([&out](std::string_view text, long long cards, long long) {
+    out.push_back({std::string(text), cards});
+  });
   return out;
+}
+
+// The `most` texts with the most cards, most first, equal counts in the
+// order of the texts; only those are kept.
+std::vector<Count> TopCounts(const TextTotals& by, std::size_t most) {
+  std::vector<Count> top;
+  top.reserve(most + 1);
+  by.ForEach([&](std::string_view text, long long cards, long long) {
+    if (top.size() == most && cards <= top.back().cards) return;
+    top.push_back({std::string(text), cards});
+    // Texts come in order: among equal counts the earlier stays first.
+    std::stable_sort(top.begin(), top.end(),
+                     [](const Count& a, const Count& b) { return a.cards > b.cards; });
+    if (top.size() > most) top.pop_back();
+  });
+  return top;
 }
 
 // A blank text is told apart from any stored one: the dash is no code page
@@ -458,7 +475,7 @@ std::string Num(double v) {
 
 // One column a year, in year order, each labelled below and its count
 // above, both turned upright so that neighbours never meet.
-std::string YearChart(const std::map<std::string, long long>& by) {
+std::string YearChart(const TextTotals& by) {
   const std::vector<Count> years = CountsOf(by);
   long long most = 1;
   for (const Count& c : years) most = std::max(most, c.cards);
@@ -492,12 +509,8 @@ std::string YearChart(const std::map<std::string, long long>& by) {
 // The texts of `f` with the most cards, at most ten, most first; equal
 // counts in the order of the texts. A table, so that long names wrap
 // instead of running into their bars.
-std::string TopTenChart(const std::map<std::string, long long>& by, const char* one,
-                        const char* many) {
-  std::vector<Count> counts = CountsOf(by);
-  std::stable_sort(counts.begin(), counts.end(),
-                   [](const Count& a, const Count& b) { return a.cards > b.cards; });
-  if (counts.size() > 10) counts.resize(10);
+std::string TopTenChart(const TextTotals& by, const char* one, const char* many) {
+  const std::vector<Count> counts = TopCounts(by, 10);
   long long most = 1;
   for (const Count& c : counts) most = std::max(most, c.cards);
   const std::string title = counts.size() == 1 ? std::string("The ") + one
@@ -522,8 +535,10 @@ std::string TopTenChart(const std::map<std::string, long long>& by, const char* 
   return out + "</tbody></table></figure>\n";
 }
 
-std::string ProgressSection(const Checklist& list) {
-  std::string out = "<section id=\"progress\"><h2>Sets to complete</h2>\n";
+// Appended to `out`, which goes to `spill` whenever it has grown large: a
+// checklist's missing cards may be many.
+void AppendProgressSection(std::string& out, const Checklist& list, const RowBytesSink& spill) {
+  out += "<section id=\"progress\"><h2>Sets to complete</h2>\n";
   for (const ChecklistSet& set : list.sets) {
     std::string name = set.year + ", " + set.company;
     if (!set.type_set.empty()) name += ", " + set.type_set;
@@ -541,19 +556,16 @@ std::string ProgressSection(const Checklist& list) {
         "<table class=\"missing\"><thead><tr><th>Card #</th><th>Player's "
         "Name</th></tr></thead><tbody>\n";
     // In card number order, as collectors read the numbers.
-    std::vector<std::pair<std::string, std::string>> missing;
-    list.ForEachMissing(set, [&missing](std::string_view number, std::string_view player) {
-      missing.emplace_back(number, player);
-    });
-    std::stable_sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) {
-      return CardNumberBefore(a.first, b.first);
-    });
-    for (const auto& [number, player] : missing) {
+    list.ForEachMissing(set, [&](std::string_view number, std::string_view player) {
       out += "<tr><td>" + Shown(number) + "<td>" + Shown(player) + "</tr>\n";
-    }
+      if (spill && out.size() >= 65536) {
+        spill(out);
+        out.clear();
+      }
+    });
     out += "</tbody></table></div>\n";
   }
-  return out + "</section>\n";
+  out += "</section>\n";
 }
 
 }  // namespace
@@ -591,12 +603,13 @@ std::string MadeDate() {
 void PageTally::Add(const CardRecord& card) {
   ++cards;
   total += card.Quantity();
-  ++years[std::string(Trimmed(card.Text(Field::kIssueYear)))];
-  ++teams[std::string(Trimmed(card.Text(Field::kTeam)))];
-  ++companies[std::string(Trimmed(card.Text(Field::kIssueCompany)))];
+  years.Add(Trimmed(card.Text(Field::kIssueYear)), 1, 0);
+  teams.Add(Trimmed(card.Text(Field::kTeam)), 1, 0);
+  companies.Add(Trimmed(card.Text(Field::kIssueCompany)), 1, 0);
 }
 
-std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
+std::string HtmlPageHead(const PageTally& tally, const PageOptions& options,
+                         const RowBytesSink& spill) {
   const std::string style = kStyle, script = kScript;
   const std::string summary = Plural(tally.cards, "card", "cards") + ", total quantity " +
                               std::to_string(tally.total) + ", made " + HtmlEscaped(options.date);
@@ -618,7 +631,7 @@ std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
     out += TopTenChart(tally.companies, "company", "companies");
     out += "</section>\n";
   }
-  if (options.checklist != nullptr) out += ProgressSection(*options.checklist);
+  if (options.checklist != nullptr) AppendProgressSection(out, *options.checklist, spill);
 
   const long long n = tally.cards;
   std::string widths, kinds, sorts;

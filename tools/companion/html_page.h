@@ -9,6 +9,7 @@
 
 #include "store/card_record.h"
 #include "tools/companion/checklist.h"
+#include "tools/companion/compact_text.h"
 
 namespace stackard::companion {
 
@@ -26,14 +27,17 @@ std::string MadeDate();
 // rows are written afterwards, as they are read again.
 struct PageTally {
   long long cards = 0, total = 0;
-  std::map<std::string, long long> years, teams, companies;  // cards per trimmed text
+  TextTotals years, teams, companies;  // cards per trimmed text
   void Add(const CardRecord& card);
 };
 
 // The page up to its first row. Every text escaped; a
 // Content-Security-Policy admits only the page's own script and style, by
-// their SHA-256.
-std::string HtmlPageHead(const PageTally& tally, const PageOptions& options);
+// their SHA-256. With `spill`, its first parts go there in pieces as they
+// are made (a checklist's missing cards may be many) and the rest is
+// returned.
+std::string HtmlPageHead(const PageTally& tally, const PageOptions& options,
+                         const RowBytesSink& spill = {});
 // One card's row of the table, in the order of the inventory: the page's
 // script sorts them.
 void AppendHtmlRow(std::string& out, const CardRecord& card);

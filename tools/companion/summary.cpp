@@ -1,7 +1,6 @@
 #include "tools/companion/summary.h"
 
 #include <algorithm>
-#include <map>
 
 #include "tools/companion/card_text.h"
 
@@ -17,48 +16,55 @@ std::string PadLeft(const std::string& ascii, std::size_t width) {
 
 void Summary::Add(const CardRecord& card) {
   const long long q = card.Quantity();
-  ++all_.cards;
-  all_.quantity += q;
-  for (auto [f, by] :
-       {std::pair{Field::kIssueYear, &by_year_}, std::pair{Field::kIssueCompany, &by_company_},
-        std::pair{Field::kTeam, &by_team_}}) {
-    const std::string_view key = Trimmed(card.Text(f));
-    auto it = by->find(key);
-    if (it == by->end()) it = by->emplace(std::string(key), Tally{}).first;
-    ++it->second.cards;
-    it->second.quantity += q;
-  }
+  ++cards_;
+  quantity_ += q;
+  by_year_.Add(Trimmed(card.Text(Field::kIssueYear)), 1, q);
+  by_company_.Add(Trimmed(card.Text(Field::kIssueCompany)), 1, q);
+  by_team_.Add(Trimmed(card.Text(Field::kTeam)), 1, q);
 }
 
-void Summary::Table(std::string& out, const char* heading, const Tallies& by) {
+void Summary::Table(std::string& out, const char* heading, const TextTotals& by,
+                    const std::function<void(std::string_view)>& write) {
   static constexpr std::string_view kBlank = "(blank)";
   const std::string kCards = "Cards", kQuantity = "Quantity";
   std::size_t key_w = std::string_view(heading).size(), cards_w = kCards.size(),
               qty_w = kQuantity.size();
-  for (const auto& [key, t] : by) {
+  // The widths first, then the lines: the texts are read twice.
+  by.ForEach([&](std::string_view key, long long cards, long long quantity) {
     key_w = std::max(key_w, key.empty() ? kBlank.size() : key.size());
-    cards_w = std::max(cards_w, std::to_string(t.cards).size());
-    qty_w = std::max(qty_w, std::to_string(t.quantity).size());
-  }
+    cards_w = std::max(cards_w, std::to_string(cards).size());
+    qty_w = std::max(qty_w, std::to_string(quantity).size());
+  });
   out += '\n';
   out += PadRight(heading, key_w) + "  " + PadLeft(kCards, cards_w) + "  " +
          PadLeft(kQuantity, qty_w) + '\n';
-  for (const auto& [key, t] : by) {
-    out += PadRight(key.empty() ? kBlank : std::string_view(key), key_w) + "  " +
-           PadLeft(std::to_string(t.cards), cards_w) + "  " +
-           PadLeft(std::to_string(t.quantity), qty_w) + '\n';
-  }
+  by.ForEach([&](std::string_view key, long long cards, long long quantity) {
+    out += PadRight(key.empty() ? kBlank : key, key_w) + "  " +
+           PadLeft(std::to_string(cards), cards_w) + "  " +
+           PadLeft(std::to_string(quantity), qty_w) + '\n';
+    if (out.size() >= 65536) {
+      write(out);
+      out.clear();
+    }
+  });
 }
 
-std::string Summary::Text() const {
-  std::string count = std::to_string(all_.cards), sum = std::to_string(all_.quantity);
+void Summary::WriteText(const std::function<void(std::string_view)>& write) const {
+  std::string count = std::to_string(cards_), sum = std::to_string(quantity_);
   std::size_t w = std::max(count.size(), sum.size());
   std::string out =
       "Cards:           " + PadLeft(count, w) + '\n' + "Total quantity:  " + PadLeft(sum, w) + '\n';
-  if (all_.cards == 0) return out;
-  Table(out, "Issue year", by_year_);
-  Table(out, "Issue company", by_company_);
-  Table(out, "Team", by_team_);
+  if (cards_ > 0) {
+    Table(out, "Issue year", by_year_, write);
+    Table(out, "Issue company", by_company_, write);
+    Table(out, "Team", by_team_, write);
+  }
+  write(out);
+}
+
+std::string Summary::Text() const {
+  std::string out;
+  WriteText([&out](std::string_view piece) { out += piece; });
   return out;
 }
 

@@ -4,10 +4,14 @@
 //   page_oracle sort DIR FIELD          FIELD as the export names it (Team)
 //   page_oracle search DIR FIELD TEXT   TEXT in UTF-8, as typed
 //   page_oracle quantity TEXT           the number a typed quantity stands for
+//   page_oracle ranges NUMBER...        card numbers put in collectors' order and
+//                                       written as the want list writes them
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "listing/listing_choice.h"
 #include "listing/match.h"
@@ -16,6 +20,7 @@
 #include "store/quantity.h"
 #include "tools/companion/card_text.h"
 #include "tools/companion/inventory_read.h"
+#include "tools/companion/want_sheet.h"
 
 namespace {
 
@@ -23,13 +28,20 @@ using namespace stackard;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: page_oracle sort DIR FIELD | search DIR FIELD TEXT | quantity TEXT\n");
+               "usage: page_oracle sort DIR FIELD | search DIR FIELD TEXT | quantity TEXT | "
+               "ranges NUMBER...\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "ranges") {
+    std::vector<std::string> numbers(argv + 2, argv + argc);
+    std::stable_sort(numbers.begin(), numbers.end(), companion::CardNumberBefore);
+    std::printf("%s\n", companion::CardRanges(numbers).c_str());
+    return 0;
+  }
   if (argc < 3) return Usage();
   const std::string what = argv[1];
   if (what == "quantity") {
