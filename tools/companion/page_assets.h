@@ -1,0 +1,12 @@
+#pragma once
+// The web page's own script and style, kept as files of their own in page/
+// and built in (cmake/embed_text.cmake).
+
+#include <string_view>
+
+namespace stackard::companion {
+
+extern const std::string_view kPageScript;  // page/page.js
+extern const std::string_view kPageStyle;   // page/page.css
+
+}  // namespace stackard::companion
