@@ -30,3 +30,12 @@ if(STACKARD_SYSTEM_PYTHON)
       SKIP_RETURN_CODE 77)
   endforeach()
 endif()
+
+# The page's script a function at a time, in node (Debian's nodejs): fast.
+find_program(STACKARD_NODE NAMES node nodejs)
+if(STACKARD_NODE)
+  add_test(NAME page_script_want_runs
+    COMMAND ${STACKARD_NODE} ${CMAKE_SOURCE_DIR}/tests/tools/page/wants_test.js
+      ${CMAKE_SOURCE_DIR}/tools/companion/page/wants.js)
+  set_tests_properties(page_script_want_runs PROPERTIES LABELS "tools;fast")
+endif()

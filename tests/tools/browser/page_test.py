@@ -590,6 +590,59 @@ class Printed(unittest.TestCase):
                         os.path.join(ARGS.out, "printed-sheet")], check=True)
 
 
+def pdf_text(d, path, layout=True):
+    """The page printed by Chromium to `path`, and its text a sheet at a time."""
+    import base64
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(d.execute_cdp_cmd("Page.printToPDF", {})["data"]))
+    text = subprocess.run(["pdftotext"] + (["-layout"] if layout else []) + [path, "-"],
+                          capture_output=True, check=True, text=True).stdout
+    return text.split("\f")[:-1]
+
+
+class WantList(unittest.TestCase):
+    """A checklist's want list printed from the page: each set's missing
+    cards in collectors' order, runs as ranges, a single card with its
+    player; alone, on one sheet."""
+
+    def test_want_list(self):
+        held = [[1990, "Fleer", "Update", x, 1, "Player " + x, "", "", "", ""]
+                for x in ("5", "6", "12")] + [[1991, "Topps", "", "1", 1, "Done", "", "", "", ""]]
+        folder, _ = make_page(ARGS.out, "wants", csv_of(held))
+        numbers = ["T3", "1", "2", "3", "4", "5", "6", "7", "12", "12a", "101", "102", "103",
+                   "104", "T1", "T2", "01", "0", "U7-9", "U7-10"]
+        with open(folder + "-list.csv", "w", encoding="utf-8") as f:
+            f.write("IssueYear,IssueCompany,TypeSet,CardNumber,PlayerName\n" +
+                    "".join("1990,Fleer,Update,%s,Player %s\n" % (x, x) for x in numbers) +
+                    "1991,Topps,,1,Done\n")
+        page = folder + "-list.html"
+        with open(page, "w", encoding="utf-8") as f:
+            f.write(run(ARGS.export, "--format", "html", "--checklist", folder + "-list.csv",
+                        folder))
+        want = ["0 Player 0", "01 Player 01", "1-4", "7 Player 7",
+                "12a Player 12a", "101-104", "T1-T3", "U7-9 Player U7-9", "U7-10 Player U7-10"]
+        with headless.Browser(width=1280, height=900) as d:
+            d.get("file://" + page)
+            with self.subTest(printed="the page"):
+                sheets = pdf_text(d, os.path.join(ARGS.out, "wants-page.pdf"), layout=False)
+                lines = [l.strip() for l in "".join(sheets).splitlines() if l.strip()]
+                at = lines.index("1990, Fleer, Update")
+                self.assertEqual(lines[at + 2:at + 2 + len(want)], want)
+                self.assertIn("Cards", lines)
+            with self.subTest(printed="the want list alone"):
+                # The button's print, with the browser's dialog left out.
+                d.execute_script("window.print = () => {};"
+                                 "document.querySelector('button.print-wants').click()")
+                path = os.path.join(ARGS.out, "want-list.pdf")
+                sheets = pdf_text(d, path, layout=False)
+                self.assertEqual(len(sheets), 1)
+                lines = [l.strip() for l in sheets[0].splitlines() if l.strip()]
+                self.assertEqual(lines, ["Sets to complete", "1990, Fleer, Update",
+                                         "20 cards listed, 3 owned, 15% complete"] + want)
+                subprocess.run(["pdftoppm", "-png", "-r", "70", "-singlefile", path,
+                                os.path.join(ARGS.out, "want-list")], check=True)
+
+
 class Widths(unittest.TestCase):
     """The page on a phone and on a laptop: the document never scrolls
     sideways; on the phone the table scrolls in its own box, its header and
