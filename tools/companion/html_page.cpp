@@ -114,11 +114,15 @@ std::string YearChart(const std::map<std::string, long long>& by) {
   for (const Count& c : years) most = std::max(most, c.cards);
   constexpr double kSlot = 18, kBar = 14, kTop = 36, kHeight = 150, kLabels = 60;
   const double width = 8 + kSlot * static_cast<double>(years.size());
-  std::string out = "<figure><figcaption>Cards by issue year</figcaption><div class=\"scroll\">";
+  const std::string height = Num(kTop + kHeight + kLabels);
+  // The drawing shrinks to a printed sheet's width (its view box); a screen
+  // reader walks the table of counts below it instead.
+  std::string out = "<figure><figcaption id=\"years\">Cards by issue year</figcaption>";
   out +=
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" aria-label=\"Cards by issue year\" "
+      "<div class=\"scroll\"><svg xmlns=\"http://www.w3.org/2000/svg\" aria-hidden=\"true\" "
       "width=\"" +
-      Num(width) + "\" height=\"" + Num(kTop + kHeight + kLabels) + "\">\n";
+      Num(width) + "\" height=\"" + height + "\" viewBox=\"0 0 " + Num(width) + " " + height +
+      "\">\n";
   for (std::size_t i = 0; i < years.size(); ++i) {
     const Count& c = years[i];
     const double h = kHeight * static_cast<double>(c.cards) / static_cast<double>(most);
@@ -136,7 +140,14 @@ std::string YearChart(const std::map<std::string, long long>& by) {
     out += label;
     out += "</text></g>\n";
   }
-  return out + "</svg></div></figure>\n";
+  out +=
+      "</svg></div>\n<div class=\"unseen\"><table aria-labelledby=\"years\"><thead><tr><th "
+      "scope=\"col\">Issue Year<th scope=\"col\">Cards</tr></thead><tbody>\n";
+  for (const Count& c : years) {
+    out +=
+        "<tr><th scope=\"row\">" + BarLabel(c.key) + "<td>" + std::to_string(c.cards) + "</tr>\n";
+  }
+  return out + "</tbody></table></div></figure>\n";
 }
 
 // The texts of `f` with the most cards, at most ten, most first; equal
@@ -178,10 +189,12 @@ std::string ProgressSection(const Checklist& list) {
     std::string name = set.year + ", " + set.company;
     if (!set.type_set.empty()) name += ", " + set.type_set;
     const long long listed = set.listed;
-    out += "<div class=\"set\"><h3>" + Shown(name) + "</h3>\n<p>" +
+    // The bar is named by its set's heading.
+    const std::string id = "set-" + std::to_string(&set - list.sets.data() + 1);
+    out += "<div class=\"set\"><h3 id=\"" + id + "\">" + Shown(name) + "</h3>\n<p>" +
            Plural(listed, "card", "cards") + " listed, " + std::to_string(set.held) + " owned, " +
-           std::to_string(PercentHeld(set)) + "% complete <progress max=\"" +
-           std::to_string(listed) + "\" value=\"" + std::to_string(set.held) +
+           std::to_string(PercentHeld(set)) + "% complete <progress aria-labelledby=\"" + id +
+           "\" max=\"" + std::to_string(listed) + "\" value=\"" + std::to_string(set.held) +
            "\"></progress></p>\n";
     if (set.held == listed) {
       out += "<p>Missing: none</p></div>\n";
@@ -249,7 +262,7 @@ void PageTally::Add(const CardRecord& card) {
 std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
   // The policy admits the page's own script and style by their hashes.
   const std::string style(kPageStyle),
-      script = std::string(kPageScript) + std::string(kWantsScript);
+      script = std::string(kPageScript) + std::string(kPrintScript) + std::string(kViewScript);
   const std::string summary = Plural(tally.cards, "card", "cards") + ", total quantity " +
                               std::to_string(tally.total) + ", made " + HtmlEscaped(options.date);
 
@@ -283,21 +296,27 @@ std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
              : f.field == Field::kCardNumber ? 'n'
                                              : 't';
   }
-  out += "<section id=\"table\"><h2>Cards</h2>\n<p id=\"count\">" + std::to_string(n) + " of " +
-         Plural(n, "card", "cards") + " shown</p>\n";
+  // The count is read out when a filter changes it.
+  out += "<section id=\"table\"><h2>Cards</h2>\n<p id=\"count\" role=\"status\">" +
+         std::to_string(n) + " of " + Plural(n, "card", "cards") + " shown</p>\n";
   out += "<div class=\"wrap\"><table id=\"cards\" data-widths=\"" + widths + "\" data-kinds=\"" +
          kinds + "\" data-sorts=\"" + sorts + "\" data-upper=\"" + HtmlEscaped(UpperMapJson()) +
-         "\" data-glyphs=\"" + HtmlEscaped(GlyphsInByteOrder()) + "\">\n<thead><tr>";
+         "\" data-glyphs=\"" + HtmlEscaped(GlyphsInByteOrder()) +
+         "\">\n<caption class=\"unseen\">Cards, one a row</caption><thead><tr>";
   for (const CardField& f : kCardFields) {
     const std::string name = HtmlEscaped(Heading(f));
-    out += "<th scope=\"col\" data-name=\"" + name + "\"><button type=\"button\">";
+    out += "<th scope=\"col\" data-name=\"" + name + "\" data-column=\"" + f.name +
+           "\"><button type=\"button\">";
     out += name;
     out += "</button></th>";
   }
   out += "</tr>\n<tr class=\"filters\" hidden>";
   for (const CardField& f : kCardFields) {
-    out += "<td><input type=\"search\" maxlength=\"" + std::to_string(f.search_width) +
-           "\" aria-label=\"Filter by " + HtmlEscaped(Heading(f)) + "\"></td>";
+    // A box shows what the page's address says, never a value the browser
+    // kept from before.
+    out += "<td><input type=\"search\" autocomplete=\"off\" maxlength=\"" +
+           std::to_string(f.search_width) + "\" aria-label=\"Filter by " + HtmlEscaped(Heading(f)) +
+           "\"></td>";
   }
   out += "</tr></thead>\n<tbody>";
   return out;

@@ -1,6 +1,6 @@
 // The want list's runs, in node: card numbers in collectors' order as the
 // page prints them.
-//   node wants_test.js PATH/OF/wants.js
+//   node print_test.js PATH/OF/print.js
 "use strict";
 const assert = require("assert");
 const {runsOf, runText} = require(process.argv[2]);

@@ -1,9 +1,10 @@
-// The want list to take to a card show. Printed, each set of the checklist
-// gives its missing cards in collectors' order, runs of numbers as ranges
-// ("1-4, 7, 12a, 101-104, T1-T3") and a single card with its player, in
-// columns, so that the list takes as few sheets as it can; a button prints
-// the list alone. Built when the page is printed, from the tables of
-// missing cards, so that opening the page costs nothing more.
+// The page on paper. The want list to take to a card show: printed, each
+// set of the checklist gives its missing cards in collectors' order, runs
+// of numbers as ranges ("1-4, 7, 12a, 101-104, T1-T3") and a single card
+// with its player, in columns, so that the list takes as few sheets as it
+// can; a button prints the list alone. Built when the page is printed, from
+// the tables of missing cards, so that opening the page costs nothing more.
+// And the cards' rows printed in groups.
 (function () {
   "use strict";
   // A number that can join a run: letters (or nothing) before a number
@@ -63,8 +64,40 @@
     });
     root.classList.add("wants-built");
   }
-  window.addEventListener("beforeprint", build);
-  window.addEventListener("afterprint", function () { root.classList.remove("wants-only"); });
+  // While printed, the cards' rows stand in groups of a hundred: an engine
+  // may break a table across sheets in time that grows with the square of
+  // a group's rows (Firefox took minutes for 9999 cards in one).
+  var groups = null;
+  function group() {
+    var table = document.getElementById("cards");
+    if (groups || !table || table.tBodies[0].rows.length <= 100) return;
+    var rows = Array.prototype.slice.call(table.tBodies[0].rows), all = document.createDocumentFragment();
+    groups = [];
+    for (var i = 100; i < rows.length; i += 100) {
+      var part = document.createElement("tbody");
+      for (var k = i; k < rows.length && k < i + 100; k++) part.appendChild(rows[k]);
+      groups.push(part);
+      all.appendChild(part);
+    }
+    table.appendChild(all);
+  }
+  function ungroup() {
+    if (!groups) return;
+    var body = document.getElementById("cards").tBodies[0];
+    groups.forEach(function (part) {
+      while (part.firstChild) body.appendChild(part.firstChild);
+      part.parentNode.removeChild(part);
+    });
+    groups = null;
+  }
+  window.addEventListener("beforeprint", function () {
+    build();
+    group();
+  });
+  window.addEventListener("afterprint", function () {
+    root.classList.remove("wants-only");
+    ungroup();
+  });
   document.addEventListener("DOMContentLoaded", function () {
     var progress = document.getElementById("progress");
     if (!progress || !progress.querySelector("table.missing")) return;
