@@ -51,10 +51,27 @@ std::string Shown(std::string_view cp437) {
 
 // The name a column goes by: the search screen's label without its padding.
 std::string Heading(const CardField& f) {
-  std::string_view label = f.search_label != nullptr ? f.search_label : f.label;
+  std::string_view label = SearchLabelOf(f.field);
   while (!label.empty() && (label.front() == ' ')) label.remove_prefix(1);
   while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
   return std::string(label);
+}
+
+// The table's columns, one per field in the table's order: each a share of
+// the width by what is typed into it, never less than its heading and the
+// sort arrow need; numbers to the right.
+std::string ColumnStyle() {
+  std::string tracks, aligned;
+  for (std::size_t k = 0; k < kCardFields.size(); ++k) {
+    const CardField& f = kCardFields[k];
+    const auto heading = static_cast<int>(Heading(f).size());
+    const int share = std::max(std::min(f.form_width, 24), heading + 4);
+    tracks += (tracks.empty() ? "" : " ") + ("minmax(0," + std::to_string(share) + "fr)");
+    if (f.field == Field::kQuantity) {
+      aligned += "#cards td:nth-child(" + std::to_string(k + 1) + "){text-align:right}\n";
+    }
+  }
+  return "#cards tr{grid-template-columns:" + tracks + "}\n" + aligned;
 }
 
 // The program's case mapping as glyphs: small letter to capital, as JSON.
@@ -248,7 +265,7 @@ void PageTally::Add(const CardRecord& card) {
 
 std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
   // The policy admits the page's own script and style by their hashes.
-  const std::string style(kPageStyle), script(kPageScript);
+  const std::string style = std::string(kPageStyle) + ColumnStyle(), script(kPageScript);
   const std::string summary = Plural(tally.cards, "card", "cards") + ", total quantity " +
                               std::to_string(tally.total) + ", made " + HtmlEscaped(options.date);
 
