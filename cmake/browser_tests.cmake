@@ -1,16 +1,41 @@
-# The collection's web page in a real browser: Debian's chromium, headless,
-# driven by chromium-driver through python3-selenium (the system's python3,
-# where Debian installs selenium). The page, its screenshots and the cards
-# behind them stay in browser/ of the build tree.
+# The collection's web page in real browsers, driven through python3-selenium
+# (the system's python3, where Debian installs selenium): Debian's chromium,
+# headless, through chromium-driver; WebKitGTK through webkit2gtk-driver on a
+# virtual display (Xvfb); Firefox ESR through its own remote protocol. Each
+# engine is a test of its own, so that they run side by side; the page, its
+# screenshots and the cards behind them stay in browser/ of the build tree
+# (browser/webkit/ and browser/firefox/ for the other two).
+set(STACKARD_BROWSER_ENGINES "chromium;webkit;firefox" CACHE STRING
+  "The browsers the web page is tested in (chromium, webkit, firefox)")
 add_executable(page_oracle tests/tools/browser/page_oracle.cpp)
 target_link_libraries(page_oracle PRIVATE stackard_core stackard_companion)
 find_program(STACKARD_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(STACKARD_SYSTEM_PYTHON)
-  add_test(NAME browser_page
-    COMMAND ${STACKARD_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tests/tools/browser/page_test.py
-      --export $<TARGET_FILE:stackard-export> --import $<TARGET_FILE:stackard-import>
-      --summary $<TARGET_FILE:stackard-summary> --oracle $<TARGET_FILE:page_oracle>
-      --out ${CMAKE_BINARY_DIR}/browser)
-  # The longest test: started first, not left to run alone at the end.
-  set_tests_properties(browser_page PROPERTIES LABELS "tools;browser" TIMEOUT 240 COST 1000)
+  foreach(engine IN LISTS STACKARD_BROWSER_ENGINES)
+    if(engine STREQUAL "chromium")
+      set(name browser_page)
+      # The longest test: started first, not left to run alone at the end.
+      set(cost 1000)
+    else()
+      set(name browser_page_${engine})
+      set(cost 900)
+    endif()
+    add_test(NAME ${name}
+      COMMAND ${STACKARD_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tests/tools/browser/page_test.py
+        --export $<TARGET_FILE:stackard-export> --import $<TARGET_FILE:stackard-import>
+        --summary $<TARGET_FILE:stackard-summary> --oracle $<TARGET_FILE:page_oracle>
+        --out ${CMAKE_BINARY_DIR}/browser --engine ${engine})
+    # An engine missing from the machine skips its test (status 77).
+    set_tests_properties(${name} PROPERTIES LABELS "tools;browser" TIMEOUT 240 COST ${cost}
+      SKIP_RETURN_CODE 77)
+  endforeach()
+endif()
+
+# The page's script a function at a time, in node (Debian's nodejs): fast.
+find_program(STACKARD_NODE NAMES node nodejs)
+if(STACKARD_NODE)
+  add_test(NAME page_script_want_runs
+    COMMAND ${STACKARD_NODE} ${CMAKE_SOURCE_DIR}/tests/tools/page/wants_test.js
+      ${CMAKE_SOURCE_DIR}/tools/companion/page/wants.js)
+  set_tests_properties(page_script_want_runs PROPERTIES LABELS "tools;fast")
 endif()

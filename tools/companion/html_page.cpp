@@ -265,7 +265,8 @@ void PageTally::Add(const CardRecord& card) {
 
 std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
   // The policy admits the page's own script and style by their hashes.
-  const std::string style = std::string(kPageStyle) + ColumnStyle(), script(kPageScript);
+  const std::string style = std::string(kPageStyle) + ColumnStyle(),
+                    script = std::string(kPageScript) + std::string(kWantsScript);
   const std::string summary = Plural(tally.cards, "card", "cards") + ", total quantity " +
                               std::to_string(tally.total) + ", made " + HtmlEscaped(options.date);
 

@@ -6,7 +6,8 @@
 
 namespace stackard::companion {
 
-extern const std::string_view kPageScript;  // page/page.js
-extern const std::string_view kPageStyle;   // page/page.css
+extern const std::string_view kPageScript;   // page/page.js
+extern const std::string_view kPageStyle;    // page/page.css
+extern const std::string_view kWantsScript;  // page/wants.js, the printed want list
 
 }  // namespace stackard::companion

@@ -2,7 +2,10 @@
 answers: one table of checks on a small collection, then the page with
 JavaScript off. A screenshot of the page is left in the output directory.
 
-  page_test.py --export E --import I --summary S --oracle O --out DIR
+  page_test.py --export E --import I --summary S --oracle O --out DIR [--engine E]
+
+Chromium runs every test; WebKit and Firefox the lean set of LEAN, and a
+check that needs Chromium's own protocol (DevTools) is skipped in them.
 """
 
 import argparse
@@ -19,6 +22,7 @@ try:
     import headless
     from selenium.common.exceptions import NoAlertPresentException
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
 except ImportError as e:  # pragma: no cover
     sys.exit("page_test: %s (scripts/deps.sh installs python3-selenium)" % e)
 
@@ -27,6 +31,26 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FIELDS = ["IssueYear", "IssueCompany", "TypeSet", "CardNumber", "Quantity", "PlayerName",
           "Team", "Position", "KeyPhrases", "Comments"]
 HOSTILE = "<img src=x onerror=alert(1)>"
+# The tests the other engines run, kept lean for the test command's time.
+LEAN = {"webkit": ["Page.test_page", "CardNumbers", "Widths"],
+        "firefox": ["Page", "CardNumbers", "Widths"]}
+
+
+def needs_chromium(test, d, what):
+    if d.engine != "chromium":
+        test.skipTest(what + ": Chromium's own protocol")
+
+
+def set_viewport(d, width, height):
+    """The page's viewport at width x height CSS pixels."""
+    if d.engine == "chromium":
+        d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        return
+    # The window holds the viewport and the browser's frame around it.
+    d.set_window_size(width, height)
+    inner = d.execute_script("return [innerWidth, innerHeight]")
+    d.set_window_size(2 * width - inner[0], 2 * height - inner[1])
 
 
 def run(*argv, stdin=None):
@@ -188,7 +212,7 @@ class Page(unittest.TestCase):
                 self.assertEqual(d.find_element(By.ID, "count").text,
                                  "%d of 12 cards shown" % len(want))
                 box.clear()
-                box.send_keys("a\b")  # an input event for the emptied box
+                box.send_keys("a" + Keys.BACKSPACE)  # an input event for the emptied box
         self.assertEqual(d.find_element(By.ID, "count").text, "12 of 12 cards shown")
         # Two boxes at once: a card must satisfy both.
         boxes[FIELDS.index("Team")].send_keys("braves")
@@ -216,6 +240,7 @@ class Page(unittest.TestCase):
         self.assertEqual(len(d.find_elements(By.TAG_NAME, "script")), 1)
         with self.assertRaises(NoAlertPresentException):
             d.switch_to.alert.text
+        needs_chromium(self, d, "the console's log")
         # The policy admits the page's own script and style: nothing refused.
         refused = [e["message"] for e in d.get_log("browser")
                    if "Content Security Policy" in e["message"] or e["level"] == "SEVERE"]
@@ -227,6 +252,7 @@ class Page(unittest.TestCase):
 
     def check_no_request_leaves(self, d):
         import json
+        needs_chromium(self, d, "the network's log")
         from_page, outside = set(), set()
         for entry in d.get_log("performance"):
             message = json.loads(entry["message"])["message"]
@@ -260,6 +286,7 @@ class Page(unittest.TestCase):
                 self.assertAlmostEqual(width, longest * n / top[0][1], delta=0.2, msg=key)
 
     def check_print(self, d):
+        needs_chromium(self, d, "print media")
         d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
         styles = d.execute_script("""
             const css = e => getComputedStyle(document.querySelector(e)).display;
@@ -563,6 +590,59 @@ class Printed(unittest.TestCase):
                         os.path.join(ARGS.out, "printed-sheet")], check=True)
 
 
+def pdf_text(d, path, layout=True):
+    """The page printed by Chromium to `path`, and its text a sheet at a time."""
+    import base64
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(d.execute_cdp_cmd("Page.printToPDF", {})["data"]))
+    text = subprocess.run(["pdftotext"] + (["-layout"] if layout else []) + [path, "-"],
+                          capture_output=True, check=True, text=True).stdout
+    return text.split("\f")[:-1]
+
+
+class WantList(unittest.TestCase):
+    """A checklist's want list printed from the page: each set's missing
+    cards in collectors' order, runs as ranges, a single card with its
+    player; alone, on one sheet."""
+
+    def test_want_list(self):
+        held = [[1990, "Fleer", "Update", x, 1, "Player " + x, "", "", "", ""]
+                for x in ("5", "6", "12")] + [[1991, "Topps", "", "1", 1, "Done", "", "", "", ""]]
+        folder, _ = make_page(ARGS.out, "wants", csv_of(held))
+        numbers = ["T3", "1", "2", "3", "4", "5", "6", "7", "12", "12a", "101", "102", "103",
+                   "104", "T1", "T2", "01", "0", "U7-9", "U7-10"]
+        with open(folder + "-list.csv", "w", encoding="utf-8") as f:
+            f.write("IssueYear,IssueCompany,TypeSet,CardNumber,PlayerName\n" +
+                    "".join("1990,Fleer,Update,%s,Player %s\n" % (x, x) for x in numbers) +
+                    "1991,Topps,,1,Done\n")
+        page = folder + "-list.html"
+        with open(page, "w", encoding="utf-8") as f:
+            f.write(run(ARGS.export, "--format", "html", "--checklist", folder + "-list.csv",
+                        folder))
+        want = ["0 Player 0", "01 Player 01", "1-4", "7 Player 7",
+                "12a Player 12a", "101-104", "T1-T3", "U7-9 Player U7-9", "U7-10 Player U7-10"]
+        with headless.Browser(width=1280, height=900) as d:
+            d.get("file://" + page)
+            with self.subTest(printed="the page"):
+                sheets = pdf_text(d, os.path.join(ARGS.out, "wants-page.pdf"), layout=False)
+                lines = [l.strip() for l in "".join(sheets).splitlines() if l.strip()]
+                at = lines.index("1990, Fleer, Update")
+                self.assertEqual(lines[at + 2:at + 2 + len(want)], want)
+                self.assertIn("Cards", lines)
+            with self.subTest(printed="the want list alone"):
+                # The button's print, with the browser's dialog left out.
+                d.execute_script("window.print = () => {};"
+                                 "document.querySelector('button.print-wants').click()")
+                path = os.path.join(ARGS.out, "want-list.pdf")
+                sheets = pdf_text(d, path, layout=False)
+                self.assertEqual(len(sheets), 1)
+                lines = [l.strip() for l in sheets[0].splitlines() if l.strip()]
+                self.assertEqual(lines, ["Sets to complete", "1990, Fleer, Update",
+                                         "20 cards listed, 3 owned, 15% complete"] + want)
+                subprocess.run(["pdftoppm", "-png", "-r", "70", "-singlefile", path,
+                                os.path.join(ARGS.out, "want-list")], check=True)
+
+
 class Widths(unittest.TestCase):
     """The page on a phone and on a laptop: the document never scrolls
     sideways; on the phone the table scrolls in its own box, its header and
@@ -573,8 +653,7 @@ class Widths(unittest.TestCase):
         with headless.Browser(width=1280, height=900) as d:
             for width in (400, 1280):
                 with self.subTest(width=width):
-                    d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                        "width": width, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+                    set_viewport(d, width, 800)
                     d.get("file://" + page)
                     wait_idle(d)
                     got = d.execute_script("""
@@ -605,9 +684,17 @@ def main():
     parser = argparse.ArgumentParser()
     for name in ("export", "import", "summary", "oracle", "out"):
         parser.add_argument("--" + name, required=True)
+    parser.add_argument("--engine", choices=headless.ENGINES, default="chromium")
     ARGS, rest = parser.parse_known_args()
+    headless.DEFAULT_ENGINE = ARGS.engine
+    if not headless.available(ARGS.engine):
+        print("page_test: no %s on this machine (scripts/deps.sh test installs it)" % ARGS.engine)
+        sys.exit(77)
+    if ARGS.engine != "chromium" and not any(not a.startswith("-") for a in rest):
+        rest += LEAN[ARGS.engine]
     ARGS.importer = getattr(ARGS, "import")
-    ARGS.out = os.path.abspath(ARGS.out)
+    ARGS.out = os.path.abspath(os.path.join(ARGS.out, ARGS.engine)
+                               if ARGS.engine != "chromium" else ARGS.out)
     os.makedirs(ARGS.out, exist_ok=True)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
