@@ -255,6 +255,26 @@ std::string MadeDate() {
   return buf;
 }
 
+TableFacts CardTableFacts() {
+  TableFacts facts;
+  for (const CardField& f : kCardFields) {
+    if (!facts.widths.empty()) facts.widths += ',';
+    facts.widths += std::to_string(f.width);
+    facts.kinds += f.field == Field::kQuantity ? 'q' : f.field == Field::kIssueYear ? 'y' : 't';
+    facts.sorts += f.sort_text != nullptr          ? 'p'
+                   : f.field == Field::kQuantity   ? 'q'
+                   : f.field == Field::kCardNumber ? 'n'
+                                                   : 't';
+  }
+  facts.upper = UpperMapJson();
+  facts.glyphs = GlyphsInByteOrder();
+  return facts;
+}
+
+std::string CountLine(long long shown, long long cards) {
+  return std::to_string(shown) + " of " + Plural(cards, "card", "cards") + " shown";
+}
+
 void PageTally::Add(const CardRecord& card) {
   ++cards;
   total += card.Quantity();
@@ -290,21 +310,12 @@ std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
   if (options.checklist != nullptr) out += ProgressSection(*options.checklist);
 
   const long long n = tally.cards;
-  std::string widths, kinds, sorts;
-  for (const CardField& f : kCardFields) {
-    if (!widths.empty()) widths += ',';
-    widths += std::to_string(f.width);
-    kinds += f.field == Field::kQuantity ? 'q' : f.field == Field::kIssueYear ? 'y' : 't';
-    sorts += f.sort_text != nullptr          ? 'p'
-             : f.field == Field::kQuantity   ? 'q'
-             : f.field == Field::kCardNumber ? 'n'
-                                             : 't';
-  }
-  out += "<section id=\"table\"><h2>Cards</h2>\n<p id=\"count\">" + std::to_string(n) + " of " +
-         Plural(n, "card", "cards") + " shown</p>\n";
-  out += "<div class=\"wrap\"><table id=\"cards\" data-widths=\"" + widths + "\" data-kinds=\"" +
-         kinds + "\" data-sorts=\"" + sorts + "\" data-upper=\"" + HtmlEscaped(UpperMapJson()) +
-         "\" data-glyphs=\"" + HtmlEscaped(GlyphsInByteOrder()) + "\">\n<thead><tr>";
+  const TableFacts facts = CardTableFacts();
+  out += "<section id=\"table\"><h2>Cards</h2>\n<p id=\"count\">" + CountLine(n, n) + "</p>\n";
+  out += "<div class=\"wrap\"><table id=\"cards\" data-widths=\"" + facts.widths +
+         "\" data-kinds=\"" + facts.kinds + "\" data-sorts=\"" + facts.sorts + "\" data-upper=\"" +
+         HtmlEscaped(facts.upper) + "\" data-glyphs=\"" + HtmlEscaped(facts.glyphs) +
+         "\">\n<thead><tr>";
   for (const CardField& f : kCardFields) {
     const std::string name = HtmlEscaped(Heading(f));
     out += "<th scope=\"col\" data-name=\"" + name + "\"><button type=\"button\">";
