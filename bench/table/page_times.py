@@ -6,6 +6,9 @@ End, until the rows at the end are drawn. Prints the medians in
 milliseconds, one name and value a line.
 
   page_times.py PAGE ROUNDS ENGINE       ENGINE: chromium, webkit or firefox
+
+ROUNDS 0 is one round without the warm-up, each change watched briefly: a
+check that the figures come, not a measure.
 """
 
 import os
@@ -34,12 +37,12 @@ requestAnimationFrame(() => setTimeout(() => {
 
 # Runs an action (["sort", column] or ["filter", column, text]) and answers
 # the milliseconds until the frame after it, and until the frame after the
-# table's last change, watched for a second; with arguments[1], jumps to the
-# end at the action's frame and answers the milliseconds from there to the
-# next frame instead of the first.
+# table's last change, watched for arguments[2] ms; with arguments[1], jumps
+# to the end at the action's frame and answers the milliseconds from there
+# to the next frame instead of the first.
 ACT = """
 const done = arguments[arguments.length - 1];
-const [what, column, text] = arguments[0], end = arguments[1];
+const [what, column, text] = arguments[0], end = arguments[1], watched = arguments[2];
 const body = document.querySelector('#cards tbody');
 let last = 0, jumped = 0, next = 0;
 const watch = new MutationObserver(() => { last = performance.now(); });
@@ -67,7 +70,7 @@ let settled = 0;
   requestAnimationFrame(() => setTimeout(() => {
     const now = performance.now();
     if (!settled && now > last) settled = now - t0;
-    if (now - t0 < 1000) frame();
+    if (now - t0 < watched || !next) frame();
     else { watch.disconnect(); done([next, settled]); }
   }, 0));
 })();
@@ -76,28 +79,33 @@ let settled = 0;
 
 def main():
     page, rounds, engine = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    if not headless.available(engine):
+        sys.exit(77)
     times = {k: [] for k in ("open", "open_ready", "sort", "sort_whole", "filter",
                              "filter_whole", "end")}
-    with headless.Browser(width=1280, height=900, engine=engine) as d:
-        # The first round warms the browser up.
-        for r in range(rounds + 1):
+    watched = 1000 if rounds else 250
+    # The first round warms the machine up. Each round in a browser of its
+    # own, whose first page is timed (an engine may time later pages from
+    # the first).
+    for r in range(rounds + 1 if rounds else 1):
+        with headless.Browser(width=1280, height=900, engine=engine) as d:
             d.get("file://" + page)
             first, ready = d.execute_async_script(OPEN)
-            sorts = [d.execute_async_script(ACT, ["sort", TEAM, ""], False) for _ in range(2)]
-            filters = [d.execute_async_script(ACT, ["filter", TEAM, t], False)
+            sorts = [d.execute_async_script(ACT, ["sort", TEAM, ""], False, watched)
+                     for _ in range(2)]
+            filters = [d.execute_async_script(ACT, ["filter", TEAM, t], False, watched)
                        for t in ("s", "so", "sox", "")]
             d.execute_script("scrollTo(0, 0)")
-            end = d.execute_async_script(ACT, ["sort", TEAM, ""], True)
-            if r == 0:
-                continue
-            times["open"].append(first)
-            times["open_ready"].append(ready)
-            times["sort"] += [s[0] for s in sorts]
-            times["sort_whole"] += [s[1] for s in sorts]
-            times["filter"] += [f[0] for f in filters]
-            times["filter_whole"] += [f[1] for f in filters]
-            times["end"].append(end[0])
-            time.sleep(0.2)
+            end = d.execute_async_script(ACT, ["sort", TEAM, ""], True, watched)
+        if r == 0 and rounds:
+            continue
+        times["open"].append(first)
+        times["open_ready"].append(ready)
+        times["sort"] += [s[0] for s in sorts]
+        times["sort_whole"] += [s[1] for s in sorts]
+        times["filter"] += [f[0] for f in filters]
+        times["filter_whole"] += [f[1] for f in filters]
+        times["end"].append(end[0])
     for name, values in times.items():
         print(name, statistics.median(values))
 

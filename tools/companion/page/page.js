@@ -296,6 +296,9 @@
     }
     boxes.forEach(function (box) { box.addEventListener("input", filter); });
     table.querySelector(".filters").hidden = false;
+    // The texts are read once the first rows are drawn, so that the first
+    // sort need not.
+    requestAnimationFrame(function () { setTimeout(column, 0, 0); });
     // A text cut short at the cell's edge is whole in the cell's tooltip.
     body.addEventListener("mouseover", function (e) {
       var cell = e.target.closest ? e.target.closest("td") : null;
