@@ -38,8 +38,8 @@ requestAnimationFrame(() => setTimeout(() => {
 # Runs an action (["sort", column] or ["filter", column, text]) and answers
 # the milliseconds until the frame after it, and until the frame after the
 # table's last change, watched for arguments[2] ms; with arguments[1], jumps
-# to the end at the action's frame and answers the milliseconds from there
-# to the next frame instead of the first.
+# to the end once the action's frame is drawn and answers the milliseconds
+# from there to the next frame instead of the first.
 ACT = """
 const done = arguments[arguments.length - 1];
 const [what, column, text] = arguments[0], end = arguments[1], watched = arguments[2];
@@ -55,15 +55,15 @@ else {
   box.dispatchEvent(new Event('input'));
 }
 last = Math.max(last, performance.now());
-requestAnimationFrame(() => {
-  if (end) {
-    jumped = performance.now();
-    scrollTo(0, document.documentElement.scrollHeight);
-    requestAnimationFrame(() => setTimeout(() => { next = performance.now() - jumped; }, 0));
-  } else {
-    setTimeout(() => { next = performance.now() - t0; }, 0);
+requestAnimationFrame(() => setTimeout(() => {
+  if (!end) {
+    next = performance.now() - t0;
+    return;
   }
-});
+  jumped = performance.now();
+  scrollTo(0, document.documentElement.scrollHeight);
+  requestAnimationFrame(() => setTimeout(() => { next = performance.now() - jumped; }, 0));
+}, 0));
 // The frame after the last change: the first frame after `last`.
 let settled = 0;
 (function frame() {

@@ -542,7 +542,9 @@ class FullCollection(unittest.TestCase):
                      ("and again, descending", ("sort", FIELDS.index("Team"), ""), team[::-1]),
                      ("filter by Team", ("filter", FIELDS.index("Team"), "cubs"),
                       [r for r in team[::-1] if r in cubs]),
-                     ("filter emptied", ("filter", FIELDS.index("Team"), ""), team[::-1])]
+                     ("sort while filtered", ("sort", FIELDS.index("Team"), ""),
+                      [r for r in team if r in cubs]),
+                     ("filter emptied", ("filter", FIELDS.index("Team"), ""), team)]
             for name, action, records in cases:
                 with self.subTest(case=name):
                     d.execute_script("scrollTo(0, 0)")
