@@ -47,3 +47,13 @@ if(STACKARD_NODE)
       ${CMAKE_SOURCE_DIR}/tools/companion/page/view.js)
   set_tests_properties(page_script_print page_script_view PROPERTIES LABELS "tools;fast")
 endif()
+# The page's rules (sorts, Card # order, the search rule, a typed quantity,
+# the count line) against the program's own functions on the same inputs.
+add_executable(page_rules_answers tests/tools/page/page_rules_answers.cpp)
+target_link_libraries(page_rules_answers PRIVATE stackard_core stackard_companion)
+if(STACKARD_NODE)
+  add_test(NAME page_script_rules
+    COMMAND ${STACKARD_NODE} ${CMAKE_SOURCE_DIR}/tests/tools/page/page_rules_test.js
+      ${CMAKE_SOURCE_DIR}/tools/companion/page/page.js $<TARGET_FILE:page_rules_answers>)
+  set_tests_properties(page_script_rules PROPERTIES LABELS "tools;fast")
+endif()

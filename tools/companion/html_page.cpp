@@ -51,10 +51,27 @@ std::string Shown(std::string_view cp437) {
 
 // The name a column goes by: the search screen's label without its padding.
 std::string Heading(const CardField& f) {
-  std::string_view label = f.search_label != nullptr ? f.search_label : f.label;
+  std::string_view label = SearchLabelOf(f.field);
   while (!label.empty() && (label.front() == ' ')) label.remove_prefix(1);
   while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
   return std::string(label);
+}
+
+// The table's columns, one per field in the table's order: each a share of
+// the width by what is typed into it, never less than its heading and the
+// sort arrow need; numbers to the right.
+std::string ColumnStyle() {
+  std::string tracks, aligned;
+  for (std::size_t k = 0; k < kCardFields.size(); ++k) {
+    const CardField& f = kCardFields[k];
+    const auto heading = static_cast<int>(Heading(f).size());
+    const int share = std::max(std::min(f.form_width, 24), heading + 4);
+    tracks += (tracks.empty() ? "" : " ") + ("minmax(0," + std::to_string(share) + "fr)");
+    if (f.field == Field::kQuantity) {
+      aligned += "#cards td:nth-child(" + std::to_string(k + 1) + "){text-align:right}\n";
+    }
+  }
+  return "#cards tr{grid-template-columns:" + tracks + "}\n" + aligned;
 }
 
 // The program's case mapping as glyphs: small letter to capital, as JSON.
@@ -193,9 +210,9 @@ std::string ProgressSection(const Checklist& list) {
     const std::string id = "set-" + std::to_string(&set - list.sets.data() + 1);
     out += "<div class=\"set\"><h3 id=\"" + id + "\">" + Shown(name) + "</h3>\n<p>" +
            Plural(listed, "card", "cards") + " listed, " + std::to_string(set.held) + " owned, " +
-           std::to_string(PercentHeld(set)) + "% complete <progress aria-labelledby=\"" + id +
-           "\" max=\"" + std::to_string(listed) + "\" value=\"" + std::to_string(set.held) +
-           "\"></progress></p>\n";
+           std::to_string(PercentHeld(set)) + "% complete <progress max=\"" +
+           std::to_string(listed) + "\" value=\"" + std::to_string(set.held) +
+           "\" aria-labelledby=\"" + id + "\"></progress></p>\n";
     if (set.held == listed) {
       out += "<p>Missing: none</p></div>\n";
       continue;
@@ -251,6 +268,26 @@ std::string MadeDate() {
   return buf;
 }
 
+TableFacts CardTableFacts() {
+  TableFacts facts;
+  for (const CardField& f : kCardFields) {
+    if (!facts.widths.empty()) facts.widths += ',';
+    facts.widths += std::to_string(f.width);
+    facts.kinds += f.field == Field::kQuantity ? 'q' : f.field == Field::kIssueYear ? 'y' : 't';
+    facts.sorts += f.sort_text != nullptr          ? 'p'
+                   : f.field == Field::kQuantity   ? 'q'
+                   : f.field == Field::kCardNumber ? 'n'
+                                                   : 't';
+  }
+  facts.upper = UpperMapJson();
+  facts.glyphs = GlyphsInByteOrder();
+  return facts;
+}
+
+std::string CountLine(long long shown, long long cards) {
+  return std::to_string(shown) + " of " + Plural(cards, "card", "cards") + " shown";
+}
+
 void PageTally::Add(const CardRecord& card) {
   ++cards;
   total += card.Quantity();
@@ -261,8 +298,9 @@ void PageTally::Add(const CardRecord& card) {
 
 std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
   // The policy admits the page's own script and style by their hashes.
-  const std::string style(kPageStyle),
-      script = std::string(kPageScript) + std::string(kPrintScript) + std::string(kViewScript);
+  const std::string style = std::string(kPageStyle) + ColumnStyle(),
+                    script = std::string(kPageScript) + std::string(kPrintScript) +
+                             std::string(kViewScript);
   const std::string summary = Plural(tally.cards, "card", "cards") + ", total quantity " +
                               std::to_string(tally.total) + ", made " + HtmlEscaped(options.date);
 
@@ -286,22 +324,13 @@ std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
   if (options.checklist != nullptr) out += ProgressSection(*options.checklist);
 
   const long long n = tally.cards;
-  std::string widths, kinds, sorts;
-  for (const CardField& f : kCardFields) {
-    if (!widths.empty()) widths += ',';
-    widths += std::to_string(f.width);
-    kinds += f.field == Field::kQuantity ? 'q' : f.field == Field::kIssueYear ? 'y' : 't';
-    sorts += f.sort_text != nullptr          ? 'p'
-             : f.field == Field::kQuantity   ? 'q'
-             : f.field == Field::kCardNumber ? 'n'
-                                             : 't';
-  }
+  const TableFacts facts = CardTableFacts();
   // The count is read out when a filter changes it.
   out += "<section id=\"table\"><h2>Cards</h2>\n<p id=\"count\" role=\"status\">" +
-         std::to_string(n) + " of " + Plural(n, "card", "cards") + " shown</p>\n";
-  out += "<div class=\"wrap\"><table id=\"cards\" data-widths=\"" + widths + "\" data-kinds=\"" +
-         kinds + "\" data-sorts=\"" + sorts + "\" data-upper=\"" + HtmlEscaped(UpperMapJson()) +
-         "\" data-glyphs=\"" + HtmlEscaped(GlyphsInByteOrder()) +
+         CountLine(n, n) + "</p>\n";
+  out += "<div class=\"wrap\"><table id=\"cards\" data-widths=\"" + facts.widths +
+         "\" data-kinds=\"" + facts.kinds + "\" data-sorts=\"" + facts.sorts + "\" data-upper=\"" +
+         HtmlEscaped(facts.upper) + "\" data-glyphs=\"" + HtmlEscaped(facts.glyphs) +
          "\">\n<caption class=\"unseen\">Cards, one a row</caption><thead><tr>";
   for (const CardField& f : kCardFields) {
     const std::string name = HtmlEscaped(Heading(f));

@@ -32,7 +32,8 @@ FIELDS = ["IssueYear", "IssueCompany", "TypeSet", "CardNumber", "Quantity", "Pla
           "Team", "Position", "KeyPhrases", "Comments"]
 HOSTILE = "<img src=x onerror=alert(1)>"
 # The tests the other engines run, kept lean for the test command's time.
-LEAN = {"webkit": ["Page.test_page", "CardNumbers", "Widths"],
+LEAN = {"webkit": ["Page.test_page", "CardNumbers", "Widths",
+                   "FullCollection.test_right_at_the_next_frame"],
         "firefox": ["Page", "CardNumbers", "Widths"]}
 
 
@@ -135,16 +136,6 @@ def many_cards(count, sparse=False, wide=False):
     return cards
 
 
-def wait_idle(d):
-    """Until every row of the table is in place."""
-    for _ in range(400):
-        if not d.execute_script("return document.getElementById('cards')"
-                                ".hasAttribute('aria-busy')"):
-            return
-        time.sleep(0.05)
-    raise AssertionError("the table stayed busy")
-
-
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -182,6 +173,26 @@ class Page(unittest.TestCase):
         self.assertEqual(d.find_element(By.ID, "count").text, "12 of 12 cards shown")
         self.assertEqual(d.find_element(By.ID, "summary").text[:33],
                          "12 cards, total quantity 17, made")
+
+    def check_alignment(self, d):
+        # Numbers to the right, every text (Card # too) to the left, on the
+        # screen: the text's edge at the cell's.
+        # Per column, the first cell whose text is short of its width.
+        edges = d.execute_script("""
+            const rows = Array.from(document.querySelectorAll('#cards tbody tr'));
+            return Array.from(rows[0].cells, (_, c) => {
+              for (const tr of rows) {
+                const td = tr.cells[c], range = document.createRange();
+                range.selectNodeContents(td);
+                const text = range.getBoundingClientRect(), cell = td.getBoundingClientRect();
+                if (td.textContent && text.width + 16 < cell.width)
+                  return [text.left - cell.left, cell.right - text.right];
+              }
+              return null;
+            });""")
+        sides = [e and ("right" if e[1] < e[0] else "left") for e in edges]
+        want = ["right" if f == "Quantity" else "left" for f in FIELDS]
+        self.assertEqual(sides, want)
 
     def check_sorts(self, d):
         heads = d.find_elements(By.CSS_SELECTOR, "#cards thead tr:first-child button")
@@ -373,8 +384,9 @@ class Page(unittest.TestCase):
         self.assertGreater(os.path.getsize(path), 10000)
 
     def test_page(self):
-        checks = [self.check_row_count, self.check_sorts, self.check_filters,
-                  self.check_view_in_address, self.check_live_count, self.check_hostile_card, self.check_no_request_leaves, self.check_charts,
+        checks = [self.check_row_count, self.check_alignment, self.check_sorts, self.check_filters,
+                  self.check_view_in_address, self.check_live_count,
+                  self.check_hostile_card, self.check_no_request_leaves, self.check_charts,
                   self.check_print, self.check_screenshot]
         with headless.Browser(width=1400, height=1400) as d:
             d.get(self.url)
@@ -453,6 +465,41 @@ def ax_nodes(d, selector):
     return [d.execute_cdp_cmd("Accessibility.getPartialAXTree", {
         "nodeId": i, "fetchRelatives": False})["nodes"][0] for i in ids["nodeIds"]]
 
+
+HEIGHT = "return document.documentElement.scrollHeight"
+
+# Runs an action ("sort", column) or ("filter", column, text); at the
+# action's frame takes the document's shown rows and jumps to the end; at
+# the next frame takes the rows in view. Answers those, whether the view
+# is at the end, and with arguments[1] nothing more.
+ACT_THEN_END = """
+const done = arguments[arguments.length - 1];
+const [what, column, text] = arguments[0];
+const texts = tr => Array.from(tr.cells, td => td.textContent);
+const shown = () => Array.from(document.querySelectorAll('#cards tbody tr'))
+  .filter(tr => !tr.hidden).map(texts);
+if (what === 'sort') document.querySelectorAll('#cards thead button')[column].click();
+else {
+  const box = document.querySelectorAll('#cards .filters input')[column];
+  box.value = text;
+  box.dispatchEvent(new Event('input'));
+}
+requestAnimationFrame(() => {
+  const atFrame = shown();
+  scrollTo(0, document.documentElement.scrollHeight);
+  requestAnimationFrame(() => setTimeout(() => {
+    const head = document.querySelector('#cards thead').getBoundingClientRect();
+    const seen = [];
+    for (let y = Math.max(head.bottom, 0) + 2; y < innerHeight; y += 4) {
+      const hit = document.elementFromPoint(head.left + 4, y);
+      const tr = hit && hit.closest('#cards tbody tr');
+      if (tr && !seen.includes(tr)) seen.push(tr);
+    }
+    const end = scrollY + innerHeight >= document.documentElement.scrollHeight - 1;
+    done([atFrame, seen.map(texts), end, null]);
+  }, 0));
+});
+"""
 
 ROWS = """return Array.from(document.querySelectorAll('#cards tbody tr'))
             .filter(tr => !tr.hidden).map(tr => Array.from(tr.cells, td => td.textContent));"""
@@ -536,7 +583,6 @@ class FullCollection(unittest.TestCase):
         box.clear()
         for c in typed:
             box.send_keys(c)
-        wait_idle(d)
 
     def test_size_against_the_csv(self):
         for name, sparse in (("sparse", True), ("full", False)):
@@ -549,14 +595,12 @@ class FullCollection(unittest.TestCase):
     def test_full_page(self):
         with headless.Browser(width=1280, height=900) as d:
             d.get("file://" + self.page)
-            wait_idle(d)
             file_order = [tuple(r) for r in d.execute_script(ROWS)]
             with self.subTest(check="the program's sorts"):
                 for field in ("Team", "IssueYear"):
                     want = [file_order[r - 1] for r in oracle("sort", self.folder, field)]
                     d.find_elements(By.CSS_SELECTOR, "#cards thead button")[
                         FIELDS.index(field)].click()
-                    wait_idle(d)
                     self.assertEqual([tuple(r) for r in d.execute_script(ROWS)], want, field)
             d.get("file://" + self.page)
             for check in (self.check_rows_follow, self.check_reader_reaches_rows,
@@ -571,7 +615,6 @@ class FullCollection(unittest.TestCase):
             self.skipTest("the heavy cases run in one build only")
         with headless.Browser(width=1280, height=900) as d:
             d.get("file://" + self.page)
-            wait_idle(d)
             path = os.path.join(ARGS.out, "full.pdf")
             pdf_text(d, path)
             grouped = d.execute_script("return document.querySelectorAll('#cards tbody').length")
@@ -602,6 +645,64 @@ class FullCollection(unittest.TestCase):
         # gives every one.
         years = [k for k, _ in summary_table(run(ARGS.summary, self.folder), "Issue year")]
         self.assertEqual([y for y in years if y not in first], [])
+
+    def test_right_at_the_next_frame(self):
+        """After a sort or a filter, the document's rows are the program's at
+        the action's frame, and End at that frame shows the last of them;
+        the page's height and place stay put while nothing is done."""
+        with headless.Browser(width=1280, height=900) as d:
+            d.get("file://" + self.page)
+            height = d.execute_script(HEIGHT)
+            file_order = [tuple(r) for r in d.execute_script(ROWS)]
+            team = oracle("sort", self.folder, "Team")
+            cubs = set(oracle("search", self.folder, "Team", "cubs"))
+            time.sleep(1)
+            self.assertEqual(d.execute_script(HEIGHT), height, "grew while nothing was done")
+            cases = [("sort by Team", ("sort", FIELDS.index("Team"), ""), team),
+                     ("and again, descending", ("sort", FIELDS.index("Team"), ""), team[::-1]),
+                     ("filter by Team", ("filter", FIELDS.index("Team"), "cubs"),
+                      [r for r in team[::-1] if r in cubs]),
+                     ("sort while filtered", ("sort", FIELDS.index("Team"), ""),
+                      [r for r in team if r in cubs]),
+                     ("filter emptied", ("filter", FIELDS.index("Team"), ""), team)]
+            for name, action, records in cases:
+                with self.subTest(case=name):
+                    d.execute_script("scrollTo(0, 0)")
+                    want = [file_order[r - 1] for r in records]
+                    at_frame, in_view, at_end, ax = d.execute_async_script(
+                        ACT_THEN_END, list(action), d.engine == "chromium")
+                    self.assertEqual([tuple(r) for r in at_frame], want, "the action's frame")
+                    self.assertTrue(at_end)
+                    self.assertGreater(len(in_view), 10)
+                    self.assertEqual([tuple(r) for r in in_view], want[-len(in_view):],
+                                     "the rows in view after End")
+                    if d.engine == "chromium" and action[0] == "sort":
+                        self.check_tree_rows(d, want)
+            # A place once scrolled to stays put.
+            place = d.execute_script("return [scrollY, %s]" % HEIGHT[7:])
+            time.sleep(1)
+            self.assertEqual(d.execute_script("return [scrollY, %s]" % HEIGHT[7:]), place)
+
+    def check_tree_rows(self, d, want):
+        """Every shown row in Chromium's accessibility tree, and those with
+        their cells (the ones drawn so far) in the program's order."""
+        nodes = d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        by_id = {n["nodeId"]: n for n in nodes}
+        rows = [n for n in nodes if n.get("role", {}).get("value") == "row" and
+                not n.get("ignored")]
+        charts = len(d.find_elements(By.CSS_SELECTOR, "#charts tr"))
+        self.assertEqual(len(rows) - charts, len(want) + 2)
+        texts = []
+        for row in rows:
+            cells = [by_id[c] for c in row.get("childIds", []) if
+                     by_id[c].get("role", {}).get("value") == "cell"]
+            if len(cells) == len(FIELDS):
+                texts.append(tuple(c.get("name", {}).get("value", "") for c in cells))
+        texts = [t for t in texts if not t[0].startswith("Filter by")]
+        self.assertGreater(len(texts), len(FIELDS))
+        # In the program's order, as the document has them.
+        rest = iter(want)
+        self.assertTrue(all(t in rest for t in texts), "rows out of order in the tree")
 
     def check_rows_follow(self, d):
         cases = [("ordóñez, zoë", len(oracle("search", self.folder, "PlayerName", "ordóñez, zoë"))),
@@ -640,15 +741,18 @@ class FullCollection(unittest.TestCase):
             return sum(1 for n in tree if n.get("role", {}).get("value") == role
                        and not n.get("ignored"))
         charts = len(d.find_elements(By.CSS_SELECTOR, "#charts tr"))
-        self.assertEqual(count("row") - charts, shown + 2)  # and the header's two rows
-        # Each with its cells, their texts read out (the filter boxes' row too).
-        self.assertEqual(count("cell") - len(d.find_elements(By.CSS_SELECTOR, "#charts td")),
-                         (shown + 1) * 10)
+        # Every shown row, and the header's two rows.
+        self.assertEqual(count("row") - charts, shown + 2)
+        # Chromium gives a row that it has not yet drawn no cells: those
+        # near the view are there, each with its ten cells.
+        cells = count("cell") - len(d.find_elements(By.CSS_SELECTOR, "#charts td")) - 10
+        self.assertGreater(cells, 0)
+        self.assertEqual(cells % 10, 0)
         named = sum(1 for n in tree if n.get("role", {}).get("value") == "StaticText"
                     and not n.get("ignored") and "Cubs" in n.get("name", {}).get("value", ""))
         in_charts = d.execute_script("""return Array.from(document.querySelectorAll(
             '#charts th')).filter(th => th.textContent.includes('Cubs')).length""")
-        self.assertEqual(named - in_charts, shown)
+        self.assertEqual(named - in_charts, cells // 10)
         self.filter_to(d, "Team", "")
 
     def check_chart_labels(self, d):
@@ -682,7 +786,6 @@ class Printed(unittest.TestCase):
         folder, page = make_page(ARGS.out, "printed", csv_of(many_cards(60)))
         with headless.Browser(width=1280, height=900) as d:
             d.get("file://" + page)
-            wait_idle(d)
             d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
             words = set(d.execute_script("""return document.body.innerText + Array.from(
                 document.querySelectorAll('#cards thead th'), th => ' ' + th.dataset.name).join('')""").split())
@@ -780,7 +883,6 @@ class Widths(unittest.TestCase):
                 with self.subTest(width=width):
                     set_viewport(d, width, 800)
                     d.get("file://" + page)
-                    wait_idle(d)
                     got = d.execute_script("""
                         const doc = document.documentElement, wrap = document.querySelector('.wrap');
                         const figures = Array.from(document.querySelectorAll('#charts figure'),
