@@ -64,9 +64,18 @@ std::string ColumnStyle() {
   std::string tracks, aligned;
   for (std::size_t k = 0; k < kCardFields.size(); ++k) {
     const CardField& f = kCardFields[k];
-    const auto heading = static_cast<int>(Heading(f).size());
+    const std::string name = Heading(f);
+    const auto heading = static_cast<int>(name.size());
     const int share = std::max(std::min(f.form_width, 24), heading + 4);
-    tracks += (tracks.empty() ? "" : " ") + ("minmax(0," + std::to_string(share) + "fr)");
+    // Never narrower than the heading's longest word in bold beside the
+    // room kept for the sort arrow: the heading may wrap between words only.
+    std::size_t longest = 0;
+    for (std::size_t at = 0, end = 0; at < name.size(); at = end + 1) {
+      end = std::min(name.find(' ', at), name.size());
+      longest = std::max(longest, end - at);
+    }
+    tracks += (tracks.empty() ? "" : " ") + ("minmax(calc(" + std::to_string(longest * 11 / 10) +
+                                             "ch + 1.2em + 6px)," + std::to_string(share) + "fr)");
     if (f.field == Field::kQuantity) {
       aligned += "#cards td:nth-child(" + std::to_string(k + 1) + "){text-align:right}\n";
     }

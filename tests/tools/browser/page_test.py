@@ -872,23 +872,41 @@ class WantList(unittest.TestCase):
 
 
 class Widths(unittest.TestCase):
-    """The page on a phone and on a laptop: the document never scrolls
-    sideways; on the phone the table scrolls in its own box, its header and
-    first column staying in view."""
+    """The page at every width: the document never scrolls sideways and no
+    label is covered; where the table does not fit it scrolls in its own
+    box, its header and first column staying in view."""
+
+    # Width, and whether the table fits beside the page's margins.
+    CASES = [(320, False), (400, False), (640, False),  # 640: 1280 at 200%
+             (1000, False), (1024, False), (1280, True), (1920, True)]
 
     def test_widths(self):
         _, page = make_page(ARGS.out, "widths", csv_of(many_cards(60)))
         with headless.Browser(width=1280, height=900) as d:
-            for width in (400, 1280):
+            for width, fits in self.CASES:
                 with self.subTest(width=width):
                     set_viewport(d, width, 800)
                     d.get("file://" + page)
+                    # The last column sorted, so that its arrow is drawn.
+                    d.find_elements(By.CSS_SELECTOR, "#cards thead button")[-1].click()
                     got = d.execute_script("""
                         const doc = document.documentElement, wrap = document.querySelector('.wrap');
                         const figures = Array.from(document.querySelectorAll('#charts figure'),
                           f => f.getBoundingClientRect().right);
+                        // A label's text within its cell, clear of the room
+                        // kept for the sort arrow.
+                        const covered = [];
+                        for (const th of document.querySelectorAll('#cards thead th')) {
+                          const b = th.querySelector('button'), box = th.getBoundingClientRect();
+                          const arrow = parseFloat(getComputedStyle(b).paddingRight);
+                          const range = document.createRange();
+                          range.selectNodeContents(b);
+                          for (const r of range.getClientRects())
+                            if (r.left < box.left - .5 || r.right > box.right - arrow + .5 ||
+                                r.bottom > box.bottom + .5) covered.push(b.textContent);
+                        }
                         const fits = [doc.scrollWidth <= innerWidth, Math.max(...figures) <= innerWidth,
-                                      wrap.scrollWidth <= wrap.clientWidth];
+                                      covered, wrap.scrollWidth <= wrap.clientWidth];
                         wrap.scrollIntoView();
                         wrap.scrollTo(300, 400);
                         const box = wrap.getBoundingClientRect();
@@ -897,11 +915,11 @@ class Widths(unittest.TestCase):
                           .getBoundingClientRect();
                         return fits.concat([wrap.scrollLeft > 0, Math.abs(head.top - box.top) < 2,
                                             Math.abs(cell.left - box.left) < 2]);""")
-                    self.assertEqual(got[:2], [True, True])
-                    if width == 1280:
-                        self.assertTrue(got[2], "every column fits")
+                    self.assertEqual(got[:3], [True, True, []])
+                    if fits:
+                        self.assertTrue(got[3], "every column fits")
                     else:
-                        self.assertEqual(got[3:], [True, True, True],
+                        self.assertEqual(got[4:], [True, True, True],
                                          "scrolled in its box, header and first column in view")
                     d.save_screenshot(os.path.join(ARGS.out, "page-%d.png" % width))
 
