@@ -217,11 +217,14 @@ std::string ProgressSection(const Checklist& list) {
     const long long listed = set.listed;
     // The bar is named by its set's heading.
     const std::string id = "set-" + std::to_string(&set - list.sets.data() + 1);
-    out += "<div class=\"set\"><h3 id=\"" + id + "\">" + Shown(name) + "</h3>\n<p>" +
-           Plural(listed, "card", "cards") + " listed, " + std::to_string(set.held) + " owned, " +
-           std::to_string(PercentHeld(set)) + "% complete <progress max=\"" +
-           std::to_string(listed) + "\" value=\"" + std::to_string(set.held) +
-           "\" aria-labelledby=\"" + id + "\"></progress></p>\n";
+    out += "<div class=\"set\"><h3 id=\"";
+    out += id;
+    out += "\">" + Shown(name) + "</h3>\n<p>" + Plural(listed, "card", "cards") + " listed, " +
+           std::to_string(set.held) + " owned, " + std::to_string(PercentHeld(set)) +
+           "% complete <progress max=\"" + std::to_string(listed) + "\" value=\"" +
+           std::to_string(set.held) + "\" aria-labelledby=\"";
+    out += id;
+    out += "\"></progress></p>\n";
     if (set.held == listed) {
       out += "<p>Missing: none</p></div>\n";
       continue;

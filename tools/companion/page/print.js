@@ -7,22 +7,25 @@
 // And the cards' rows printed in groups.
 (function () {
   "use strict";
-  // A number that can join a run: letters (or nothing) before a number
-  // written without leading zeros.
-  var runnable = /^([^0-9-]*)([1-9][0-9]*|0)$/;
-  // The runs of `numbers` (in collectors' order) as [first, last] indexes:
-  // a run is numbers of the same letters one apart; any other stands alone.
+  // A number that can join a run: any letters before closing digits
+  // written without a leading zero.
+  var runnable = /^(|.*[^0-9])([1-9][0-9]{0,8}|0)$/;
+  // The entries of `numbers` (in collectors' order) as [first, last]
+  // indexes: three or more numbers of the same letters, each one more than
+  // the one before, as one range; any other card by itself.
   function runsOf(numbers) {
-    var runs = [], before = null;
+    var runs = [], start = 0, before = null;
+    function close(end) {
+      if (end - start >= 3) runs.push([start, end - 1]);
+      else for (var k = start; k < end; k++) runs.push([k, k]);
+      start = end;
+    }
     for (var i = 0; i < numbers.length; i++) {
       var m = runnable.exec(numbers[i]);
-      if (m && before && m[1] === before[1] && +m[2] === +before[2] + 1) {
-        runs[runs.length - 1][1] = i;
-      } else {
-        runs.push([i, i]);
-      }
+      if (!(m && before && m[1] === before[1] && +m[2] === +before[2] + 1)) close(i);
       before = m;
     }
+    close(numbers.length);
     return runs;
   }
   // A run as it is printed: "1-4", or the number of a single card.
