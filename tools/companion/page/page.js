@@ -174,9 +174,9 @@
     }
     // The cards (indexes of `texts`, column c's texts in file order) in
     // the order of column c, ascending or descending: the ascending order
-    // reversed.
-    function order(c, texts, descending) {
-      var up = ascending(c, texts);
+    // (`up` when it is known already) reversed.
+    function order(c, texts, descending, up) {
+      up = up || ascending(c, texts);
       return descending ? up.slice().reverse() : up;
     }
     function ascending(c, texts) {
@@ -258,7 +258,7 @@
       descending = c === sorted ? !descending : false;
       sorted = c;
       var key = c + (descending ? "d" : "a");
-      if (!orders[key]) orders[key] = rule.order(c, column(c), descending);
+      if (!orders[key]) orders[key] = rule.order(c, column(c), descending, orders[c + "a"]);
       var order = orders[key];
       // Every row at once, so that the whole table is right at the next
       // frame; only the rows whose card changes are touched.
@@ -296,9 +296,13 @@
     }
     boxes.forEach(function (box) { box.addEventListener("input", filter); });
     table.querySelector(".filters").hidden = false;
-    // The texts are read once the first rows are drawn, so that the first
-    // sort need not.
-    requestAnimationFrame(function () { setTimeout(column, 0, 0); });
+    // Once the first rows are drawn, the texts are read and each column's
+    // order found, a column a task, so that a sort need only show it.
+    function prepare(c) {
+      if (!orders[c + "a"]) orders[c + "a"] = rule.order(c, column(c), false);
+      if (c + 1 < columns) setTimeout(prepare, 0, c + 1);
+    }
+    requestAnimationFrame(function () { setTimeout(prepare, 0, 0); });
     // A text cut short at the cell's edge is whole in the cell's tooltip.
     body.addEventListener("mouseover", function (e) {
       var cell = e.target.closest ? e.target.closest("td") : null;
