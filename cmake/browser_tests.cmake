@@ -38,10 +38,18 @@ endif()
 
 # The page's script a function at a time, in node (Debian's nodejs): fast.
 find_program(STACKARD_NODE NAMES node nodejs)
+# The want list's runs against the text sheet's (tools/companion/want_sheet.h),
+# where the tree has it.
+set(want_runs)
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/companion/want_sheet.h)
+  add_executable(want_runs_answers tests/tools/page/want_runs_answers.cpp)
+  target_link_libraries(want_runs_answers PRIVATE stackard_companion)
+  set(want_runs $<TARGET_FILE:want_runs_answers>)
+endif()
 if(STACKARD_NODE)
   add_test(NAME page_script_print
     COMMAND ${STACKARD_NODE} ${CMAKE_SOURCE_DIR}/tests/tools/page/print_test.js
-      ${CMAKE_SOURCE_DIR}/tools/companion/page/print.js)
+      ${CMAKE_SOURCE_DIR}/tools/companion/page/print.js ${want_runs})
   add_test(NAME page_script_view
     COMMAND ${STACKARD_NODE} ${CMAKE_SOURCE_DIR}/tests/tools/page/view_test.js
       ${CMAKE_SOURCE_DIR}/tools/companion/page/view.js)

@@ -1,9 +1,11 @@
 // The want list's runs, in node: card numbers in collectors' order as the
-// page prints them.
-//   node print_test.js PATH/OF/print.js
+// page prints them, and, given the program's answers, as the text sheet
+// writes the same lists.
+//   node print_test.js PATH/OF/print.js [PATH/OF/want_runs_answers]
 "use strict";
 const assert = require("assert");
 const {runsOf, runText} = require(process.argv[2]);
+const written = (numbers) => runsOf(numbers).map((run) => runText(numbers, run)).join(", ");
 
 const cases = [
   ["the issue's example", ["1", "2", "3", "4", "7", "12a", "101", "102", "103", "104", "T1", "T2", "T3"],
@@ -25,7 +27,7 @@ const cases = [
 ];
 let failed = 0;
 for (const [name, numbers, want] of cases) {
-  const got = runsOf(numbers).map((run) => runText(numbers, run)).join(", ");
+  const got = written(numbers);
   try {
     assert.strictEqual(got, want);
     console.log("ok   " + name);
@@ -33,5 +35,34 @@ for (const [name, numbers, want] of cases) {
     failed++;
     console.log("FAIL " + name + ": got \"" + got + "\", want \"" + want + "\"");
   }
+}
+if (process.argv[3]) {
+  // The table's lists and seeded ones of numbers near each other.
+  const lists = cases.map((c) => c[1]).filter((l) => l.length > 0);
+  const some = ["0", "1", "2", "3", "4", "5", "01", "02", "9", "10", "11", "12a", "T1", "T2", "T3",
+                "t4", "U7-9", "U7-10", "U7-11", "999999999", "1000000000"];
+  let seed = 7;
+  const next = (n) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+  for (let i = 0; i < 300; i++) {
+    const list = [];
+    for (let k = 1 + next(12), at = next(some.length); k > 0; k--) {
+      list.push(some[at]);
+      at = (at + (next(4) === 0 ? next(some.length) : 1)) % some.length;
+    }
+    lists.push(list);
+  }
+  const answers = require("child_process").execFileSync(process.argv[3], {
+    input: lists.map((l) => l.join("\t") + "\n").join(""), encoding: "utf8"}).split("\n");
+  let differ = 0;
+  lists.forEach((list, i) => {
+    if (written(list) !== answers[i]) {
+      if (++differ <= 5) {
+        console.log("FAIL " + JSON.stringify(list) + ": the page \"" + written(list) +
+                    "\", the sheet \"" + answers[i] + "\"");
+      }
+    }
+  });
+  if (differ) failed++;
+  else console.log("ok   " + lists.length + " lists as the text sheet writes them");
 }
 process.exit(failed ? 1 : 0);
