@@ -7,6 +7,11 @@
 # (browser/webkit/ and browser/firefox/ for the other two).
 set(STACKARD_BROWSER_ENGINES "chromium;webkit;firefox" CACHE STRING
   "The browsers the web page is tested in (chromium, webkit, firefox)")
+option(STACKARD_BROWSER_HEAVY "Print the 9999-card page in the browser test" ON)
+set(heavy)
+if(NOT STACKARD_BROWSER_HEAVY)
+  set(heavy --lean)
+endif()
 add_executable(page_oracle tests/tools/browser/page_oracle.cpp)
 target_link_libraries(page_oracle PRIVATE stackard_core stackard_companion)
 find_program(STACKARD_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -24,7 +29,7 @@ if(STACKARD_SYSTEM_PYTHON)
       COMMAND ${STACKARD_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tests/tools/browser/page_test.py
         --export $<TARGET_FILE:stackard-export> --import $<TARGET_FILE:stackard-import>
         --summary $<TARGET_FILE:stackard-summary> --oracle $<TARGET_FILE:page_oracle>
-        --out ${CMAKE_BINARY_DIR}/browser --engine ${engine})
+        --out ${CMAKE_BINARY_DIR}/browser --engine ${engine} ${heavy})
     # An engine missing from the machine skips its test (status 77).
     set_tests_properties(${name} PROPERTIES LABELS "tools;browser" TIMEOUT 240 COST ${cost}
       SKIP_RETURN_CODE 77)
@@ -34,10 +39,13 @@ endif()
 # The page's script a function at a time, in node (Debian's nodejs): fast.
 find_program(STACKARD_NODE NAMES node nodejs)
 if(STACKARD_NODE)
-  add_test(NAME page_script_want_runs
-    COMMAND ${STACKARD_NODE} ${CMAKE_SOURCE_DIR}/tests/tools/page/wants_test.js
-      ${CMAKE_SOURCE_DIR}/tools/companion/page/wants.js)
-  set_tests_properties(page_script_want_runs PROPERTIES LABELS "tools;fast")
+  add_test(NAME page_script_print
+    COMMAND ${STACKARD_NODE} ${CMAKE_SOURCE_DIR}/tests/tools/page/print_test.js
+      ${CMAKE_SOURCE_DIR}/tools/companion/page/print.js)
+  add_test(NAME page_script_view
+    COMMAND ${STACKARD_NODE} ${CMAKE_SOURCE_DIR}/tests/tools/page/view_test.js
+      ${CMAKE_SOURCE_DIR}/tools/companion/page/view.js)
+  set_tests_properties(page_script_print page_script_view PROPERTIES LABELS "tools;fast")
 endif()
 # The page's rules (sorts, Card # order, the search rule, a typed quantity,
 # the count line) against the program's own functions on the same inputs.

@@ -16,7 +16,7 @@ bash "$src/scripts/check_tree.sh"
 plain="$src/build"
 cmake -S "$src" -B "$plain" -DCMAKE_BUILD_TYPE= -DSTACKARD_TESTS=ON -DSTACKARD_BENCH=OFF \
   -DSTACKARD_FUZZ=OFF -DSTACKARD_SANITIZE=OFF -DSTACKARD_CLANG_TIDY=OFF -DSTACKARD_CLANG_TIDY_TESTS=OFF \
-  -DSTACKARD_BROWSER_ENGINES="chromium;webkit;firefox"
+  -DSTACKARD_BROWSER_ENGINES="chromium;webkit;firefox" -DSTACKARD_BROWSER_HEAVY=ON
 cmake --build "$plain" -j"$(nproc)"
 # A test's name says what it tests, not the bytes of its parameter.
 if ctest --test-dir "$plain" -N | grep "object <"; then
@@ -30,11 +30,11 @@ as_root=()
 [ "$(id -u)" -ne 0 ] || as_root=(--allow-root)
 lintian "${as_root[@]}" --fail-on error,warning "$plain"/package/stackard_*.deb
 # Then the same with the sanitizers and clang-tidy; the page, the same in
-# both builds, in Chromium alone.
+# both builds, in Chromium alone and without the 9999-card print.
 build="$src/build-test"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DSTACKARD_TESTS=ON -DSTACKARD_BENCH=ON \
   -DSTACKARD_FUZZ=OFF -DSTACKARD_SANITIZE=ON -DSTACKARD_CLANG_TIDY=ON -DSTACKARD_CLANG_TIDY_TESTS=OFF \
-  -DSTACKARD_BROWSER_ENGINES=chromium
+  -DSTACKARD_BROWSER_ENGINES=chromium -DSTACKARD_BROWSER_HEAVY=OFF
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$(nproc)" --timeout 300
 # The benchmark table's short run, so that the benchmarks keep working.

@@ -64,9 +64,18 @@ std::string ColumnStyle() {
   std::string tracks, aligned;
   for (std::size_t k = 0; k < kCardFields.size(); ++k) {
     const CardField& f = kCardFields[k];
-    const auto heading = static_cast<int>(Heading(f).size());
+    const std::string name = Heading(f);
+    const auto heading = static_cast<int>(name.size());
     const int share = std::max(std::min(f.form_width, 24), heading + 4);
-    tracks += (tracks.empty() ? "" : " ") + ("minmax(0," + std::to_string(share) + "fr)");
+    // Never narrower than the heading's longest word in bold beside the
+    // room kept for the sort arrow: the heading may wrap between words only.
+    std::size_t longest = 0;
+    for (std::size_t at = 0, end = 0; at < name.size(); at = end + 1) {
+      end = std::min(name.find(' ', at), name.size());
+      longest = std::max(longest, end - at);
+    }
+    tracks += (tracks.empty() ? "" : " ") + ("minmax(calc(" + std::to_string(longest * 11 / 10) +
+                                             "ch + 1.2em + 6px)," + std::to_string(share) + "fr)");
     if (f.field == Field::kQuantity) {
       aligned += "#cards td:nth-child(" + std::to_string(k + 1) + "){text-align:right}\n";
     }
@@ -131,11 +140,15 @@ std::string YearChart(const std::map<std::string, long long>& by) {
   for (const Count& c : years) most = std::max(most, c.cards);
   constexpr double kSlot = 18, kBar = 14, kTop = 36, kHeight = 150, kLabels = 60;
   const double width = 8 + kSlot * static_cast<double>(years.size());
-  std::string out = "<figure><figcaption>Cards by issue year</figcaption><div class=\"scroll\">";
+  const std::string height = Num(kTop + kHeight + kLabels);
+  // The drawing shrinks to a printed sheet's width (its view box); a screen
+  // reader walks the table of counts below it instead.
+  std::string out = "<figure><figcaption id=\"years\">Cards by issue year</figcaption>";
   out +=
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" aria-label=\"Cards by issue year\" "
+      "<div class=\"scroll\"><svg xmlns=\"http://www.w3.org/2000/svg\" aria-hidden=\"true\" "
       "width=\"" +
-      Num(width) + "\" height=\"" + Num(kTop + kHeight + kLabels) + "\">\n";
+      Num(width) + "\" height=\"" + height + "\" viewBox=\"0 0 " + Num(width) + " " + height +
+      "\">\n";
   for (std::size_t i = 0; i < years.size(); ++i) {
     const Count& c = years[i];
     const double h = kHeight * static_cast<double>(c.cards) / static_cast<double>(most);
@@ -153,7 +166,14 @@ std::string YearChart(const std::map<std::string, long long>& by) {
     out += label;
     out += "</text></g>\n";
   }
-  return out + "</svg></div></figure>\n";
+  out +=
+      "</svg></div>\n<div class=\"unseen\"><table aria-labelledby=\"years\"><thead><tr><th "
+      "scope=\"col\">Issue Year<th scope=\"col\">Cards</tr></thead><tbody>\n";
+  for (const Count& c : years) {
+    out +=
+        "<tr><th scope=\"row\">" + BarLabel(c.key) + "<td>" + std::to_string(c.cards) + "</tr>\n";
+  }
+  return out + "</tbody></table></div></figure>\n";
 }
 
 // The texts of `f` with the most cards, at most ten, most first; equal
@@ -195,11 +215,16 @@ std::string ProgressSection(const Checklist& list) {
     std::string name = set.year + ", " + set.company;
     if (!set.type_set.empty()) name += ", " + set.type_set;
     const long long listed = set.listed;
-    out += "<div class=\"set\"><h3>" + Shown(name) + "</h3>\n<p>" +
-           Plural(listed, "card", "cards") + " listed, " + std::to_string(set.held) + " owned, " +
-           std::to_string(PercentHeld(set)) + "% complete <progress max=\"" +
-           std::to_string(listed) + "\" value=\"" + std::to_string(set.held) +
-           "\"></progress></p>\n";
+    // The bar is named by its set's heading.
+    const std::string id = "set-" + std::to_string(&set - list.sets.data() + 1);
+    out += "<div class=\"set\"><h3 id=\"";
+    out += id;
+    out += "\">" + Shown(name) + "</h3>\n<p>" + Plural(listed, "card", "cards") + " listed, " +
+           std::to_string(set.held) + " owned, " + std::to_string(PercentHeld(set)) +
+           "% complete <progress max=\"" + std::to_string(listed) + "\" value=\"" +
+           std::to_string(set.held) + "\" aria-labelledby=\"";
+    out += id;
+    out += "\"></progress></p>\n";
     if (set.held == listed) {
       out += "<p>Missing: none</p></div>\n";
       continue;
@@ -286,7 +311,8 @@ void PageTally::Add(const CardRecord& card) {
 std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
   // The policy admits the page's own script and style by their hashes.
   const std::string style = std::string(kPageStyle) + ColumnStyle(),
-                    script = std::string(kPageScript) + std::string(kWantsScript);
+                    script = std::string(kPageScript) + std::string(kPrintScript) +
+                             std::string(kViewScript);
   const std::string summary = Plural(tally.cards, "card", "cards") + ", total quantity " +
                               std::to_string(tally.total) + ", made " + HtmlEscaped(options.date);
 
@@ -311,21 +337,27 @@ std::string HtmlPageHead(const PageTally& tally, const PageOptions& options) {
 
   const long long n = tally.cards;
   const TableFacts facts = CardTableFacts();
-  out += "<section id=\"table\"><h2>Cards</h2>\n<p id=\"count\">" + CountLine(n, n) + "</p>\n";
+  // The count is read out when a filter changes it.
+  out += "<section id=\"table\"><h2>Cards</h2>\n<p id=\"count\" role=\"status\">" +
+         CountLine(n, n) + "</p>\n";
   out += "<div class=\"wrap\"><table id=\"cards\" data-widths=\"" + facts.widths +
          "\" data-kinds=\"" + facts.kinds + "\" data-sorts=\"" + facts.sorts + "\" data-upper=\"" +
          HtmlEscaped(facts.upper) + "\" data-glyphs=\"" + HtmlEscaped(facts.glyphs) +
-         "\">\n<thead><tr>";
+         "\">\n<caption class=\"unseen\">Cards, one a row</caption><thead><tr>";
   for (const CardField& f : kCardFields) {
     const std::string name = HtmlEscaped(Heading(f));
-    out += "<th scope=\"col\" data-name=\"" + name + "\"><button type=\"button\">";
+    out += "<th scope=\"col\" data-name=\"" + name + "\" data-column=\"" + f.name +
+           "\"><button type=\"button\">";
     out += name;
     out += "</button></th>";
   }
   out += "</tr>\n<tr class=\"filters\" hidden>";
   for (const CardField& f : kCardFields) {
-    out += "<td><input type=\"search\" maxlength=\"" + std::to_string(f.search_width) +
-           "\" aria-label=\"Filter by " + HtmlEscaped(Heading(f)) + "\"></td>";
+    // A box shows what the page's address says, never a value the browser
+    // kept from before.
+    out += "<td><input type=\"search\" autocomplete=\"off\" maxlength=\"" +
+           std::to_string(f.search_width) + "\" aria-label=\"Filter by " + HtmlEscaped(Heading(f)) +
+           "\"></td>";
   }
   out += "</tr></thead>\n<tbody>";
   return out;

@@ -8,6 +8,7 @@ namespace stackard::companion {
 
 extern const std::string_view kPageScript;   // page/page.js
 extern const std::string_view kPageStyle;    // page/page.css
-extern const std::string_view kWantsScript;  // page/wants.js, the printed want list
+extern const std::string_view kPrintScript;  // page/print.js, the page on paper
+extern const std::string_view kViewScript;   // page/view.js, the view in the address
 
 }  // namespace stackard::companion

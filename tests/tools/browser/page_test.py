@@ -102,10 +102,14 @@ def csv_of(cards):
     return ",".join(FIELDS) + "\n" + "".join(",".join(field(v) for v in c) + "\n" for c in cards)
 
 
-def many_cards(count, sparse=False):
+LONG_WORD = "WrongPhotoOnTheFrontAndTheCardNumberOfTheNextOneOnTheMisprintedBack"
+
+
+def many_cards(count, sparse=False, wide=False):
     """Seeded cards: sparse ones with short texts and blank fields, or ones
-    with long team names, accents, suffixed numbers and comments. Teams and
-    years repeat in short cycles."""
+    with long team names, accents, suffixed numbers and comments (wide: over
+    76 years, and every 13th with words longer than their columns). Teams
+    and years repeat in short cycles."""
     import random
     rng = random.Random(7)
     players = ["Ordóñez, Zoë", "Ripken, Cal", "Müller, Ümit", "Peña, José", "Smith, John",
@@ -119,12 +123,16 @@ def many_cards(count, sparse=False):
                           "Team %d" % (i % 30), "", "", ""])
             continue
         number = str(rng.randint(1, 800)) + rng.choice(["", "", "", "a", "T"])
-        cards.append([1950 + i % 45, rng.choice(["Topps", "Fleer", "Donruss", "Score", "Upper Deck"]),
+        cards.append([1950 + i % (76 if wide else 45), rng.choice(["Topps", "Fleer", "Donruss", "Score", "Upper Deck"]),
                       rng.choice(["Standard Issue", "Traded", "Update", "Diamond Kings"]), number,
                       rng.randint(0, 4), "%s %d" % (rng.choice(players), i % 97) if i % 7 else
                       players[0], teams[i % 6], rng.choice(["Pitcher", "Shortstop", "Catcher"]),
                       rng.choice(["", "rookie card", "all-star game"]),
                       rng.choice(["", "traded twice", "corner dinged, a crease across the back"])])
+        if wide and i % 13 == 0:
+            cards[-1][2] = "UpdateAndTradedSeriesSet2"
+            cards[-1][8] = "AllStarGameRookieCardOfTheYearAndTheSeasonsMostValuablePlayer"
+            cards[-1][9] = "Bent: " + LONG_WORD
     return cards
 
 
@@ -242,6 +250,64 @@ class Page(unittest.TestCase):
                              len(oracle("search", self.dir, "Quantity", typed)), typed)
         d.get(self.url)
 
+    def check_view_in_address(self, d):
+        """The sort and the filters in the address: a reload or a link opens
+        the same view, its boxes agreeing with the table."""
+        team, player = FIELDS.index("Team"), FIELDS.index("PlayerName")
+        braves = set(oracle("search", self.dir, "Team", "braves"))
+        want = [self.file_order[r - 1] for r in reversed(oracle("sort", self.dir, "PlayerName"))
+                if r in braves]
+        d.find_elements(By.CSS_SELECTOR, "#cards .filters input")[team].send_keys("braves")
+        for _ in range(2):  # descending
+            d.find_elements(By.CSS_SELECTOR, "#cards thead button")[player].click()
+
+        def view():
+            return d.execute_script("""return [location.hash,
+                Array.from(document.querySelectorAll('#cards .filters input'), b => b.value),
+                Array.from(document.querySelectorAll('#cards thead th'),
+                           th => th.getAttribute('aria-sort') || ''),
+                document.getElementById('count').textContent,
+                document.getElementById('clear').hidden]""") + [self.rows(d)]
+        boxes = [""] * 10
+        boxes[team] = "braves"
+        sorts = [""] * 10
+        sorts[player] = "descending"
+        seen = ["#sort=PlayerName&order=descending&Team=braves", boxes, sorts,
+                "%d of 12 cards shown" % len(want), False, want]
+        self.assertEqual(view(), seen)
+        d.refresh()
+        self.assertEqual(view(), seen, "after a reload")
+        # A link opens its view; the button clears every filter.
+        d.get(self.url + "#Quantity=2&sort=Team&Position=er")
+        both = set(oracle("search", self.dir, "Quantity", "2")) & set(
+            oracle("search", self.dir, "Position", "er"))
+        got = view()
+        self.assertEqual(got[5], [self.file_order[r - 1] for r in oracle("sort", self.dir, "Team")
+                                  if r in both])
+        self.assertEqual([b for b in got[1] if b], ["2", "er"])
+        d.find_element(By.ID, "clear").click()
+        got = view()
+        self.assertEqual(got[:5], ["#sort=Team", [""] * 10, got[2], "12 of 12 cards shown", True])
+        d.get(self.url)
+
+    def check_live_count(self, d):
+        """The count line is a polite live region, and a filter changes its
+        text, not the element."""
+        d.execute_script("window.countLine = document.getElementById('count')")
+        d.find_elements(By.CSS_SELECTOR, "#cards .filters input")[FIELDS.index("Team")] \
+            .send_keys("cubs")
+        self.assertEqual(d.execute_script("""const c = document.getElementById('count');
+            return [c === window.countLine, c.getAttribute('role'), c.textContent]"""),
+                         [True, "status", "2 of 12 cards shown"])
+        d.get(self.url)
+        needs_chromium(self, d, "the accessibility tree")
+        node = ax_nodes(d, "#count")[0]
+        self.assertEqual(node["role"]["value"], "status")
+        self.assertIn({"name": "live", "value": {"type": "token", "value": "polite"}},
+                      node.get("properties", []))
+        caption = ax_nodes(d, "#cards")[0]
+        self.assertEqual(caption["name"]["value"], "Cards, one a row")
+
     def check_hostile_card(self, d):
         cell = [r for r in self.rows(d) if r[5] == HOSTILE]
         self.assertEqual(len(cell), 1)
@@ -287,6 +353,12 @@ class Page(unittest.TestCase):
         tallest = max(h for _, _, h, _ in got)
         for key, n, height, _ in got:
             self.assertAlmostEqual(height, tallest * n / most, delta=0.2, msg=key)
+        # A screen reader walks the year chart as a table of counts.
+        self.assertEqual(d.execute_script("""return Array.from(document.querySelectorAll(
+            '#charts figure:first-child tbody tr'), tr => [tr.cells[0].textContent,
+            +tr.cells[1].textContent])"""), [list(y) for y in years])
+        self.assertEqual(d.execute_script("""return document.querySelector(
+            '#charts figure:first-child svg').getAttribute('aria-hidden')"""), "true")
         for chart, heading in ((1, "Team"), (2, "Issue company")):
             table = summary_table(text, heading)
             top = sorted(table, key=lambda kv: -kv[1])[:10]
@@ -313,6 +385,7 @@ class Page(unittest.TestCase):
 
     def test_page(self):
         checks = [self.check_row_count, self.check_alignment, self.check_sorts, self.check_filters,
+                  self.check_view_in_address, self.check_live_count,
                   self.check_hostile_card, self.check_no_request_leaves, self.check_charts,
                   self.check_print, self.check_screenshot]
         with headless.Browser(width=1400, height=1400) as d:
@@ -377,12 +450,20 @@ class Headers(unittest.TestCase):
             heads = d.find_elements(By.CSS_SELECTOR, "#cards thead th")
             self.assertEqual({h.get_attribute("scope") for h in heads}, {"col"})
             # The arrow of the sorted column stays out of the names read out.
-            tree = d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
-            names = [n["name"]["value"] for n in tree
-                     if n.get("role", {}).get("value") == "columnheader" and not n.get("ignored")]
-            self.assertEqual(names, ["Issue Year", "Issue Company", "Type Set", "Card #",
+            names = [(n["role"]["value"], n["name"]["value"])
+                     for n in ax_nodes(d, "#cards thead tr:first-child th")]
+            self.assertEqual([r for r, _ in names], ["columnheader"] * 10)
+            self.assertEqual([name for _, name in names], ["Issue Year", "Issue Company", "Type Set", "Card #",
                                      "Quantity", "Player's Name", "Team", "Position",
                                      "Key Phrase", "Comment"])
+
+
+def ax_nodes(d, selector):
+    """The accessibility tree's node of each element that selector finds."""
+    root = d.execute_cdp_cmd("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+    ids = d.execute_cdp_cmd("DOM.querySelectorAll", {"nodeId": root, "selector": selector})
+    return [d.execute_cdp_cmd("Accessibility.getPartialAXTree", {
+        "nodeId": i, "fetchRelatives": False})["nodes"][0] for i in ids["nodeIds"]]
 
 
 HEIGHT = "return document.documentElement.scrollHeight"
@@ -493,7 +574,8 @@ class FullCollection(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.folder, cls.page = make_page(ARGS.out, "full", csv_of(many_cards(9999)))
+        cls.folder, cls.page = make_page(ARGS.out, "full",
+                                         csv_of(many_cards(9999, wide=True)))
         cls.rows_in_file = None
 
     def filter_to(self, d, field, typed):
@@ -525,6 +607,44 @@ class FullCollection(unittest.TestCase):
                           self.check_chart_labels):
                 with self.subTest(check=check.__name__):
                     check(d)
+
+    def test_print(self):
+        """Every card on paper, each word within the sheet, and every bar of
+        the year chart."""
+        if ARGS.lean:
+            self.skipTest("the heavy cases run in one build only")
+        with headless.Browser(width=1280, height=900) as d:
+            d.get("file://" + self.page)
+            path = os.path.join(ARGS.out, "full.pdf")
+            pdf_text(d, path)
+            grouped = d.execute_script("return document.querySelectorAll('#cards tbody').length")
+        self.assertEqual(grouped, 1, "the rows back in one body after the print")
+        bbox = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True,
+                              check=True, text=True).stdout
+        sheets = bbox.split("<page ")[1:]
+        past, whole, first = [], 0, set()
+        for i, sheet in enumerate(sheets):
+            width = float(re.search(r'width="([\d.]+)"', sheet).group(1))
+            words = [(float(x0), float(y0), float(x1), w) for x0, y0, x1, w in re.findall(
+                r'<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="[\d.-]+">'
+                r'([^<]*)</word>', sheet)]
+            past += [(i + 1, w) for x0, _, x1, w in words if x0 < 0 or x1 > width]
+            if i == 0:
+                first = {w for _, _, _, w in words}
+            # The last column's text, line by line: a word too long for it
+            # is broken, not cut off at the sheet's edge.
+            column = [x0 for x0, _, _, w in words if w == "Comment"]
+            if column:
+                text = "".join(w for _, _, _, w in sorted(
+                    (y0, x0, x1, w) for x0, y0, x1, w in words if x0 >= column[0] - 1))
+                whole += text.count(LONG_WORD)
+        self.assertEqual(past, [])
+        self.assertEqual(whole, sum(1 for c in many_cards(9999, wide=True)
+                                    if c[9].endswith(LONG_WORD)))
+        # The first sheet's table starts with the first years; the chart
+        # gives every one.
+        years = [k for k, _ in summary_table(run(ARGS.summary, self.folder), "Issue year")]
+        self.assertEqual([y for y in years if y not in first], [])
 
     def test_right_at_the_next_frame(self):
         """After a sort or a filter, the document's rows are the program's at
@@ -625,7 +745,7 @@ class FullCollection(unittest.TestCase):
         self.assertEqual(count("row") - charts, shown + 2)
         # Chromium gives a row that it has not yet drawn no cells: those
         # near the view are there, each with its ten cells.
-        cells = count("cell") - 2 * charts - 10
+        cells = count("cell") - len(d.find_elements(By.CSS_SELECTOR, "#charts td")) - 10
         self.assertGreater(cells, 0)
         self.assertEqual(cells % 10, 0)
         named = sum(1 for n in tree if n.get("role", {}).get("value") == "StaticText"
@@ -727,6 +847,10 @@ class WantList(unittest.TestCase):
                 "12a Player 12a", "101-104", "T1-T3", "U7-9 Player U7-9", "U7-10 Player U7-10"]
         with headless.Browser(width=1280, height=900) as d:
             d.get("file://" + page)
+            # Each set's bar is named by the set.
+            self.assertEqual([(n["role"]["value"], n["name"]["value"])
+                              for n in ax_nodes(d, "#progress progress")],
+                             [("progressbar", "1990, Fleer, Update"), ("progressbar", "1991, Topps")])
             with self.subTest(printed="the page"):
                 sheets = pdf_text(d, os.path.join(ARGS.out, "wants-page.pdf"), layout=False)
                 lines = [l.strip() for l in "".join(sheets).splitlines() if l.strip()]
@@ -748,23 +872,41 @@ class WantList(unittest.TestCase):
 
 
 class Widths(unittest.TestCase):
-    """The page on a phone and on a laptop: the document never scrolls
-    sideways; on the phone the table scrolls in its own box, its header and
-    first column staying in view."""
+    """The page at every width: the document never scrolls sideways and no
+    label is covered; where the table does not fit it scrolls in its own
+    box, its header and first column staying in view."""
+
+    # Width, and whether the table fits beside the page's margins.
+    CASES = [(320, False), (400, False), (640, False),  # 640: 1280 at 200%
+             (1000, False), (1024, False), (1280, True), (1920, True)]
 
     def test_widths(self):
         _, page = make_page(ARGS.out, "widths", csv_of(many_cards(60)))
         with headless.Browser(width=1280, height=900) as d:
-            for width in (400, 1280):
+            for width, fits in self.CASES:
                 with self.subTest(width=width):
                     set_viewport(d, width, 800)
                     d.get("file://" + page)
+                    # The last column sorted, so that its arrow is drawn.
+                    d.find_elements(By.CSS_SELECTOR, "#cards thead button")[-1].click()
                     got = d.execute_script("""
                         const doc = document.documentElement, wrap = document.querySelector('.wrap');
                         const figures = Array.from(document.querySelectorAll('#charts figure'),
                           f => f.getBoundingClientRect().right);
+                        // A label's text within its cell, clear of the room
+                        // kept for the sort arrow.
+                        const covered = [];
+                        for (const th of document.querySelectorAll('#cards thead th')) {
+                          const b = th.querySelector('button'), box = th.getBoundingClientRect();
+                          const arrow = parseFloat(getComputedStyle(b).paddingRight);
+                          const range = document.createRange();
+                          range.selectNodeContents(b);
+                          for (const r of range.getClientRects())
+                            if (r.left < box.left - .5 || r.right > box.right - arrow + .5 ||
+                                r.bottom > box.bottom + .5) covered.push(b.textContent);
+                        }
                         const fits = [doc.scrollWidth <= innerWidth, Math.max(...figures) <= innerWidth,
-                                      wrap.scrollWidth <= wrap.clientWidth];
+                                      covered, wrap.scrollWidth <= wrap.clientWidth];
                         wrap.scrollIntoView();
                         wrap.scrollTo(300, 400);
                         const box = wrap.getBoundingClientRect();
@@ -773,11 +915,11 @@ class Widths(unittest.TestCase):
                           .getBoundingClientRect();
                         return fits.concat([wrap.scrollLeft > 0, Math.abs(head.top - box.top) < 2,
                                             Math.abs(cell.left - box.left) < 2]);""")
-                    self.assertEqual(got[:2], [True, True])
-                    if width == 1280:
-                        self.assertTrue(got[2], "every column fits")
+                    self.assertEqual(got[:3], [True, True, []])
+                    if fits:
+                        self.assertTrue(got[3], "every column fits")
                     else:
-                        self.assertEqual(got[3:], [True, True, True],
+                        self.assertEqual(got[4:], [True, True, True],
                                          "scrolled in its box, header and first column in view")
                     d.save_screenshot(os.path.join(ARGS.out, "page-%d.png" % width))
 
@@ -788,6 +930,8 @@ def main():
     for name in ("export", "import", "summary", "oracle", "out"):
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--engine", choices=headless.ENGINES, default="chromium")
+    # The 9999-card print, one build's work.
+    parser.add_argument("--lean", action="store_true")
     ARGS, rest = parser.parse_known_args()
     headless.DEFAULT_ENGINE = ARGS.engine
     if not headless.available(ARGS.engine):

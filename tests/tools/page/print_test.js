@@ -1,6 +1,6 @@
 // The want list's runs, in node: card numbers in collectors' order as the
 // page prints them.
-//   node wants_test.js PATH/OF/wants.js
+//   node print_test.js PATH/OF/print.js
 "use strict";
 const assert = require("assert");
 const {runsOf, runText} = require(process.argv[2]);
@@ -9,14 +9,18 @@ const cases = [
   ["the issue's example", ["1", "2", "3", "4", "7", "12a", "101", "102", "103", "104", "T1", "T2", "T3"],
    "1-4, 7, 12a, 101-104, T1-T3"],
   ["a single card", ["7"], "7"],
-  ["two in a row", ["8", "9"], "8-9"],
+  ["two in a row stand alone", ["8", "9"], "8, 9"],
+  ["three in a row", ["8", "9", "10"], "8-10"],
   ["nothing", [], ""],
   ["a gap of two", ["1", "3", "5"], "1, 3, 5"],
   ["letters after a number stand alone", ["12", "12a", "12b", "13"], "12, 12a, 12b, 13"],
-  ["other letters start a run of their own", ["T9", "U10", "U11"], "T9, U10-U11"],
-  ["leading zeros stand alone", ["0", "01", "1", "2"], "0, 01, 1-2"],
-  ["a number with a dash stands alone", ["U7-9", "U7-10"], "U7-9, U7-10"],
-  ["a number twice", ["5", "5", "6"], "5, 5-6"],
+  ["other letters start a run of their own", ["T9", "U10", "U11", "U12"], "T9, U10-U12"],
+  ["leading zeros stand alone", ["0", "01", "1", "2", "3"], "0, 01, 1-3"],
+  ["from nought", ["0", "1", "2"], "0-2"],
+  ["letters and digits before the last digits", ["U7-9", "U7-10", "U7-11"], "U7-9-U7-11"],
+  ["a number twice", ["5", "5", "6", "7"], "5, 5-7"],
+  ["more than nine digits stand alone", ["1234567890", "1234567891", "1234567892"],
+   "1234567890, 1234567891, 1234567892"],
   ["past a thousand", ["999", "1000", "1001"], "999-1001"],
 ];
 let failed = 0;
