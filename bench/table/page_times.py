@@ -1,6 +1,6 @@
 """Times the collection's web page in one browser engine: opening it until
-its first rows are drawn and until its script is ready; a sort by Team
-(both ways) and a filter typed into the Team box, each until the frame
+its first rows are drawn and until its script is ready; a second later, a
+sort by Team (both ways) and a filter typed into the Team box, each until the frame
 after it and until the table's last change has been drawn; a sort and then
 End, until the rows at the end are drawn. Prints the medians in
 milliseconds, one name and value a line.
@@ -91,6 +91,8 @@ def main():
         with headless.Browser(width=1280, height=900, engine=engine) as d:
             d.get("file://" + page)
             first, ready = d.execute_async_script(OPEN)
+            # A person reads the page a moment before they sort it.
+            time.sleep(1)
             sorts = [d.execute_async_script(ACT, ["sort", TEAM, ""], False, watched)
                      for _ in range(2)]
             filters = [d.execute_async_script(ACT, ["filter", TEAM, t], False, watched)
