@@ -58,7 +58,7 @@ done < <(grep -n -E '^[[:space:]]*ctest[[:space:]]' scripts/test.sh |
            grep -v -e '--no-tests=error' -e '[[:space:]]-N\b' | cut -d: -f1)
 
 # Tools only the tests, the benchmarks and the package check use.
-test_tools=(chromium chromium-driver python3-selenium clang clang-tidy clang-format lintian
+test_tools=(chromium chromium-driver python3-selenium webkit2gtk-driver xvfb firefox-esr nodejs clang clang-tidy clang-format lintian
             libgtest-dev googletest libbenchmark-dev libsqlite3-dev sqlite3 libvterm-dev
             cups-filters poppler-utils dpkg-dev git)
 

@@ -11,7 +11,8 @@ run_packages=(g++ cmake make pkg-config libncurses-dev ncurses-term libasound2-d
               nettle-dev libacl1-dev)
 test_packages=(libgtest-dev libbenchmark-dev libsqlite3-dev sqlite3 libvterm-dev acl
                cups cups-client cups-filters poppler-utils dpkg-dev lintian
-               clang clang-tidy clang-format git chromium chromium-driver python3-selenium)
+               clang clang-tidy clang-format git chromium chromium-driver python3-selenium
+               webkit2gtk-driver xvfb xauth firefox-esr nodejs)
 
 case "${1:-}" in
   run) packages=("${run_packages[@]}") ;;

@@ -35,6 +35,14 @@ report() {
 trap report EXIT
 # The number of tests a ctest log says passed, all of them.
 passed() { sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$1"; }
+# A test that skipped itself (a browser or a tool missing) ran nothing: the
+# run is not green without it.
+none_skipped() {
+  if grep -q "^The following tests did not run:" "$1"; then
+    echo "test.sh: tests were skipped, which the test command runs every one of" >&2
+    exit 1
+  fi
+}
 
 stage "packages"
 bash "$src/scripts/deps.sh" test
@@ -50,7 +58,8 @@ held "no merge leftover, the format, the run and package commands"
 stage "plain build"
 plain="$src/build"
 cmake -S "$src" -B "$plain" -DCMAKE_BUILD_TYPE= -DSTACKARD_TESTS=ON -DSTACKARD_BENCH=OFF \
-  -DSTACKARD_FUZZ=OFF -DSTACKARD_SANITIZE=OFF -DSTACKARD_CLANG_TIDY=OFF -DSTACKARD_CLANG_TIDY_TESTS=OFF
+  -DSTACKARD_FUZZ=OFF -DSTACKARD_SANITIZE=OFF -DSTACKARD_CLANG_TIDY=OFF -DSTACKARD_CLANG_TIDY_TESTS=OFF \
+  -DSTACKARD_BROWSER_ENGINES="chromium;webkit;firefox" -DSTACKARD_BROWSER_HEAVY=ON
 cmake --build "$plain" -j"$(nproc)"
 held "build/ built"
 
@@ -62,6 +71,7 @@ if ctest --test-dir "$plain" -N | grep "object <"; then
 fi
 ctest --test-dir "$plain" --no-tests=error --output-on-failure -j"$(nproc)" --timeout 300 |
   tee "$plain/test.log"
+none_skipped "$plain/test.log"
 held "$(passed "$plain/test.log") tests passed"
 
 stage "package and lintian"
@@ -72,17 +82,20 @@ as_root=()
 lintian "${as_root[@]}" --fail-on error,warning "$plain"/package/stackard_*.deb
 held "$(basename "$plain"/package/stackard_*.deb) made, lintian finds no error or warning"
 
-# Then the same with the sanitizers and clang-tidy.
+# Then the same with the sanitizers and clang-tidy; the page, the same in
+# both builds, in Chromium alone and without the 9999-card print.
 stage "sanitizer build"
 build="$src/build-test"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DSTACKARD_TESTS=ON -DSTACKARD_BENCH=ON \
-  -DSTACKARD_FUZZ=OFF -DSTACKARD_SANITIZE=ON -DSTACKARD_CLANG_TIDY=ON -DSTACKARD_CLANG_TIDY_TESTS=OFF
+  -DSTACKARD_FUZZ=OFF -DSTACKARD_SANITIZE=ON -DSTACKARD_CLANG_TIDY=ON -DSTACKARD_CLANG_TIDY_TESTS=OFF \
+  -DSTACKARD_BROWSER_ENGINES=chromium -DSTACKARD_BROWSER_HEAVY=OFF
 cmake --build "$build" -j"$(nproc)"
 held "build-test/ built, clang-tidy finds nothing"
 
 stage "sanitizer build's tests"
 ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$(nproc)" --timeout 300 |
   tee "$build/test.log"
+none_skipped "$build/test.log"
 held "$(passed "$build/test.log") tests passed"
 
 # The benchmark table's short run, so that the benchmarks keep working.

@@ -1,9 +1,11 @@
 // The collection's web page on a full inventory: its size against twice the
-// CSV export's, and the times in headless chromium to open it, sort it and
+// CSV export's, and the times in each browser engine to open it, sort it and
 // filter it, each against its bound.
 
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -53,24 +55,35 @@ void PageRows(const Options& options, const AddRow& add) {
                  "KiB", 1.0));
   }
 
-  const int rounds = options.quick ? 1 : 5;
-  const testing::CommandResult times = testing::RunCommand(
-      {"/usr/bin/python3", std::string(STACKARD_SOURCE_DIR) + "/bench/table/page_times.py",
-       (dir / "cards.html").string(), std::to_string(rounds)});
-  double open = 0, sort = 0, filter = 0, open_all = 0, sort_all = 0;
-  if (times.status != 0 || std::sscanf(times.out.c_str(), "%lf %lf %lf %lf %lf", &open, &sort,
-                                       &filter, &open_all, &sort_all) != 5) {
-    throw std::runtime_error("the page's times in chromium: " + times.err);
+  // Each engine the browser test drives, where the machine has it.
+  const int rounds = options.quick ? 0 : 5;
+  for (const char* engine : {"chromium", "webkit", "firefox"}) {
+    const testing::CommandResult times = testing::RunCommand(
+        {"/usr/bin/python3", std::string(STACKARD_SOURCE_DIR) + "/bench/table/page_times.py",
+         (dir / "cards.html").string(), std::to_string(rounds), engine});
+    if (times.status == 77) continue;
+    std::map<std::string, double> ms;
+    std::istringstream lines(times.out);
+    std::string name;
+    double value = 0;
+    while (lines >> name >> value) ms[name] = value;
+    if (times.status != 0 || ms.size() != 7) {
+      throw std::runtime_error(std::string("the page's times in ") + engine + ": " + times.err);
+    }
+    const std::string in = std::string("page: ") + engine + ": ";
+    add(BoundRow(in + "open " + n + " cards, first rows", ms["open"], 1000, "one second", "ms",
+                 1.0));
+    // The whole table is in the document by then; shown for information.
+    add(BoundRow(in + "open " + n + " cards, script ready", ms["open_ready"], 1000, "one second",
+                 "ms", std::nullopt));
+    add(BoundRow(in + "sort by Team, next frame", ms["sort"], 100, "100 ms", "ms", 1.0));
+    add(BoundRow(in + "sort by Team, whole table right", ms["sort_whole"], 100, "100 ms", "ms",
+                 1.0));
+    add(BoundRow(in + "filter by Team, next frame", ms["filter"], 100, "100 ms", "ms", 1.0));
+    add(BoundRow(in + "filter by Team, whole table right", ms["filter_whole"], 100, "100 ms", "ms",
+                 1.0));
+    add(BoundRow(in + "sort, then End: rows in view", ms["end"], 100, "100 ms", "ms", 1.0));
   }
-  add(BoundRow("page: open " + n + " cards in headless chromium", open, 1000, "one second", "ms",
-               1.0));
-  add(BoundRow("page: sort " + n + " cards by Team", sort, 100, "100 ms", "ms", 1.0));
-  add(BoundRow("page: filter " + n + " cards by Team", filter, 100, "100 ms", "ms", 1.0));
-  // The rows out of view follow in later frames; shown for information.
-  add(BoundRow("page: open " + n + " cards, every row laid out", open_all, 1000, "one second", "ms",
-               std::nullopt));
-  add(BoundRow("page: sort " + n + " cards by Team, every row in place", sort_all, 100, "100 ms",
-               "ms", std::nullopt));
 }
 
 }  // namespace stackard::bench

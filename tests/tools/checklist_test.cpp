@@ -259,10 +259,10 @@ TEST(Owned, ByQuantityInTheChecklistTheWantListAndThePage) {
     EXPECT_EQ(wants.out, head + c.wants) << c.what;
     CommandResult page =
         RunCommand({kExport, "--format", "html", "--checklist", "list.csv"}, {}, dir.path());
-    EXPECT_NE(
-        page.out.find((c.listed == 1 ? "1 card listed, " : n + " cards listed, ") + o + " owned, " +
-                      p + "% complete <progress max=\"" + n + "\" value=\"" + o + "\">"),
-        std::string::npos)
+    EXPECT_NE(page.out.find((c.listed == 1 ? "1 card listed, " : n + " cards listed, ") + o +
+                            " owned, " + p + "% complete <progress max=\"" + n + "\" value=\"" + o +
+                            "\" aria-labelledby=\"set-1\">"),
+              std::string::npos)
         << c.what;
   }
 }
@@ -345,9 +345,10 @@ TEST_F(Checklists, ThePageShowsEachSetsProgress) {
       RunCommand({kExport, "--format", "html", "--checklist", List(), dir.path().string()});
   ASSERT_EQ(page.status, 0) << page.err;
   for (const char* part :
-       {"<h2>Sets to complete</h2>", "<h3>1989, Topps, Standard Issue</h3>",
-        "6 cards listed, 3 owned, 50% complete <progress max=\"6\" value=\"3\"></progress>",
-        "<tr><td>6<td>Sandberg, &quot;Ryno&quot;</tr>", "<h3>1990, FLEER, Update</h3>"}) {
+       {"<h2>Sets to complete</h2>", "<h3 id=\"set-1\">1989, Topps, Standard Issue</h3>",
+        "6 cards listed, 3 owned, 50% complete <progress max=\"6\" value=\"3\" "
+        "aria-labelledby=\"set-1\"></progress>",
+        "<tr><td>6<td>Sandberg, &quot;Ryno&quot;</tr>", "1990, FLEER, Update</h3>"}) {
     EXPECT_NE(page.out.find(part), std::string::npos) << part;
   }
   CommandResult without = RunCommand({kExport, "--format", "html", dir.path().string()});

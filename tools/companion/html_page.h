@@ -23,6 +23,19 @@ struct PageOptions {
 // SOURCE_DATE_EPOCH is set to anything but such a time.
 std::string MadeDate();
 
+// What the page's table tells its script of the fields, from the field
+// table: each field's stored width; its kind (q Quantity, y Issue Year, t
+// text); its sort (p the program's, n natural Card #, q number, t bytes);
+// the program's case mapping as JSON, small glyph to capital; the code
+// page's glyphs of bytes 1 to 255 in byte order.
+struct TableFacts {
+  std::string widths, kinds, sorts, upper, glyphs;
+};
+TableFacts CardTableFacts();
+
+// The line over the table: "2 of 5 cards shown".
+std::string CountLine(long long shown, long long cards);
+
 // What the page's heading and charts tell, gathered a card at a time: the
 // rows are written afterwards, as they are read again.
 struct PageTally {
