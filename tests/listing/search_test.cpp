@@ -219,10 +219,13 @@ TEST(SearchScreen, ShowsProgressForEveryRecordAndServesF1DuringTheScan) {
 }
 
 // The count is drawn only when the screen is shown: every frame shown during
-// a long scan must still give the record the scan has reached.
+// a long scan must still give the record the scan has reached. The scan reads
+// the clock only once every few dozen records; here each reading stands for
+// the 4 ms those records take, so a frame comes every few hundred records.
 TEST(SearchScreen, EveryFrameShownDuringALongScanCountsOnward) {
   SearchScreen s;
-  const int n = 2000;
+  s.clock.ms_per_reading = 4;
+  const int n = kMaxRecords;
   s.WriteCards(Numbered(n));
   std::vector<int> counts;
   const std::string total = " of " + std::to_string(n);
@@ -236,11 +239,11 @@ TEST(SearchScreen, EveryFrameShownDuringALongScanCountsOnward) {
   TypeRows(s.term, With({{kPlayer, "no such player"}}));
   EXPECT_THROW(s.Run(), InputClosed);  // waiting on "No matches"
   ASSERT_GT(counts.size(), 10u);
-  EXPECT_LT(counts.front(), 100);
-  EXPECT_GT(counts.back(), n - 100);
+  EXPECT_LT(counts.front(), 500);
+  EXPECT_GT(counts.back(), n - 500);
   for (std::size_t i = 1; i < counts.size(); ++i) {
     EXPECT_GT(counts[i], counts[i - 1]);
-    EXPECT_LT(counts[i] - counts[i - 1], 100) << "frame " << i;
+    EXPECT_LT(counts[i] - counts[i - 1], 500) << "frame " << i;
   }
 }
 
