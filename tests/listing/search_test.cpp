@@ -247,6 +247,24 @@ TEST(SearchScreen, EveryFrameShownDuringALongScanCountsOnward) {
   }
 }
 
+// Esc struck in the middle of a long scan, not typed ahead of it, acts well
+// within a frame, the count on screen where the scan was stopped.
+TEST(SearchScreen, EscStruckDuringALongScanActsWithinAFrame) {
+  SearchScreen s;
+  s.clock.ms_per_reading = 4;  // as above: a reading for some dozens of records
+  const int n = kMaxRecords;
+  s.WriteCards(Numbered(n));
+  TypeRows(s.term, With({{kPlayer, "no such player"}}));
+  s.term.After(100, key::kEsc);
+  EXPECT_THROW(s.Run(), AbandonToMainMenu);
+  ASSERT_GE(s.term.taken_at.size(), 2u);
+  const std::int64_t struck = s.term.taken_at[s.term.taken_at.size() - 2] + 100;
+  EXPECT_LE(s.term.taken_at.back() - struck, 16);
+  const std::string row = s.Row(22, 16, 40);
+  ASSERT_EQ(row.rfind("Searching ", 0), 0u) << row;
+  EXPECT_LT(std::stoi(row.substr(10)), n / 2) << row;
+}
+
 // The heading and the rows while the values are typed, the Searching box
 // during the scan, and the parameter display that is saved for Ins.
 TEST(SearchScreen, DrawsItsBoxesLabelsAndProgressInTheirColours) {
