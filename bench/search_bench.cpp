@@ -22,6 +22,11 @@ SearchParameters TenCriteria() {
   return MakeSearchParameters({"19", " ", " ", " ", "1", "player", " ", " ", "rookie", "binder"});
 }
 
+// The benchmark table's three: most cards fail one row or another.
+SearchParameters ThreeCriteria() {
+  return MakeSearchParameters({"19", "", "", "", "", "", "a", "er", "", ""});
+}
+
 SearchParameters OneCriterion() {
   return MakeSearchParameters({"", "", "", "", "", "", "braves", "", "", ""});
 }
@@ -50,6 +55,10 @@ void BM_SearchInventoryOneCriterion(benchmark::State& state) {
   Scan(state, OneCriterion());
 }
 
+void BM_SearchInventoryThreeCriteria(benchmark::State& state) {
+  Scan(state, ThreeCriteria());
+}
+
 void BM_MatchingRecordsTenCriteria(benchmark::State& state) {
   const std::vector<CardRecord> records = testing::Cards(kMaxRecords, testing::VariedCard);
   SearchParameters params = TenCriteria();
@@ -58,6 +67,7 @@ void BM_MatchingRecordsTenCriteria(benchmark::State& state) {
 
 BENCHMARK(BM_SearchInventoryTenCriteria)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchInventoryOneCriterion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchInventoryThreeCriteria)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchingRecordsTenCriteria)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,10 +45,9 @@ std::string SortedTitle(Field field) {
 
 void BuildSortedListing(InventoryFile& file, Listing& listing, Field field) {
   const int n = file.RecordCount();
-  if (static_cast<int>(listing.record_no.size()) < n) {
-    listing.record_no.resize(static_cast<std::size_t>(n));
-    listing.key.resize(static_cast<std::size_t>(n));
-  }
+  const auto size = static_cast<std::size_t>(n);
+  if (listing.record_no.size() < size) listing.record_no.resize(size);
+  if (listing.key.size() < size) listing.key.resize(size);
   file.ForEachRecord([&listing, field](int r, const CardRecord& card) {
     std::size_t i = static_cast<std::size_t>(r - 1);
     listing.record_no[i] = r;
@@ -81,7 +80,7 @@ NextScreen ListingChoice(Ui& ui, InventoryFile& file, ListingState& state) {
   if (!ChooseFromMenu(ui, kChoiceLines, line)) return NextScreen::kMainMenu;
 
   Listing& listing = state.current;
-  listing.Reset(std::string(kChoiceLines[line - 1].text), file.RecordCount());
+  listing.Reset(std::string(kChoiceLines[line - 1].text), file.RecordCount(), line != 2);
   if (line == 2) return EnterSearchParameters(ui, file, listing, state.search);
 
   int sort_line = SortFieldMenu(ui);

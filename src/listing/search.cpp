@@ -79,7 +79,7 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
   // " r of n " counts them; it is drawn only when the screen is about to be
   // seen, which is all a count of thousands a millisecond needs.
   const int n = file.RecordCount();
-  listing.Reset(kListingTitle, n);
+  listing.Reset(kListingTitle, n, false);
   // The progress " r of n " is made in place: only the number changes.
   const std::string of_count = " of" + NumberForm(n);
   char progress[64];
@@ -93,7 +93,7 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
   };
   const CardMatcher matches(params);
   file.ForEachRecord([&](int r, const CardRecord& card) {
-    ui.keyboard.Poll([&] { draw_progress(r); });
+    ui.keyboard.PollStep(r - 1, [&] { draw_progress(r); });
     if (matches(card)) listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
   });
   if (n > 0) draw_progress(n);

@@ -11,7 +11,7 @@ struct Listing {
   std::string title;
   int count = 0;                 // entries in use
   std::vector<int> record_no;    // record numbers in display order, [0] is entry 1
-  std::vector<std::string> key;  // sort keys, parallel to record_no
+  std::vector<std::string> key;  // sort keys, parallel to record_no (none for a search)
   int pos = 1;                   // entry on screen, 1..count
   bool from_search = false;
   bool modified = false;
@@ -19,12 +19,18 @@ struct Listing {
   int RecordNo(int p) const { return record_no.at(static_cast<std::size_t>(p - 1)); }
   int CurrentRecord() const { return RecordNo(pos); }
 
-  // A fresh listing with room for `capacity` entries.
-  void Reset(const std::string& new_title, int capacity) {
+  // A fresh listing with room for `capacity` entries, and for their keys
+  // unless `with_keys` is false: a search's listing is never sorted, and
+  // making thousands of empty keys would cost it as much as its matching.
+  void Reset(const std::string& new_title, int capacity, bool with_keys = true) {
     title = new_title;
     count = 0;
     record_no.assign(static_cast<std::size_t>(capacity), 0);
-    key.assign(static_cast<std::size_t>(capacity), std::string());
+    if (with_keys) {
+      key.assign(static_cast<std::size_t>(capacity), std::string());
+    } else {
+      key.clear();
+    }
     pos = 1;
     from_search = false;
     modified = false;

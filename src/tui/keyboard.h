@@ -60,6 +60,18 @@ class Keyboard {
     if (show) Present();
     if (look) TakeWaiting();
   }
+  // Poll for a loop whose steps take microseconds (a record of a scan),
+  // `step` counting them on by one from 0. Even the cheap clock costs more
+  // than such a step, so only every kStepsPerReading-th step reads it: a
+  // trapped key still acts, and the screen is still shown, well within a
+  // frame. The first step looks at the terminal at once, so that a key
+  // typed before a short loop acts during it.
+  template <typename Draw>
+  void PollStep(int step, Draw&& draw) {
+    if (step % kStepsPerReading != 0) return;
+    if (step == 0) last_look_ms_ = kNeverMs;
+    Poll(draw);
+  }
   // Waits `ms` with the keyboard live: F1 and Esc are served as they come,
   // other keys go to the type-ahead.
   void Pause(int ms);
@@ -75,6 +87,7 @@ class Keyboard {
   // most, so a trapped key still acts well within a frame.
   static constexpr std::int64_t kFrameMs = 33;
   static constexpr std::int64_t kLookMs = 4;
+  static constexpr int kStepsPerReading = 32;
 
   // One trapped event: its state, a press remembered while held, its action.
   struct Event {
@@ -102,8 +115,9 @@ class Keyboard {
   std::deque<RawKey> ahead_;
   std::deque<std::string> pastes_;  // the texts of the pastes in ahead_, in order
   std::string paste_;
-  std::int64_t last_present_ms_ = -1000;
-  std::int64_t last_look_ms_ = -1000;
+  static constexpr std::int64_t kNeverMs = -1000;
+  std::int64_t last_present_ms_ = kNeverMs;
+  std::int64_t last_look_ms_ = kNeverMs;
 };
 
 bool IsHelpKey(const RawKey& key);

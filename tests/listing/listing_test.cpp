@@ -330,7 +330,7 @@ TEST(ListingChoice, CertainItemsMakesAnEmptyListingForTheSearch) {
   EXPECT_EQ(l.title, "Certain items");
   EXPECT_EQ(l.count, 0);
   EXPECT_EQ(l.record_no.size(), 3u);
-  EXPECT_EQ(l.key.size(), 3u);
+  EXPECT_TRUE(l.key.empty());  // a search's listing is never sorted
   EXPECT_EQ(t.app().listing.choice_line, 2);
 }
 

@@ -219,10 +219,13 @@ TEST(SearchScreen, ShowsProgressForEveryRecordAndServesF1DuringTheScan) {
 }
 
 // The count is drawn only when the screen is shown: every frame shown during
-// a long scan must still give the record the scan has reached.
+// a long scan must still give the record the scan has reached. The scan reads
+// the clock only once every few dozen records; here each reading stands for
+// the 4 ms those records take, so a frame comes every few hundred records.
 TEST(SearchScreen, EveryFrameShownDuringALongScanCountsOnward) {
   SearchScreen s;
-  const int n = 2000;
+  s.clock.ms_per_reading = 4;
+  const int n = kMaxRecords;
   s.WriteCards(Numbered(n));
   std::vector<int> counts;
   const std::string total = " of " + std::to_string(n);
@@ -236,12 +239,30 @@ TEST(SearchScreen, EveryFrameShownDuringALongScanCountsOnward) {
   TypeRows(s.term, With({{kPlayer, "no such player"}}));
   EXPECT_THROW(s.Run(), InputClosed);  // waiting on "No matches"
   ASSERT_GT(counts.size(), 10u);
-  EXPECT_LT(counts.front(), 100);
-  EXPECT_GT(counts.back(), n - 100);
+  EXPECT_LT(counts.front(), 500);
+  EXPECT_GT(counts.back(), n - 500);
   for (std::size_t i = 1; i < counts.size(); ++i) {
     EXPECT_GT(counts[i], counts[i - 1]);
-    EXPECT_LT(counts[i] - counts[i - 1], 100) << "frame " << i;
+    EXPECT_LT(counts[i] - counts[i - 1], 500) << "frame " << i;
   }
+}
+
+// Esc struck in the middle of a long scan, not typed ahead of it, acts well
+// within a frame, the count on screen where the scan was stopped.
+TEST(SearchScreen, EscStruckDuringALongScanActsWithinAFrame) {
+  SearchScreen s;
+  s.clock.ms_per_reading = 4;  // as above: a reading for some dozens of records
+  const int n = kMaxRecords;
+  s.WriteCards(Numbered(n));
+  TypeRows(s.term, With({{kPlayer, "no such player"}}));
+  s.term.After(100, key::kEsc);
+  EXPECT_THROW(s.Run(), AbandonToMainMenu);
+  ASSERT_GE(s.term.taken_at.size(), 2u);
+  const std::int64_t struck = s.term.taken_at[s.term.taken_at.size() - 2] + 100;
+  EXPECT_LE(s.term.taken_at.back() - struck, 16);
+  const std::string row = s.Row(22, 16, 40);
+  ASSERT_EQ(row.rfind("Searching ", 0), 0u) << row;
+  EXPECT_LT(std::stoi(row.substr(10)), n / 2) << row;
 }
 
 // The heading and the rows while the values are typed, the Searching box
