@@ -5,6 +5,20 @@
 
 namespace stackard {
 
+void Listing::Reset(const std::string& new_title, int capacity, bool with_keys) {
+  title = new_title;
+  count = 0;
+  record_no.assign(static_cast<std::size_t>(capacity), 0);
+  if (with_keys) {
+    key.assign(static_cast<std::size_t>(capacity), std::string());
+  } else {
+    key.clear();
+  }
+  pos = 1;
+  from_search = false;
+  modified = false;
+}
+
 void AdjustListing(Listing& listing, const std::vector<int>& dropped) {
   int kept = 0;
   for (int i = 0; i < listing.count; ++i) {

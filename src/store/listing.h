@@ -22,19 +22,7 @@ struct Listing {
   // A fresh listing with room for `capacity` entries, and for their keys
   // unless `with_keys` is false: a search's listing is never sorted, and
   // making thousands of empty keys would cost it as much as its matching.
-  void Reset(const std::string& new_title, int capacity, bool with_keys = true) {
-    title = new_title;
-    count = 0;
-    record_no.assign(static_cast<std::size_t>(capacity), 0);
-    if (with_keys) {
-      key.assign(static_cast<std::size_t>(capacity), std::string());
-    } else {
-      key.clear();
-    }
-    pos = 1;
-    from_search = false;
-    modified = false;
-  }
+  void Reset(const std::string& new_title, int capacity, bool with_keys = true);
 };
 
 // Brings the listing into line with a compacted file: entries of dropped
