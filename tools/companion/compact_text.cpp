@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <queue>
 
 #include "platform/fatal_error.h"
+#include "tools/companion/source_file.h"
 
 namespace stackard::companion {
 
@@ -53,21 +53,6 @@ std::vector<std::uint32_t> TextSet::InTextOrder() const {
 }
 
 namespace {
-
-// An unnamed file in $TMPDIR (or /tmp), gone with its descriptor.
-int OpenScratch() {
-  const char* env = std::getenv("TMPDIR");
-  const std::string dir = env != nullptr && *env == '/' ? env : "/tmp";
-  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  std::string name = dir + "/stackard-XXXXXX";
-  fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    throw FatalError("cannot make a temporary file in \"" + dir + "\": " + std::strerror(errno));
-  }
-  ::unlink(name.c_str());
-  return fd;
-}
 
 void WriteAt(int fd, const std::string& bytes, std::uint64_t at) {
   for (std::size_t done = 0; done < bytes.size();) {
@@ -148,7 +133,7 @@ void TextTotals::Add(std::string_view text, long long cards, long long quantity)
 
 void TextTotals::Spill() {
   if (texts_.Size() == 0) return;
-  if (fd_ < 0) fd_ = OpenScratch();
+  if (fd_ < 0) fd_ = OpenTemporaryFile();
   const std::uint64_t begin = size_;
   std::string out;
   for (const std::uint32_t n : texts_.InTextOrder()) {

@@ -64,9 +64,7 @@ std::optional<Checklist> LoadChecklist(const Command& cmd, const std::string& fi
   return list;
 }
 
-namespace {
-
-int OpenTemporary() {
+int OpenTemporaryFile() {
   const char* env = std::getenv("TMPDIR");
   const std::string dir = env != nullptr && *env == '/' ? env : "/tmp";
   int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -79,8 +77,6 @@ int OpenTemporary() {
   return fd;
 }
 
-}  // namespace
-
 Spool::~Spool() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -91,7 +87,7 @@ void Spool::Write(std::string_view bytes) {
 }
 
 void Spool::Flush() {
-  if (fd_ < 0) fd_ = OpenTemporary();
+  if (fd_ < 0) fd_ = OpenTemporaryFile();
   std::size_t done = 0;
   while (done < buf_.size()) {
     const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);

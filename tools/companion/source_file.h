@@ -43,6 +43,10 @@ std::optional<Checklist> LoadChecklist(const Command& cmd, const std::string& fi
                                        const HeldCards& held, int& status,
                                        const RowBytesSink& wanted = {});
 
+// An unnamed file in $TMPDIR (else /tmp), read and written, gone with its
+// descriptor. Throws FatalError when none can be made.
+int OpenTemporaryFile();
+
 // An output kept until it is complete, in memory while it is small, then in
 // an unnamed temporary file of $TMPDIR: nothing of a list that is then
 // refused reaches standard output.
