@@ -106,7 +106,8 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
       listing.count += static_cast<int>((found[static_cast<std::size_t>(k / 64)] >> (k % 64)) & 1U);
     }
   });
-  std::fill(listing.record_no.begin() + listing.count, listing.record_no.end(), 0);
+  // Only the place after the last match can hold a number not kept.
+  if (listing.count < n) listing.record_no[static_cast<std::size_t>(listing.count)] = 0;
   if (n > 0) draw_progress(n);
   ui.keyboard.SetEscape(TrapState::kOff);
   // The result and the browser have no field to type in.
