@@ -88,7 +88,8 @@ using FastChunk = WordChunk;
 
 // Starts for a chunk that would read past the readable bytes: on a copy.
 template <typename Chunk>
-std::uint32_t StartsNearEnd(const std::uint8_t* p, std::size_t room, const Probe& probe) {
+[[gnu::noinline]] std::uint32_t StartsNearEnd(const std::uint8_t* p, std::size_t room,
+                                              const Probe& probe) {
   std::uint8_t tail[Chunk::kWidth + 1] = {};
   std::memcpy(tail, p, room);
   return Chunk::Starts(tail, probe);
@@ -116,6 +117,54 @@ bool Finds(const std::uint8_t* field, std::size_t width, std::size_t room, const
     }
   }
   return false;
+}
+
+// The chunks a text of one or two characters (m bytes) is looked for in,
+// for a field of `width` bytes with `room` readable: `full` whole chunks
+// read in place, then at most one more whose places are cut to `last_mask`
+// and which is read from a copy when it would pass the readable bytes.
+struct ShortPlan {
+  std::size_t full = 0;
+  bool last = false;
+  bool last_near_end = false;
+  std::uint32_t last_mask = 0;
+  template <typename Chunk>
+  static ShortPlan For(std::size_t width, std::size_t room, std::size_t m) {
+    ShortPlan plan;
+    if (m > width) return plan;
+    const std::size_t starts = width - m + 1;
+    std::size_t at = 0;
+    while (at + Chunk::kWidth <= starts && at + Chunk::kWidth + 1 <= room) {
+      ++plan.full;
+      at += Chunk::kWidth;
+    }
+    if (at < starts) {
+      plan.last = true;
+      plan.last_near_end = at + Chunk::kWidth + 1 > room;
+      plan.last_mask = starts - at >= Chunk::kWidth ? ~std::uint32_t{0}
+                                                    : (std::uint32_t{1} << (starts - at)) - 1;
+    }
+    return plan;
+  }
+};
+
+// Whether the text of a plan occurs in the field: the probe alone decides,
+// so every chunk is compared and their places joined, with no branch on
+// what the field holds.
+template <typename Chunk>
+bool HoldsShort(const std::uint8_t* field, std::size_t room, const ShortPlan& plan,
+                const Probe& probe) {
+  std::uint32_t any = 0;
+  const std::uint8_t* p = field;
+  for (std::size_t c = 0; c < plan.full; ++c, p += Chunk::kWidth) any |= Chunk::Starts(p, probe);
+  if (plan.last) {
+    const std::uint32_t hits =
+        plan.last_near_end
+            ? StartsNearEnd<Chunk>(p, room - static_cast<std::size_t>(p - field), probe)
+            : Chunk::Starts(p, probe);
+    any |= hits & plan.last_mask;
+  }
+  return any != 0;
 }
 
 }  // namespace stackard::field_scan

@@ -1,6 +1,7 @@
 #include "listing/match.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "listing/field_scan.h"
@@ -110,40 +111,78 @@ CardMatcher::CardMatcher(const SearchParameters& params) {
     const bool second = !two || sources(row.text[1], s0, s1);
     if (!first || !second || row.text.size() > row.width) never_ = true;
     row.probe.Set(f0, f1, two, s0, s1);
+    row.short_text = row.text.size() <= 2;
+    row.plan = field_scan::ShortPlan::For<field_scan::FastChunk>(
+        row.width, kRecordSize - row.offset, row.text.size());
   }
   // Every row must hold, so their order changes only how soon a card fails.
   std::stable_sort(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(row_count_),
                    [](const TextRow& a, const TextRow& b) { return a.width < b.width; });
 }
 
-bool CardMatcher::operator()(const CardRecord& card) const {
-  const std::uint8_t* record = card.bytes().data();
-  if (never_) return false;
-  if (by_quantity_ && card.Quantity() != quantity_) return false;
-  for (std::size_t r = 0; r < row_count_; ++r) {
-    const TextRow& row = rows_[r];
-    if (!field_scan::Finds<field_scan::FastChunk>(
-            record + row.offset, row.width, kRecordSize - row.offset,
-            reinterpret_cast<const std::uint8_t*>(row.text.data()), row.text.size(), row.probe,
-            row.map)) {
-      return false;
+std::uint64_t CardMatcher::Keep(const TextRow& row, const CardRecord* group, std::uint64_t live) {
+  const std::size_t room = kRecordSize - row.offset;
+  std::uint64_t kept = 0;
+  if (row.short_text) {
+    for (std::uint64_t left = live; left != 0; left &= left - 1) {
+      const auto k = static_cast<unsigned>(std::countr_zero(left));
+      const std::uint8_t* field = group[k].bytes().data() + row.offset;
+      kept |= std::uint64_t{field_scan::HoldsShort<field_scan::FastChunk>(field, room, row.plan,
+                                                                          row.probe)}
+              << k;
     }
+    return kept;
   }
-  return true;
+  const auto* text = reinterpret_cast<const std::uint8_t*>(row.text.data());
+  for (std::uint64_t left = live; left != 0; left &= left - 1) {
+    const auto k = static_cast<unsigned>(std::countr_zero(left));
+    const std::uint8_t* field = group[k].bytes().data() + row.offset;
+    kept |= std::uint64_t{field_scan::Finds<field_scan::FastChunk>(
+                field, row.width, room, text, row.text.size(), row.probe, row.map)}
+            << k;
+  }
+  return kept;
 }
 
-bool Matches(const SearchParameters& params, const CardRecord& card) {
-  return CardMatcher(params)(card);
+bool CardMatcher::operator()(const CardRecord& card) const {
+  std::uint64_t found = 0;
+  Mark(&card, 1, &found);
+  return found != 0;
+}
+
+void CardMatcher::Mark(const CardRecord* cards, std::size_t count, std::uint64_t* found) const {
+  for (std::size_t first = 0; first < count; first += 64) {
+    const CardRecord* group = cards + first;
+    const std::size_t n = std::min<std::size_t>(64, count - first);
+    std::uint64_t live = never_ ? 0 : n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    if (by_quantity_) {
+      std::uint64_t kept = 0;
+      for (std::size_t k = 0; k < n; ++k) {
+        kept |= std::uint64_t{group[k].Quantity() == quantity_} << k;
+      }
+      live &= kept;
+    }
+    for (std::size_t r = 0; r < row_count_ && live != 0; ++r) live = Keep(rows_[r], group, live);
+    found[first / 64] = live;
+  }
 }
 
 std::vector<int> MatchingRecords(const SearchParameters& params,
                                  const std::vector<CardRecord>& records) {
   const CardMatcher matches(params);
-  std::vector<int> found;
-  for (std::size_t r = 0; r < records.size(); ++r) {
-    if (matches(records[r])) found.push_back(static_cast<int>(r) + 1);
+  std::vector<std::uint64_t> found((records.size() + 63) / 64);
+  matches.Mark(records.data(), records.size(), found.data());
+  std::vector<int> numbers;
+  for (std::size_t w = 0; w < found.size(); ++w) {
+    for (std::uint64_t left = found[w]; left != 0; left &= left - 1) {
+      numbers.push_back(static_cast<int>(w * 64) + std::countr_zero(left) + 1);
+    }
   }
-  return found;
+  return numbers;
+}
+
+bool Matches(const SearchParameters& params, const CardRecord& card) {
+  return CardMatcher(params)(card);
 }
 
 }  // namespace stackard

@@ -66,6 +66,11 @@ class CardMatcher {
   // Whether the card satisfies every filled-in row. Issue Year is compared
   // as stored; the other text fields after upper-casing.
   bool operator()(const CardRecord& card) const;
+  // The same for `count` cards at once: bit k % 64 of found[k / 64] is set
+  // when cards[k] satisfies the rule. Each row is tried only on the cards
+  // every row before it kept, 64 at a time, so that how a card fares steers
+  // no branch of the scan.
+  void Mark(const CardRecord* cards, std::size_t count, std::uint64_t* found) const;
 
  private:
   struct TextRow {
@@ -74,7 +79,11 @@ class CardMatcher {
     std::string text;           // as searched for (upper-cased)
     const std::uint8_t* map{};  // read through: the upper-casing, or none
     field_scan::Probe probe;
+    bool short_text = false;     // one or two characters: the probe alone decides
+    field_scan::ShortPlan plan;  // for a short text
   };
+  // Of the cards of `group` whose bits are set in `live`, those with the row.
+  static std::uint64_t Keep(const TextRow& row, const CardRecord* group, std::uint64_t live);
 
   bool never_ = false;  // a row no stored field can satisfy
   bool by_quantity_ = false;

@@ -1,6 +1,7 @@
 #include "listing/search.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -92,10 +93,21 @@ int SearchInventory(Ui& ui, const InventoryFile& file, const SearchParameters& p
     PrintAt(ui, 22, 25, std::string_view(progress, len), Role::kProgress);
   };
   const CardMatcher matches(params);
-  file.ForEachRecord([&](int r, const CardRecord& card) {
-    ui.keyboard.PollStep(r - 1, [&] { draw_progress(r); });
-    if (matches(card)) listing.record_no[static_cast<std::size_t>(listing.count++)] = r;
+  // A block is matched whole, then taken a record at a time; a record's
+  // number is always written and kept only when it matched, so no branch
+  // hangs on the outcome.
+  std::array<std::uint64_t, (InventoryFile::kReadBlockRecords + 63) / 64> found{};
+  file.ForEachBlock([&](int first, int count, const CardRecord* block) {
+    matches.Mark(block, static_cast<std::size_t>(count), found.data());
+    for (int k = 0; k < count; ++k) {
+      const int r = first + k;
+      ui.keyboard.PollStep(r - 1, [&] { draw_progress(r); });
+      listing.record_no[static_cast<std::size_t>(listing.count)] = r;
+      listing.count += static_cast<int>((found[static_cast<std::size_t>(k / 64)] >> (k % 64)) & 1U);
+    }
   });
+  // Only the place after the last match can hold a number not kept.
+  if (listing.count < n) listing.record_no[static_cast<std::size_t>(listing.count)] = 0;
   if (n > 0) draw_progress(n);
   ui.keyboard.SetEscape(TrapState::kOff);
   // The result and the browser have no field to type in.

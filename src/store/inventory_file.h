@@ -69,12 +69,20 @@ class InventoryFile {
   // at a time: the scans that see every card never hold the whole file.
   template <typename F>
   void ForEachRecord(F&& f) const {
+    ForEachBlock([&f](int first, int count, const CardRecord* block) {
+      for (int k = 0; k < count; ++k) f(first + k, block[k]);
+    });
+  }
+  // f(first, count, records) for each block of at most kReadBlockRecords
+  // records, first to first + count - 1, in order.
+  template <typename F>
+  void ForEachBlock(F&& f) const {
     const int total = record_count_;
     std::vector<CardRecord> block(static_cast<std::size_t>(std::min(total, kReadBlockRecords)));
     for (int first = 1; first <= total; first += kReadBlockRecords) {
       const int count = std::min(kReadBlockRecords, total - first + 1);
       ReadRange(first, count, block.data());
-      for (int k = 0; k < count; ++k) f(first + k, block[static_cast<std::size_t>(k)]);
+      f(first, count, static_cast<const CardRecord*>(block.data()));
     }
   }
   static constexpr int kReadBlockRecords = 256;

@@ -121,6 +121,11 @@ TEST(SearchMatch, EveryPlaceOfEveryFieldAndAcrossItsEnd) {
       {"a\xA4", "A\xA5"},                        // añ, stored AÑ
       {"ab\x87", "AB\x80"},                      // abç, stored ABÇ
       {"19", "19"},                              // also Issue Year, stored as typed
+      {"a", "A"},                                // one character: any place of the field at once
+      {" ", " "},                                // a blank, which has no other case
+      {"\xE1", "\xE1"},                          // ß, which has no capital
+      {"er", "eR"},                              // two letters, either case of each
+      {"\x84\x94", "\x8E\x99"},                  // äö, stored ÄÖ
       {"ozzie smith, jr.", "Ozzie SMITH, Jr."},  // longer than one chunk
   };
   int found = 0, tried = 0;
@@ -157,6 +162,45 @@ TEST(SearchMatch, EveryPlaceOfEveryFieldAndAcrossItsEnd) {
   }
   EXPECT_GT(found, 500);
   EXPECT_GT(tried - found, 100);
+}
+
+// The scan takes the cards 64 at a time and tries each row only on those
+// the rows before it kept: over cards of every kind, a count that is no
+// multiple of 64, and rows that keep many or few, the numbers it gives are
+// those of the cards the rule, applied here field by field, accepts.
+TEST(SearchMatch, ManyCardsAtOnceAsEachCardAlone) {
+  Seeded rng(29);
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < 1000; ++i) cards.push_back(SeededCard(rng));
+  const std::array<std::array<std::string, kFieldCount>, 5> searches = {{
+      {"19", "", "", "", "", "", "a", "er", "", ""},
+      {"19", "o", "e", "", "", "a", "a", "e", "", "e"},
+      {"", "", "", "", "", "", "braves", "", "", ""},
+      {"", "", "", "", "3", "", "", "r", "ROOKIE card", ""},
+      {"9", "", "", "", "", "", "", "", "", "b"},
+  }};
+  for (const auto& entries : searches) {
+    std::vector<int> want;
+    for (std::size_t c = 0; c < cards.size(); ++c) {
+      bool all = true;
+      for (std::size_t row = 0; row < kFieldCount; ++row) {
+        if (entries[row].empty()) continue;
+        const Field f = kSearchLayout[row].field;
+        const std::string field(cards[c].Text(f));
+        if (f == Field::kQuantity) {
+          all = all && cards[c].Quantity() == std::stoi(entries[row]);
+        } else if (f == Field::kIssueYear) {
+          all = all && field.find(entries[row]) != std::string::npos;
+        } else {
+          all = all && Capitals(field).find(Capitals(entries[row])) != std::string::npos;
+        }
+      }
+      if (all) want.push_back(static_cast<int>(c) + 1);
+    }
+    EXPECT_EQ(MatchingRecords(MakeSearchParameters(entries), cards), want) << entries[0];
+    EXPECT_GT(want.size(), 5U);
+    EXPECT_LT(want.size(), 995U);
+  }
 }
 
 // The plain 64-bit form of the chunk compare, which builds without SSE2 use,
