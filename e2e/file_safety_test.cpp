@@ -110,10 +110,7 @@ TEST(FileSafetyEndToEnd, AFullDiskEndsADeletionWithTheReasonAndTheFileAsItWas) {
   s.Type(kF8);
   ASSERT_TRUE(s.WaitForText(25, 10, "Are you sure you want to delete this item?"));
   // A key struck during the warning beeps is not the answer: wait them out.
-  for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1300);
-       std::chrono::steady_clock::now() < until;) {
-    s.Pump(10);
-  }
+  s.PumpFor(1300);
   s.Type("y");
   auto screen = [&] {
     std::string text;

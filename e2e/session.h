@@ -80,6 +80,14 @@ class Session {
   // Reads what the program wrote, for at most `ms`.
   void Pump(int ms) { pty_->Pump(ms); }
 
+  // Reads what the program writes for the whole of `ms` (beeps waited out).
+  void PumpFor(int ms) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+         std::chrono::steady_clock::now() < until;) {
+      Pump(10);
+    }
+  }
+
   // Polls the emulator's screen until `done` holds; false if it never did.
   bool WaitUntil(const std::function<bool()>& done) {
     auto give_up = std::chrono::steady_clock::now() + kPatience;

@@ -32,12 +32,6 @@ std::string ThreeCards() {
   return FileOf(cards);
 }
 
-// Lets the pty run for `ms`, reading what the program writes.
-void Idle(Session& s, int ms) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) s.Pump(10);
-}
-
 std::string Screen(const Session& s) {
   std::string out;
   for (int r = 1; r <= 25; ++r) out += s.Text(r, 1, 80) + "\n";
@@ -52,23 +46,23 @@ void ToBrowser(Session& s, const std::string& counter) {
   // A person waits for each menu before the next key.
   s.Type(e2e::kEnter);
   ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("All items"); }));
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kEnter);
   ASSERT_TRUE(s.WaitUntil([&] { return s.Shows("Sort by:"); }));
   for (int i = 0; i < 4; ++i) {
-    Idle(s, 100);
+    s.PumpFor(100);
     s.Type(e2e::kDown);
   }
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kEnter);
   ASSERT_TRUE(s.WaitForText(1, 68, counter)) << Screen(s);
 }
 
 // The next line of the menu chosen, a key at a time.
 void DownAndEnter(Session& s) {
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kDown);
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kEnter);
 }
 
@@ -80,7 +74,7 @@ TEST(TypeAheadEndToEnd, AKeyStruckAsTheProgramStartsDoesNotLeaveTheTitlePage) {
   Session s(80, 25);
   s.Type(" ");  // before the program has even read the terminal
   ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
-  Idle(s, 500);
+  s.PumpFor(500);
   EXPECT_TRUE(s.Shows("Title Page")) << Screen(s);
   EXPECT_FALSE(s.Shows("Main Menu"));
   s.Type(" ");
@@ -103,21 +97,21 @@ TEST(TypeAheadEndToEnd, ChordsNeitherMoveTheBrowserNorAnswerNorType) {
                          Chord{"Meta+Down", "\x1b[1;9B"}, Chord{"Meta+End", "\x1b[1;9F"},
                          Chord{"Meta+Shift+Down", "\x1b[1;10B"}}) {
     SCOPED_TRACE(c.what);
-    Idle(s, 100);
+    s.PumpFor(100);
     s.Type(c.bytes);
-    Idle(s, 200);
+    s.PumpFor(200);
     EXPECT_EQ(s.Text(1, 68, 79), "   1 of    3");
   }
   s.Type("\x1b[1;2B");  // Shift+Down
   EXPECT_TRUE(s.WaitForText(1, 68, "   2 of    3"));
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kEsc);
   ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
 
   // The add form's first field: Alt+A types no "a".
   DownAndEnter(s);
   ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
-  Idle(s, 100);
+  s.PumpFor(100);
   for (const char* k : {"\x1b"
                         "a",
                         "1",
@@ -125,7 +119,7 @@ TEST(TypeAheadEndToEnd, ChordsNeitherMoveTheBrowserNorAnswerNorType) {
                         "A",
                         "9"}) {
     s.Type(k);
-    Idle(s, 100);
+    s.PumpFor(100);
   }
   EXPECT_EQ(s.Text(4, 17, 20), "19  ");
   s.Type(e2e::kEsc);
@@ -136,9 +130,9 @@ TEST(TypeAheadEndToEnd, ChordsNeitherMoveTheBrowserNorAnswerNorType) {
   ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
   for (const char* k : {"\x1by", "\x1bY", "\x1bn"}) {
     SCOPED_TRACE(k + 1);
-    Idle(s, 100);
+    s.PumpFor(100);
     s.Type(k);
-    Idle(s, 200);
+    s.PumpFor(200);
     EXPECT_FALSE(s.Exited());
     EXPECT_TRUE(s.Shows("Are you sure?   y/n"));
   }
@@ -161,10 +155,10 @@ TEST(TypeAheadEndToEnd, APastedRowFillsTheAddFormAndPastedNamesAreTypedAsFarAsTh
   ASSERT_TRUE(s.WaitForText(20, 33, "Press any key..."));
   s.Type(" ");
   ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kEnter);  // "Add item to inventory", the only choice on an empty inventory
   ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::Pasted(
       "1989\tTopps\tStandard Issue\t311\t2\tGriffey, Ken\tSeattle Mariners\tOutfield\tRookie "
       "card\tNear mint\r\n"));
@@ -178,23 +172,23 @@ TEST(TypeAheadEndToEnd, APastedRowFillsTheAddFormAndPastedNamesAreTypedAsFarAsTh
                          .comments = "Near mint"};
   EXPECT_EQ(ReadFile(s.Dir() / "Stackard.Dat"), FileOf({MakeCard(first)}));
 
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kEnter);
   ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kEnter);  // the year as offered
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::Pasted("Upper Deck Company Incorporated"));
   EXPECT_TRUE(FieldShows(s, 5, "Upper Deck Company Inc"));
   for (int k = 0; k < 4; ++k) {  // to Player's Name
-    Idle(s, 100);
+    s.PumpFor(100);
     s.Type(e2e::kEnter);
   }
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::Pasted("Mu\u00f1oz\u20ac, Jos\u00e9"));
   EXPECT_TRUE(FieldShows(s, 10, "Mu\u00f1oz, Jos\u00e9 "));
   for (int k = 0; k < 5; ++k) {
-    Idle(s, 100);
+    s.PumpFor(100);
     s.Type(e2e::kEnter);
   }
   ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
@@ -211,31 +205,31 @@ TEST(TypeAheadEndToEnd, APasteNeverAnswers) {
   Session s(80, 25, {}, {}, {{"Stackard.Dat", ThreeCards()}});
   ToBrowser(s, "   1 of    3");
   s.Type(e2e::Pasted(" "));
-  Idle(s, 200);
+  s.PumpFor(200);
   EXPECT_EQ(s.Text(1, 68, 79), "   1 of    3");
   s.Type(e2e::kF8);
   ASSERT_TRUE(s.WaitForText(25, 2, "DELETE- "));
-  Idle(s, 200);
+  s.PumpFor(200);
   s.Type(e2e::Pasted("y"));  // during the warning beeps
-  Idle(s, kDeletePauseMs + 200);
+  s.PumpFor(kDeletePauseMs + 200);
   EXPECT_EQ(Cards(s), 3u);
   s.Type(e2e::Pasted("y"));  // once the question waits
   s.Type(e2e::Pasted("yes\r"));
-  Idle(s, 300);
+  s.PumpFor(300);
   EXPECT_EQ(Cards(s), 3u);
   EXPECT_TRUE(s.Shows("Are you sure you want to delete this item?"));
   s.Type("n");
   ASSERT_TRUE(s.WaitUntil([&] { return !s.Shows("DELETE- "); })) << Screen(s);
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kEsc);
   ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kDown);  // past "Add item to inventory" to "Quit program..."
   DownAndEnter(s);
   ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::Pasted("y"));
-  Idle(s, 300);
+  s.PumpFor(300);
   EXPECT_FALSE(s.Exited());
   s.Type("y");
   EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
@@ -251,11 +245,11 @@ TEST(TypeAheadEndToEnd, APasteWithoutItsEndIsNoKeys) {
   ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
   DownAndEnter(s);  // the add form
   ASSERT_TRUE(s.WaitForText(1, 28, "Add an Item to Inventory"));
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type("\x1b[200~1991\tFle");
-  Idle(s, 300);
+  s.PumpFor(300);
   s.Type("er");
-  Idle(s, 300);
+  s.PumpFor(300);
   EXPECT_EQ(s.Text(4, 17, 20), "    ");  // not yet: the paste may go on
   // After the silence, the paste as it came.
   EXPECT_TRUE(FieldShows(s, 4, "1991"));
@@ -265,9 +259,9 @@ TEST(TypeAheadEndToEnd, APasteWithoutItsEndIsNoKeys) {
   ASSERT_TRUE(s.WaitForText(1, 36, "Main Menu"));
   DownAndEnter(s);
   ASSERT_TRUE(s.WaitForText(15, 30, "Are you sure?   y/n"));
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type("\x1b[200~y");
-  Idle(s, 1500);
+  s.PumpFor(1500);
   EXPECT_FALSE(s.Exited());
   s.Type("y");
   EXPECT_EQ(s.WaitExit(), std::optional<int>(0));
@@ -278,9 +272,9 @@ TEST(TypeAheadEndToEnd, AKeyStruckDuringTheDeleteBeepsIsNotTheAnswer) {
   ToBrowser(s, "   1 of    3");
   s.Type(e2e::kF8);
   ASSERT_TRUE(s.WaitForText(25, 2, "DELETE- "));
-  Idle(s, 200);
+  s.PumpFor(200);
   s.Type("y");
-  Idle(s, kDeletePauseMs + 400);
+  s.PumpFor(kDeletePauseMs + 400);
   EXPECT_EQ(Cards(s), 3u);
   EXPECT_TRUE(s.WaitForText(25, 10, "Are you sure you want to delete this item?"));
   s.Type("y");  // now the question is asked
@@ -294,7 +288,7 @@ TEST(TypeAheadEndToEnd, HelpStruckDuringTheDeleteBeepsOpensBeforeTheQuestionWait
   s.Type(e2e::kF8);
   ASSERT_TRUE(s.WaitForText(25, 2, "DELETE- "));
   auto shown = std::chrono::steady_clock::now();
-  Idle(s, 100);
+  s.PumpFor(100);
   s.Type(e2e::kF1);
   ASSERT_TRUE(s.WaitForText(4, 12, "Help Screen "));
   auto help = std::chrono::steady_clock::now();
@@ -303,7 +297,7 @@ TEST(TypeAheadEndToEnd, HelpStruckDuringTheDeleteBeepsOpensBeforeTheQuestionWait
             kDeletePauseMs);
   s.Type(e2e::kEsc);
   ASSERT_TRUE(s.WaitForText(25, 2, "DELETE- "));
-  Idle(s, kDeletePauseMs);
+  s.PumpFor(kDeletePauseMs);
   s.Type("n");
   EXPECT_TRUE(s.WaitUntil([&] { return !s.Shows("DELETE- "); }));
   EXPECT_EQ(Cards(s), 3u);
@@ -332,7 +326,7 @@ TEST(TypeAheadEndToEnd, KeysStruckDuringAPrintJobDoNotMoveTheBrowserAndHelpOpens
     s.Type(e2e::kEnd);
     ASSERT_TRUE(Eventually([&] { return fs::exists(cups.Out("q")); })) << cups.Log();
     ASSERT_TRUE(s.WaitUntil([&] { return !s.Shows("Printing in progress--"); }));
-    Idle(s, 300);
+    s.PumpFor(300);
     EXPECT_EQ(s.Text(1, 68, 79), "   1 of 3000");
   }
   fs::remove(cups.Out("q"));
@@ -344,7 +338,7 @@ TEST(TypeAheadEndToEnd, KeysStruckDuringAPrintJobDoNotMoveTheBrowserAndHelpOpens
     s.Type(e2e::kF1);
     ASSERT_TRUE(s.WaitForText(4, 12, "Help Screen "));
     // The job waits while the help is open: it has not reached the printer.
-    Idle(s, 500);
+    s.PumpFor(500);
     EXPECT_FALSE(fs::exists(cups.Out("q")));
     s.Type(e2e::kEsc);
     EXPECT_TRUE(Eventually([&] { return fs::exists(cups.Out("q")); })) << cups.Log();
@@ -401,11 +395,11 @@ TEST(TypeAheadEndToEnd, AKeyStruckWhileTheSlowPrinterIsAskedDoesNotDismissThePro
   s.Type(e2e::kEnter);
   ASSERT_TRUE(s.WaitForText(25, 2, "Ready your printer and press "));
   s.Type(e2e::kEnter);
-  Idle(s, 100);
+  s.PumpFor(100);
   ASSERT_FALSE(s.Shows("There's a problem with the printer--"));
   s.Type(e2e::kEnter);  // struck while the printer is asked
   ASSERT_TRUE(s.WaitForText(25, 15, "There's a problem with the printer--"));
-  Idle(s, 500);
+  s.PumpFor(500);
   EXPECT_TRUE(s.Shows("There's a problem with the printer--"));
   s.Type(e2e::kEnter);
   EXPECT_TRUE(s.WaitUntil([&] { return !s.Shows("There's a problem with the printer--"); }));

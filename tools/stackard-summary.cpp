@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fatal_error.h"
@@ -48,6 +49,21 @@ constexpr stackard::companion::Command kCommand = {
     "The inventory file is only read; a record marked for deletion (by a\n"
     "deletion still under way, or one that was interrupted) is not counted.\n"};
 
+// Standard output taken in pieces: after a failure, said once, the rest go
+// nowhere, and the status says so.
+class Output {
+ public:
+  stackard::companion::RowBytesSink Sink() {
+    return [this](std::string_view text) {
+      written_ = written_ && stackard::companion::WriteOut(kCommand, text);
+    };
+  }
+  int Status() const { return written_ ? 0 : stackard::companion::kExitFailure; }
+
+ private:
+  bool written_ = true;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,10 +101,9 @@ int main(int argc, char** argv) {
       // A card at a time: only the tallies are kept.
       Summary summary;
       ForEachCard(*dir, [&](const stackard::CardRecord& card) { summary.Add(card); });
-      bool written = true;
-      summary.WriteText(
-          [&written](std::string_view text) { written = written && WriteOut(kCommand, text); });
-      return written ? 0 : kExitFailure;
+      Output out;
+      summary.WriteText(out.Sink());
+      return out.Status();
     }
     if (spares) {
       // A card at a time: of each card held only its first record is kept.
@@ -97,33 +112,20 @@ int main(int argc, char** argv) {
       records.ForEachRecord([&](std::uint64_t number, const stackard::CardRecord& card) {
         if (!stackard::IsMarked(card)) tally.Add(number, card);
       });
-      bool written = true;
-      auto write = [&written](std::string_view text) {
-        written = written && WriteOut(kCommand, text);
-      };
+      Output out;
       if (format == "csv") {
-        WriteSparesCsv(tally, write);
+        WriteSparesCsv(tally, out.Sink());
       } else {
-        WriteSparesText(tally, write);
+        WriteSparesText(tally, out.Sink());
       }
-      return written ? 0 : kExitFailure;
+      return out.Status();
     }
     // The inventory first, only the keys of the cards owned: each row of the
     // checklist is held against them as it is read.
     HeldCards held;
     ForEachCard(*dir, [&](const stackard::CardRecord& card) { held.Add(card); });
     int status = 0;
-    if (wants && format == "sheet") {
-      // Each set's cards in collectors' order: the missing ones are kept.
-      const std::optional<Checklist> list = LoadChecklist(kCommand, checklist_file, held, status);
-      if (!list) return status;
-      bool written = true;
-      WriteWantSheet(*list, [&written](std::string_view text) {
-        written = written && WriteOut(kCommand, text);
-      });
-      return written ? 0 : kExitFailure;
-    }
-    if (wants) {
+    if (wants && format != "sheet") {
       Spool spool;
       if (!LoadChecklist(kCommand, checklist_file, held, status,
                          [&spool](std::string_view row) { spool.Write(row); })) {
@@ -131,12 +133,16 @@ int main(int argc, char** argv) {
       }
       return spool.WriteOut(kCommand) ? 0 : kExitFailure;
     }
+    // The report, or the want list as a sheet: each set's missing cards kept
+    // in collectors' order.
     const std::optional<Checklist> list = LoadChecklist(kCommand, checklist_file, held, status);
     if (!list) return status;
-    bool written = true;
-    ChecklistReport(*list, [&written](std::string_view text) {
-      written = written && WriteOut(kCommand, text);
-    });
-    return written ? 0 : kExitFailure;
+    Output out;
+    if (wants) {
+      WriteWantSheet(*list, out.Sink());
+    } else {
+      ChecklistReport(*list, out.Sink());
+    }
+    return out.Status();
   });
 }
